@@ -1,0 +1,273 @@
+// Tarvinel codec: turns any file into a mail-safe text (.trv) and back.
+//
+// This is the one public header of the codec library. It knows nothing of a
+// window or a terminal: callers see progress and ask for cancellation through
+// ProgressSink, and every failure is one of the exceptions declared here.
+//
+// Text format (both methods):
+//   header line   "*** INICIO *** NAME *** COUNT Bytes *** "           (1.2)
+//                 "*** INICIO *** NAME *** COUNT Bytes *** W De Ancho ***" (2.0)
+//   data lines    method 2.0: 13 bytes -> 16 chars (codes 33..126),
+//                             W groups (16*W chars) per line, W in 1..5
+//                 method 1.2: 7 bytes -> 8 chars (codes 33..160),
+//                             9 groups (72 chars) per line
+//   footer line   "*** FINAL *** NAME *** Codificado en Tarvinel X.Y ***"
+// Every line ends in CR LF. The encoder pads the input to whole groups with
+// the bytes 1, 2, ..., n (n >= 1); the decoder drops them by COUNT.
+//
+// Contracts shared by every routine below:
+//   * Paths are byte strings used as given (relative ones against the
+//     current folder). The input is only ever opened for reading.
+//   * An output path receives its bytes all at once: the text or data goes
+//     to a new temporary file in the output's folder, which is flushed to
+//     disk and renamed onto the output path only after its last byte. On any
+//     failure, or on cancellation, the temporary is removed and whatever was
+//     at the output path before is untouched. The output may be the input.
+//   * Memory is bounded (a few buffers of a few hundred KiB), whatever the
+//     size of the input.
+//   * Inputs of 2147483648 bytes or more are refused before anything is
+//     written: the byte count field is a signed 32-bit number.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace tarvinel {
+
+// ---------------------------------------------------------------------------
+// Errors
+
+// A failed file operation. code() follows the classic file-layer table:
+//   2 "File not found"          3 "Invalid filename" (also a missing folder)
+//   4 "Too many open files"     5 "File access denied"
+//   100 "Read beyond end of file"  101 "Disk full"  106 "Invalid numeric input"
+//   any other code: "I/O error %d".
+// what() is exactly that message; path() names the file concerned (may be
+// empty) so that a command-line caller can say which file failed.
+class EInOutError : public std::runtime_error {
+public:
+    explicit EInOutError(int code, std::string path = {});
+    int code() const noexcept { return code_; }
+    const std::string& path() const noexcept { return path_; }
+    static std::string messageFor(int code);
+
+private:
+    int code_;
+    std::string path_;
+};
+
+// A text that does not convert to a 32-bit integer (see StrToInt):
+// "'%s' is not a valid integer value".
+class EConvertError : public std::runtime_error {
+public:
+    explicit EConvertError(std::string_view text);
+};
+
+// The gauge refuses a negative maximum: "Value must be between 1 and 2147483647".
+class ERangeError : public std::runtime_error {
+public:
+    ERangeError();
+};
+
+// The text is not a valid encoding, or the arguments of a run cannot be used
+// (width, size, damaged header, no envelope). line() is the 1-based line of
+// the text where the fault was found, or 0 when the fault is not on a line;
+// when it is set, what() starts with "Line N: ".
+class EDataError : public std::runtime_error {
+public:
+    explicit EDataError(const std::string& message, std::int64_t line = 0);
+    std::int64_t line() const noexcept { return line_; }
+
+private:
+    std::int64_t line_;
+};
+
+// The run was cancelled through ProgressSink::cancelRequested().
+class ECancelled : public std::runtime_error {
+public:
+    ECancelled();
+};
+
+// ---------------------------------------------------------------------------
+// Progress
+
+// The gauge contract: MaxValue >= 0 and 0 <= Progress <= MaxValue. The
+// window's gauge widget and the codec's reporting share this one model.
+class GaugeModel {
+public:
+    std::int32_t maxValue() const noexcept { return max_; }
+    std::int32_t progress() const noexcept { return progress_; }
+    // Throws ERangeError when value < 0. Lowers Progress to value if needed.
+    void setMaxValue(std::int32_t value);
+    // Clamped to [0, MaxValue].
+    void setProgress(std::int64_t value) noexcept;
+    void addProgress(std::int64_t delta) noexcept { setProgress(std::int64_t{progress_} + delta); }
+    // Whole percentage 0..100; 0 while MaxValue is 0.
+    int percent() const noexcept;
+
+private:
+    std::int32_t max_ = 100;
+    std::int32_t progress_ = 0;
+};
+
+// Implemented by the window and the command line. The codec calls it from
+// the thread the run is on; an implementation that shows progress on another
+// thread must hand the values over itself.
+class ProgressSink {
+public:
+    virtual ~ProgressSink() = default;
+    // Start of a run: MaxValue is the input size (encoders) or the byte count
+    // (decoders); Progress restarts at 0.
+    virtual void maxValueChanged(std::int32_t maxValue) = 0;
+    // Called when the whole percentage of Progress changes, never more often.
+    virtual void progressChanged(std::int32_t progress) = 0;
+    // The normal end of a run: Progress is back to 0 and a new run may start.
+    // Not called when the run ends by an exception.
+    virtual void runFinished() = 0;
+    // Read between blocks (a few hundred KiB apart). Returning true ends the
+    // run with ECancelled; nothing is written to the output path.
+    virtual bool cancelRequested() { return false; }
+};
+
+// ---------------------------------------------------------------------------
+// The four routines and the two probes, as the window calls them.
+
+enum class DecodeMode {
+    // Every character must be in the method's alphabet, every line must have
+    // the encoder's length and the group count and pad bytes must be exactly
+    // what the encoder writes for byteCount. Anything else: EDataError naming
+    // the line, and nothing written.
+    Strict,
+    // Decodes by the plain formulas (recovery of damaged texts): characters
+    // outside the alphabet decode modulo the method's range, full lines give
+    // their first `width` whole groups, the last line every whole group.
+    // Writes exactly byteCount bytes, or fails with "Read beyond end of file"
+    // when fewer were decoded.
+    Lenient,
+};
+
+// Method 2.0: width groups per data line. width < 1 fails (EDataError) before
+// anything is written; width > 5 is taken as 5.
+void Codificar20(const std::string& input, const std::string& output, std::int32_t width,
+                 ProgressSink* progress = nullptr);
+// width: groups of every full data line (the header's width). A negative
+// width fails clearly; a negative byteCount fails with ERangeError.
+// A text without envelope fails with EDataError "No envelope found".
+void Decodificar20(const std::string& input, const std::string& output, std::int32_t width,
+                   std::int32_t byteCount, ProgressSink* progress = nullptr,
+                   DecodeMode mode = DecodeMode::Strict);
+void Codificar12(const std::string& input, const std::string& output,
+                 ProgressSink* progress = nullptr);
+void Decodificar12(const std::string& input, const std::string& output, std::int32_t byteCount,
+                   ProgressSink* progress = nullptr, DecodeMode mode = DecodeMode::Strict);
+
+// Size in bytes of an existing file (opened for reading only). A folder gives
+// "File access denied"; 2 GiB or more fails with EDataError "File too large".
+std::int32_t TamanoArchivo(const std::string& path);
+// The byte count of the text's header; 0 when the text has no envelope (no
+// header, or the header is its last line). A header whose count field cannot
+// be cut fails with EDataError "Damaged header"; a field that is not a
+// number fails with EConvertError.
+std::int32_t LeerBytesCabecera(const std::string& path);
+
+// ---------------------------------------------------------------------------
+// Envelope inspection (header inspection in the window, `info` in the CLI).
+
+inline constexpr std::string_view kMetodo12 = "Tarvinel 1.2";
+inline constexpr std::string_view kMetodo20 = "Tarvinel 2.0";
+inline constexpr std::string_view kMetodoDesconocido = "Desconocido";
+
+enum class Method { V20, V12 };
+
+enum class HeaderForm {
+    V20,      // ends " De Ancho ***"
+    V12,      // ends " Bytes *** "
+    Unknown,
+};
+
+struct EnvelopeInfo {
+    // False when there is no header, the header is the text's last line, or
+    // the header's fields cannot be cut; then nothing else is meaningful.
+    bool hasEnvelope = false;
+    std::int64_t headerLine = 0;       // 1-based
+    char widthChar = 0;                // header character at L - 13
+    std::string name;                  // header characters 16 .. p-2, raw bytes
+    std::string byteCountField;        // the byte count field, raw text
+    HeaderForm form = HeaderForm::Unknown;
+    // The 12 characters cut from the footer; empty optional: no footer.
+    std::optional<std::string> method;
+    std::int64_t footerLine = 0;       // 1-based, 0 when no footer
+};
+
+// Reads header and footer by the envelope's cutting rules. Trailing spaces
+// and tabs are dropped from both lines first (a header then ending in
+// "Bytes ***" gets back its one trailing space). I/O errors are thrown.
+EnvelopeInfo readEnvelope(const std::string& path);
+
+// Decoding method named by an envelope: the footer's method when it is one of
+// the two, otherwise the header's form; empty when neither tells.
+std::optional<Method> methodOf(const EnvelopeInfo& info);
+
+// ---------------------------------------------------------------------------
+// Stream-level entry points for the command line: output to a descriptor
+// (standard output) and a header name of the caller's choice.
+
+struct Destination {
+    std::string path;   // used when fd < 0: written atomically as above
+    int fd = -1;        // when >= 0: written straight to this descriptor, not closed
+    static Destination file(std::string p) { return {std::move(p), -1}; }
+    static Destination descriptor(int d) { return {{}, d}; }
+};
+
+struct EncodeOptions {
+    Method method = Method::V20;
+    std::int32_t width = 4;             // method 2.0 only; same rules as Codificar20
+    std::optional<std::string> name;    // header name; default: headerNameFor(input)
+};
+
+struct DecodeOptions {
+    Method method = Method::V20;
+    std::int32_t width = 4;             // method 2.0 only; same rules as Decodificar20
+    std::int32_t byteCount = 0;
+    DecodeMode mode = DecodeMode::Strict;
+};
+
+void encodeFile(const std::string& input, const Destination& output, const EncodeOptions& options,
+                ProgressSink* progress = nullptr);
+// Written to a descriptor, each block of output is written only once its
+// checks have passed; the bytes of blocks before a failing one are out.
+void decodeFile(const std::string& input, const Destination& output, const DecodeOptions& options,
+                ProgressSink* progress = nullptr);
+
+// ---------------------------------------------------------------------------
+// Names and conversions
+
+// The name written into header and footer: the part after the last '/', with
+// '*' and control characters (codes < 32 and 127) replaced by '_'.
+std::string headerNameFor(std::string_view inputPath);
+
+// A header name made safe as a bare output file name: reduced to its part
+// after the last '/' or '\', control characters replaced by '_', bytes that
+// are not valid UTF-8 read as Windows-1252 (result in UTF-8). Empty optional
+// when nothing usable is left (empty, "." or "..").
+std::optional<std::string> outputNameFromHeader(std::string_view headerName);
+
+// INPUT with the extension of its file-name part replaced by ".trv": only the
+// last dot of the part after the last '/' counts, and not a dot at its start
+// ("a/b.c/README" -> "a/b.c/README.trv", ".bashrc" -> ".bashrc.trv",
+// "x.tar.gz" -> "x.tar.trv").
+std::string encodedNameFor(std::string_view inputPath);
+
+// The folder part of a path: everything up to and including its last '/'
+// (empty when it has none).
+std::string folderPart(std::string_view path);
+
+// Text to signed 32-bit integer: leading spaces, optional sign, decimal
+// digits, or hex digits after '$', 'x', 'X', "0x" or "0X"; nothing may
+// follow. Anything else, and values out of range: EConvertError.
+std::int32_t StrToInt(std::string_view text);
+
+}  // namespace tarvinel
