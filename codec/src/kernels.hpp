@@ -36,6 +36,19 @@ void decodeGroups20Lenient(const char* in, std::size_t groups, std::uint8_t* out
 std::size_t encodeLines20(const std::uint8_t* in, std::size_t groups, int width, char* out) noexcept;
 std::size_t lineChars20(std::size_t groups, int width) noexcept;
 
+// Fast path of the strict decoder: decodes consecutive data lines of exactly
+// `width` groups (16*width valid characters followed by "\r\n" or "\n"),
+// at most maxLines of them, from in[0, len). Stops before the first line
+// that is not of that form (a short line, a footer, a bad character,
+// trailing blanks, a line end not yet in the buffer): the caller handles
+// that line by the general path. Writes 13*width bytes per decoded line.
+struct LinesDecoded {
+    std::size_t consumed;  // characters of `in` used, line ends included
+    std::size_t lines;     // lines decoded
+};
+LinesDecoded decodeFullLines20(const char* in, std::size_t len, int width, std::size_t maxLines,
+                               std::uint8_t* out) noexcept;
+
 // ---- Method 1.2 ----------------------------------------------------------
 
 // Reads 7*groups bytes, writes 8*groups characters (codes 33..160).
@@ -51,5 +64,9 @@ void decodeGroups12Lenient(const char* in, std::size_t groups, std::uint8_t* out
 // Encodes 7*groups bytes as data lines of 9 groups, each followed by CR LF.
 std::size_t encodeLines12(const std::uint8_t* in, std::size_t groups, char* out) noexcept;
 std::size_t lineChars12(std::size_t groups) noexcept;
+
+// As decodeFullLines20 for lines of 72 characters (9 groups, 63 bytes).
+LinesDecoded decodeFullLines12(const char* in, std::size_t len, std::size_t maxLines,
+                               std::uint8_t* out) noexcept;
 
 }  // namespace tarvinel::detail

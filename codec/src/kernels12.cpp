@@ -60,4 +60,26 @@ std::size_t encodeLines12(const std::uint8_t* in, std::size_t groups, char* out)
     return static_cast<std::size_t>(out - start);
 }
 
+LinesDecoded decodeFullLines12(const char* in, std::size_t len, std::size_t maxLines,
+                               std::uint8_t* out) noexcept {
+    const std::size_t lineChars = 72;
+    std::size_t pos = 0, lines = 0;
+    while (lines < maxLines && pos + lineChars < len) {
+        std::size_t end = pos + lineChars;
+        if (in[end] == '\r') {
+            if (end + 1 >= len || in[end + 1] != '\n') break;
+            end += 2;
+        } else if (in[end] == '\n') {
+            end += 1;
+        } else {
+            break;
+        }
+        if (decodeGroups12(in + pos, 9, out) != 9) break;
+        out += 63;
+        pos = end;
+        ++lines;
+    }
+    return {pos, lines};
+}
+
 }  // namespace tarvinel::detail

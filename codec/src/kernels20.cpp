@@ -85,4 +85,26 @@ std::size_t encodeLines20(const std::uint8_t* in, std::size_t groups, int width,
     return static_cast<std::size_t>(out - start);
 }
 
+LinesDecoded decodeFullLines20(const char* in, std::size_t len, int width, std::size_t maxLines,
+                               std::uint8_t* out) noexcept {
+    const std::size_t lineChars = 16 * static_cast<std::size_t>(width);
+    std::size_t pos = 0, lines = 0;
+    while (lines < maxLines && pos + lineChars < len) {
+        std::size_t end = pos + lineChars;
+        if (in[end] == '\r') {
+            if (end + 1 >= len || in[end + 1] != '\n') break;
+            end += 2;
+        } else if (in[end] == '\n') {
+            end += 1;
+        } else {
+            break;
+        }
+        if (decodeGroups20(in + pos, width, out) != static_cast<std::size_t>(width)) break;
+        out += 13 * static_cast<std::size_t>(width);
+        pos = end;
+        ++lines;
+    }
+    return {pos, lines};
+}
+
 }  // namespace tarvinel::detail
