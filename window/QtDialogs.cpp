@@ -1,0 +1,91 @@
+#include "QtDialogs.hpp"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+
+#include <utility>
+
+namespace tarvinel::window {
+
+namespace {
+
+bool holdsWildcard(const QString& name)
+{
+    return name.contains(QLatin1Char('*')) || name.contains(QLatin1Char('?'));
+}
+
+// The initial folder may name the program file itself: start beside it.
+QString folderOf(const QString& initialDir)
+{
+    if (initialDir.isEmpty())
+        return QDir::currentPath();
+    const QFileInfo info(initialDir);
+    return info.isDir() ? info.absoluteFilePath() : info.absolutePath();
+}
+
+bool execute(QWidget* owner, FileDialogState& state, QFileDialog::AcceptMode mode)
+{
+    const FileDialogStart start = fileDialogStart(state);
+    QFileDialog dialog(owner);
+    dialog.setAcceptMode(mode);
+    // Like the classic dialogs: a typed name that does not exist is accepted
+    // on open (the caller reports it), and replacing a file is not confirmed.
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    dialog.setDirectory(start.directory);
+    if (!start.nameFilter.isEmpty())
+        dialog.setNameFilter(start.nameFilter);
+    if (!start.selectedName.isEmpty())
+        dialog.selectFile(start.selectedName);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    const QStringList chosen = dialog.selectedFiles();
+    if (chosen.isEmpty())
+        return false;
+    state.fileName = chosen.first();
+    return true;
+}
+
+}  // namespace
+
+FileDialogStart fileDialogStart(const FileDialogState& state)
+{
+    FileDialogStart start;
+    const int slash = state.fileName.lastIndexOf(QLatin1Char('/'));
+    const QString name = state.fileName.mid(slash + 1);
+    start.directory = slash >= 0 ? QFileInfo(state.fileName.left(slash + 1)).absoluteFilePath()
+                                 : folderOf(state.initialDir);
+    if (holdsWildcard(name))
+        start.nameFilter = name;
+    else
+        start.selectedName = name;
+    return start;
+}
+
+QtDialogs::QtDialogs(QString applicationTitle) : applicationTitle_(std::move(applicationTitle)) {}
+
+bool QtDialogs::executeOpen(QWidget* owner, FileDialogState& state)
+{
+    return execute(owner, state, QFileDialog::AcceptOpen);
+}
+
+bool QtDialogs::executeSave(QWidget* owner, FileDialogState& state)
+{
+    return execute(owner, state, QFileDialog::AcceptSave);
+}
+
+void QtDialogs::showMessage(QWidget* owner, const QString& text)
+{
+    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Error!"), text, QMessageBox::Ok, owner);
+    box.exec();
+}
+
+void QtDialogs::showError(QWidget* owner, const QString& text)
+{
+    QMessageBox box(QMessageBox::Critical, applicationTitle_, text, QMessageBox::Ok, owner);
+    box.exec();
+}
+
+}  // namespace tarvinel::window

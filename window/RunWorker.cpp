@@ -1,0 +1,76 @@
+#include "RunWorker.hpp"
+
+#include "PathText.hpp"
+
+#include <exception>
+#include <utility>
+
+namespace tarvinel::window {
+
+RunWorker::RunWorker(QObject* parent) : QObject(parent)
+{
+    qRegisterMetaType<Outcome>();
+    // Queued even though both ends live on this object's thread: the worker
+    // thread emits jobEnded, and the thread is joined where it is received.
+    connect(this, &RunWorker::jobEnded, this, &RunWorker::onJobEnded, Qt::QueuedConnection);
+}
+
+RunWorker::~RunWorker() { cancelAndWait(); }
+
+bool RunWorker::start(Job job)
+{
+    if (running_.load())
+        return false;
+    joinThread();
+    cancel_.store(false);
+    running_.store(true);
+    thread_ = std::thread([this, job = std::move(job)] { runJob(job); });
+    return true;
+}
+
+void RunWorker::cancelAndWait()
+{
+    cancel_.store(true);
+    joinThread();
+}
+
+void RunWorker::joinThread()
+{
+    if (thread_.joinable())
+        thread_.join();
+}
+
+void RunWorker::runJob(const Job& job)
+{
+    Outcome outcome = Outcome::Finished;
+    QString message;
+    try {
+        job(*this);
+    } catch (const ECancelled&) {
+        outcome = Outcome::Cancelled;
+    } catch (const std::exception& error) {
+        outcome = Outcome::Failed;
+        message = fromEnvelopeText(error.what());
+    } catch (...) {
+        outcome = Outcome::Failed;
+        message = QStringLiteral("Unknown error");
+    }
+    emit jobEnded(outcome, message, QPrivateSignal{});
+}
+
+void RunWorker::onJobEnded(Outcome outcome, const QString& message)
+{
+    joinThread();
+    running_.store(false);
+    emit ended(outcome, message);
+}
+
+void RunWorker::maxValueChanged(std::int32_t maxValue) { emit maxValueReported(maxValue); }
+
+void RunWorker::progressChanged(std::int32_t progress) { emit progressReported(progress); }
+
+void RunWorker::runFinished() { emit runFinishedReported(); }
+
+bool RunWorker::cancelRequested() { return cancel_.load(); }
+
+}  // namespace tarvinel::window

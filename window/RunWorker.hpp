@@ -1,0 +1,70 @@
+#pragma once
+
+#include <tarvinel/codec.hpp>
+
+#include <QObject>
+#include <QString>
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <thread>
+
+namespace tarvinel::window {
+
+// Runs one codec routine at a time on a thread of its own, so that the window
+// keeps painting and its gauge moves while a large file is encoded.
+//
+// The routine reports through this object's ProgressSink; the reports cross
+// to the window's thread as queued signals, in order, and ended() always
+// comes after them. A cancel request is an atomic flag the routine reads
+// between blocks.
+class RunWorker : public QObject, private ProgressSink {
+    Q_OBJECT
+public:
+    enum class Outcome { Finished, Failed, Cancelled };
+    Q_ENUM(Outcome)
+
+    using Job = std::function<void(ProgressSink& progress)>;
+
+    explicit RunWorker(QObject* parent = nullptr);
+    // Cancels a run still under way and waits for its thread.
+    ~RunWorker() override;
+
+    bool isRunning() const noexcept { return running_.load(); }
+
+    // Starts job on the worker thread. Only one run at a time: returns false,
+    // and does nothing, while a run is under way.
+    bool start(Job job);
+
+    // Asks the run to stop at its next check and waits until its thread is
+    // gone. Returns at once when nothing runs.
+    void cancelAndWait();
+
+signals:
+    void maxValueReported(qint32 maxValue);
+    void progressReported(qint32 progress);
+    void runFinishedReported();
+    // On the window's thread, once the thread is gone. message: the error's
+    // text when the outcome is Failed, otherwise empty.
+    void ended(tarvinel::window::RunWorker::Outcome outcome, const QString& message);
+
+    // Internal: from the worker thread to this object's thread.
+    void jobEnded(tarvinel::window::RunWorker::Outcome outcome, const QString& message, QPrivateSignal);
+
+private:
+    void maxValueChanged(std::int32_t maxValue) override;
+    void progressChanged(std::int32_t progress) override;
+    void runFinished() override;
+    bool cancelRequested() override;
+
+    void runJob(const Job& job);
+    void onJobEnded(Outcome outcome, const QString& message);
+    void joinThread();
+
+    std::thread thread_;
+    std::atomic<bool> running_{false};
+    std::atomic<bool> cancel_{false};
+};
+
+}  // namespace tarvinel::window

@@ -1,0 +1,28 @@
+#include "TabbedPage.hpp"
+
+#include "ButtonTabBar.hpp"
+
+#include <QSignalBlocker>
+
+namespace tarvinel::window {
+
+TabbedPage::TabbedPage(const QStringList& tabs, int tabWidth, int tabHeight, QWidget* parent)
+    : QWidget(parent), tabBar_(new ButtonTabBar(tabWidth, tabHeight, this))
+{
+    tabBar_->setObjectName(QStringLiteral("TabControlTabs"));
+    for (const QString& text : tabs)
+        tabBar_->addTab(text);
+    tabBar_->setGeometry(0, 0, tabWidth * static_cast<int>(tabs.size()), tabHeight);
+    connect(tabBar_, &QTabBar::currentChanged, this, &TabbedPage::changed);
+}
+
+int TabbedPage::tabIndex() const { return tabBar_->currentIndex(); }
+
+void TabbedPage::setTabIndex(int index)
+{
+    const QSignalBlocker quiet(tabBar_);
+    tabBar_->setCurrentIndex(index);
+    tabBar_->update();
+}
+
+}  // namespace tarvinel::window

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QStringList>
+#include <QWidget>
+
+namespace tarvinel::window {
+
+class ButtonTabBar;
+
+// One page of controls under a row of button-like tabs. The tabs do not swap
+// pages: every tab shows the same children, the selected tab is only a
+// choice the window reads (tabIndex). changed() reports a selection made by
+// the user; setTabIndex() from code reports nothing.
+class TabbedPage : public QWidget {
+    Q_OBJECT
+public:
+    TabbedPage(const QStringList& tabs, int tabWidth, int tabHeight, QWidget* parent);
+
+    int tabIndex() const;
+    void setTabIndex(int index);
+    ButtonTabBar* tabBar() const noexcept { return tabBar_; }
+
+signals:
+    void changed();
+
+private:
+    ButtonTabBar* tabBar_;
+};
+
+}  // namespace tarvinel::window

@@ -1,0 +1,109 @@
+#pragma once
+
+#include "Dialogs.hpp"
+#include "RunWorker.hpp"
+
+#include <QStringList>
+#include <QWidget>
+
+#include <functional>
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace tarvinel::window {
+
+class Bevel;
+class GaugeWidget;
+class TabbedPage;
+
+// The one main window of Tarvinel. Each control carries its name as object
+// name, so tests and tools find it with findChild. The handlers are public
+// and throw like any other function; when the user triggers one, an error
+// that leaves it is shown in the application's error box and the window goes
+// on.
+class TfrmMain : public QWidget {
+    Q_OBJECT
+public:
+    // The size the window is designed for, client area (the outer width is
+    // the client width plus kFrameWidth).
+    static constexpr int kClientWidth = 361;
+    static constexpr int kClientHeight = 257;
+    static constexpr int kFrameWidth = 8;
+
+    // arguments: the command line, the program itself first.
+    TfrmMain(Dialogs& dialogs, QStringList arguments, QWidget* parent = nullptr);
+    ~TfrmMain() override;
+
+    void btnGOClick();
+    void btnBuscarEntradaClick();
+    void btnBuscarSalidaClick();
+    void ComboBoxMetodoChange();
+    void TabControlChange();
+    void FormCreate();
+    void FormResize();
+    void LimitarTamano();
+    void LeerCabecera(const QString& path);
+    static QString Mayusculas(const QString& text);
+
+    // The worker that runs the codec; tests wait on its ended() signal.
+    RunWorker& runWorker() noexcept { return *worker_; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    void createControls();
+    void setTexts();
+    void setTabOrders();
+    void setAccessibleNames();
+    void fitFont();
+    void connectHandlers();
+    void connectWorker();
+
+    // Runs handler; an error that leaves it goes to the error box.
+    void guarded(const std::function<void()>& handler);
+    void showMessage(const QString& text);
+    void showErrorBox(const QString& message);
+
+    bool decodeTabSelected() const;
+    void inputChosen(const QString& path);
+    void onRunEnded(RunWorker::Outcome outcome, const QString& message);
+
+    Dialogs& dialogs_;
+    QStringList arguments_;
+    RunWorker* worker_ = nullptr;
+
+public:
+    // The dialogs' settings that persist from one use to the next.
+    FileDialogState OpenDialog;
+    FileDialogState SaveDialog;
+
+private:
+    Bevel* Bevel3 = nullptr;
+    TabbedPage* TabControl = nullptr;
+    Bevel* Bevel4 = nullptr;
+    Bevel* Bevel2 = nullptr;
+    GaugeWidget* ProgressBar = nullptr;
+    QGroupBox* GroupBoxPropiedades = nullptr;
+    QLabel* Label1 = nullptr;
+    QLabel* Label2 = nullptr;
+    Bevel* Bevel1 = nullptr;
+    QComboBox* ComboBoxMetodo = nullptr;
+    QComboBox* ComboBoxAncho = nullptr;
+    QPushButton* btnGO = nullptr;
+    QGroupBox* GroupBoxArchivoSalida = nullptr;
+    QLineEdit* EditArchivoSalida = nullptr;
+    QPushButton* btnBuscarSalida = nullptr;
+    QGroupBox* GroupBoxArchivoEntrada = nullptr;
+    QLineEdit* EditArchivoEntrada = nullptr;
+    QPushButton* btnBuscarEntrada = nullptr;
+};
+
+}  // namespace tarvinel::window
