@@ -1,0 +1,104 @@
+#include "cli_common.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <ostream>
+
+#include <CLI/CLI.hpp>
+
+namespace tarvinel::cli {
+
+CliFailure::CliFailure(const std::string& message, std::string path)
+    : std::runtime_error(message), path_(std::move(path)) {}
+
+bool isStandardStream(std::string_view path) { return path == kStandardStream; }
+
+namespace {
+
+std::string nameForPath(const std::string& path, const FailureSubject& subject) {
+    if (!path.empty() && path == subject.path) return subject.displayName;
+    return path;
+}
+
+std::string joinLine(const std::string& name, const char* message) {
+    std::string line{kProgramName};
+    line += ": ";
+    if (!name.empty()) line += name + ": ";
+    return line + message;
+}
+
+}  // namespace
+
+std::string failureLine(const std::exception& error, const FailureSubject& subject) {
+    if (const auto* io = dynamic_cast<const EInOutError*>(&error)) {
+        return joinLine(nameForPath(io->path(), subject), io->what());
+    }
+    if (const auto* own = dynamic_cast<const CliFailure*>(&error)) {
+        return joinLine(nameForPath(own->path(), subject), own->what());
+    }
+    // Everything else the codec raises is about the content of the input.
+    const bool aboutInput = dynamic_cast<const EDataError*>(&error) != nullptr ||
+                            dynamic_cast<const EConvertError*>(&error) != nullptr ||
+                            dynamic_cast<const ERangeError*>(&error) != nullptr;
+    return joinLine(aboutInput ? subject.displayName : std::string{}, error.what());
+}
+
+FailureSubject subjectForArgument(const std::string& inputArgument) {
+    if (isStandardStream(inputArgument)) return {{}, std::string{kStandardInputName}};
+    return {inputArgument, inputArgument};
+}
+
+int runReportingFailures(std::ostream& err, const std::string& inputArgument,
+                         const std::function<void(FailureSubject&)>& body) {
+    FailureSubject subject = subjectForArgument(inputArgument);
+    try {
+        body(subject);
+        return kExitSuccess;
+    } catch (const UsageError& error) {
+        err << kProgramName << ": " << error.what() << '\n';
+        return kExitUsage;
+    } catch (const std::exception& error) {
+        err << failureLine(error, subject) << '\n';
+        return kExitFailure;
+    }
+}
+
+void addVersionFlag(CLI::App& app) {
+    app.set_version_flag("--version", std::string{kProgramName} + " " + TARVINEL_VERSION,
+                         "Print the version and exit");
+}
+
+ProgressBar::Policy progressPolicyFor(const Console& console) {
+    ProgressBar::Policy policy;
+    policy.enabled = console.errIsTerminal;
+    policy.minBytes = console.progressMinBytes;
+    return policy;
+}
+
+Method methodFromName(std::string_view name) {
+    if (name == "2.0") return Method::V20;
+    if (name == "1.2") return Method::V12;
+    throw UsageError("unknown method '" + std::string{name} + "' (use 2.0 or 1.2)");
+}
+
+bool pathExists(const std::string& path) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0;
+}
+
+Destination destinationFor(const std::string& output, const Console& console) {
+    if (isStandardStream(output)) return Destination::descriptor(console.dataFd);
+    return Destination::file(output);
+}
+
+DiscardedOutput::DiscardedOutput() : fd_(::open("/dev/null", O_WRONLY | O_CLOEXEC)) {
+    if (fd_ < 0) throw CliFailure(std::strerror(errno), "/dev/null");
+}
+
+DiscardedOutput::~DiscardedOutput() { ::close(fd_); }
+
+}  // namespace tarvinel::cli

@@ -1,0 +1,95 @@
+// Pieces every command shares: its failures, how a failure becomes the one
+// error line, the "-" convention for standard streams, and a sink for data
+// that is only checked.
+#pragma once
+
+#include <functional>
+#include <iosfwd>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include <tarvinel/codec.hpp>
+
+#include "progress_bar.hpp"
+#include "run_cli.hpp"
+
+namespace CLI {
+class App;
+}
+
+namespace tarvinel::cli {
+
+inline constexpr std::string_view kProgramName = "tarvinel-cli";
+inline constexpr std::string_view kStandardStream = "-";
+inline constexpr std::string_view kStandardInputName = "standard input";
+inline constexpr std::string_view kStandardOutputName = "standard output";
+
+// A failure found by the command line itself (not by the codec): exit 1.
+// path, when set, names the file concerned in the error line.
+class CliFailure : public std::runtime_error {
+public:
+    explicit CliFailure(const std::string& message, std::string path = {});
+    const std::string& path() const noexcept { return path_; }
+
+private:
+    std::string path_;
+};
+
+// Arguments that parse but cannot be used together: exit 2.
+class UsageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+bool isStandardStream(std::string_view path);
+
+// The file a command reads, as the codec sees it (path) and as the user
+// named it (displayName). Errors about path are reported under displayName.
+struct FailureSubject {
+    std::string path;
+    std::string displayName;
+};
+
+// The subject before the input is open: the argument as the user wrote it.
+FailureSubject subjectForArgument(const std::string& inputArgument);
+
+// Runs body and turns what it throws into the one error line on err. body
+// may refine the subject (once standard input is spooled) before it fails.
+// Returns kExitSuccess, kExitFailure, or kExitUsage for a UsageError.
+int runReportingFailures(std::ostream& err, const std::string& inputArgument,
+                         const std::function<void(FailureSubject&)>& body);
+
+// "tarvinel-cli: NAME: MESSAGE" (or without NAME) for a caught exception.
+std::string failureLine(const std::exception& error, const FailureSubject& subject);
+
+// --version on the program and on every command.
+void addVersionFlag(CLI::App& app);
+
+// Draws only on a terminal, at once for long inputs, else after a delay.
+ProgressBar::Policy progressPolicyFor(const Console& console);
+
+// "2.0" or "1.2"; anything else is a UsageError.
+Method methodFromName(std::string_view name);
+
+// True when something (even a dangling link) is at path.
+bool pathExists(const std::string& path);
+
+// Data for "-" goes to the console's data descriptor, else to the file.
+Destination destinationFor(const std::string& output, const Console& console);
+
+// A write-only descriptor whose data nobody keeps, for runs that only check.
+class DiscardedOutput {
+public:
+    DiscardedOutput();
+    ~DiscardedOutput();
+    DiscardedOutput(const DiscardedOutput&) = delete;
+    DiscardedOutput& operator=(const DiscardedOutput&) = delete;
+    Destination destination() const { return Destination::descriptor(fd_); }
+
+private:
+    int fd_;
+};
+
+}  // namespace tarvinel::cli

@@ -1,0 +1,46 @@
+// tarvinel-cli decode [-m 2.0|1.2] [-w N] [-n BYTES] [--lenient] [-f] INPUT [OUTPUT]
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include <tarvinel/codec.hpp>
+
+#include "run_cli.hpp"
+
+namespace CLI {
+class App;
+class Option;
+}  // namespace CLI
+
+namespace tarvinel::cli {
+
+class InputSource;
+
+class DecodeCommand {
+public:
+    explicit DecodeCommand(CLI::App& program);
+    bool selected() const;
+    int run(const Console& console) const;
+
+private:
+    DecodeOptions chooseOptions(const InputSource& input, const EnvelopeInfo& envelope) const;
+    Method chooseMethod(const InputSource& input, const EnvelopeInfo& envelope) const;
+    std::int32_t chooseWidth(const InputSource& input, const EnvelopeInfo& envelope) const;
+    std::string chooseOutput(const InputSource& input, const EnvelopeInfo& envelope) const;
+
+    CLI::App* command_;
+    std::string method_;
+    std::int32_t width_ = 0;
+    std::int32_t byteCount_ = 0;
+    bool lenient_ = false;
+    bool force_ = false;
+    std::string input_;
+    std::string output_;
+    CLI::Option* methodOption_;
+    CLI::Option* widthOption_;
+    CLI::Option* byteCountOption_;
+    CLI::Option* outputOption_;
+};
+
+}  // namespace tarvinel::cli

@@ -1,0 +1,35 @@
+// tarvinel-cli encode [-m 2.0|1.2] [-w N] [--name NAME] INPUT [OUTPUT]
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "run_cli.hpp"
+
+namespace CLI {
+class App;
+class Option;
+}  // namespace CLI
+
+namespace tarvinel::cli {
+
+class EncodeCommand {
+public:
+    explicit EncodeCommand(CLI::App& program);
+    bool selected() const;
+    int run(const Console& console) const;
+
+private:
+    std::string chooseOutput() const;
+
+    CLI::App* command_;
+    std::string method_ = "2.0";
+    std::int32_t width_ = 4;
+    std::string name_;
+    std::string input_;
+    std::string output_;
+    CLI::Option* nameOption_;
+    CLI::Option* outputOption_;
+};
+
+}  // namespace tarvinel::cli

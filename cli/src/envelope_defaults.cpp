@@ -1,0 +1,29 @@
+#include "envelope_defaults.hpp"
+
+#include "cli_common.hpp"
+
+namespace tarvinel::cli {
+
+std::optional<std::int32_t> headerWidth(const EnvelopeInfo& envelope) {
+    if (envelope.widthChar < '1' || envelope.widthChar > '5') return std::nullopt;
+    return envelope.widthChar - '0';
+}
+
+std::optional<std::int32_t> headerByteCount(const EnvelopeInfo& envelope) {
+    try {
+        return StrToInt(envelope.byteCountField);
+    } catch (const EConvertError&) {
+        return std::nullopt;
+    }
+}
+
+void raiseMissingEnvelope(const std::string& path) {
+    // A header whose count cannot be cut is reported as damaged; the strict
+    // decoder names every other way of having no envelope.
+    LeerBytesCabecera(path);
+    DiscardedOutput nowhere;
+    decodeFile(path, nowhere.destination(), DecodeOptions{});
+    throw EDataError("No envelope found");
+}
+
+}  // namespace tarvinel::cli

@@ -1,0 +1,63 @@
+#include "progress_bar.hpp"
+
+#include <algorithm>
+#include <ostream>
+
+namespace tarvinel::cli {
+
+namespace {
+
+constexpr int kBarCells = 30;
+
+int percentOf(std::int32_t progress, std::int32_t max) {
+    if (max <= 0) return 100;
+    const std::int64_t percent = std::int64_t{progress} * 100 / max;
+    return static_cast<int>(std::clamp<std::int64_t>(percent, 0, 100));
+}
+
+}  // namespace
+
+ProgressBar::ProgressBar(std::ostream& out, std::string label, Policy policy, Clock clock)
+    : out_(out), label_(std::move(label)), policy_(policy), clock_(std::move(clock)) {}
+
+ProgressBar::~ProgressBar() { endLine(); }
+
+void ProgressBar::maxValueChanged(std::int32_t maxValue) {
+    max_ = maxValue;
+    start_ = clock_();
+}
+
+void ProgressBar::progressChanged(std::int32_t progress) {
+    if (lineOpen_ || shouldDraw()) draw(percentOf(progress, max_));
+}
+
+void ProgressBar::runFinished() {
+    if (lineOpen_) draw(100);
+    endLine();
+}
+
+bool ProgressBar::shouldDraw() const {
+    if (!policy_.enabled) return false;
+    return max_ >= policy_.minBytes || clock_() - start_ >= policy_.delay;
+}
+
+void ProgressBar::draw(int percent) {
+    const int filled = percent * kBarCells / 100;
+    std::string line = "\r" + label_ + " [";
+    line.append(static_cast<std::size_t>(filled), '#');
+    line.append(static_cast<std::size_t>(kBarCells - filled), ' ');
+    line += "] ";
+    const std::string number = std::to_string(percent);
+    line.append(3 - number.size(), ' ');
+    line += number + "%";
+    out_ << line << std::flush;
+    lineOpen_ = true;
+}
+
+void ProgressBar::endLine() {
+    if (!lineOpen_) return;
+    out_ << '\n' << std::flush;
+    lineOpen_ = false;
+}
+
+}  // namespace tarvinel::cli

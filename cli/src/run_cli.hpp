@@ -1,0 +1,31 @@
+// Entry point of tarvinel-cli, kept apart from main() so that the commands can
+// be driven in process with streams and descriptors of the caller's choice.
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+
+namespace tarvinel::cli {
+
+// Where a run reads and writes. main() wires the process's own streams; tests
+// wire string streams and a file or pipe for the data.
+struct Console {
+    std::istream& in;        // read when INPUT is "-"
+    std::ostream& out;       // help, version and the report of `info`
+    std::ostream& err;       // error lines and the progress bar
+    int dataFd = 1;          // receives the data when OUTPUT is "-"
+    bool errIsTerminal = false;
+    // A bar is drawn only for runs this long (bytes) or slower than half a
+    // second, so that quick runs leave the terminal clean.
+    std::int64_t progressMinBytes = std::int64_t{16} << 20;
+};
+
+inline constexpr int kExitSuccess = 0;
+inline constexpr int kExitFailure = 1;
+inline constexpr int kExitUsage = 2;
+
+// Parses argv (argv[0] is the program) and runs the chosen command.
+// Returns kExitSuccess, kExitFailure (one line on console.err) or kExitUsage.
+int runCli(int argc, const char* const* argv, const Console& console);
+
+}  // namespace tarvinel::cli

@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Runs the real tarvinel-cli executable: a round trip of each method through
+# files and through a pipe, and the exit statuses of help and wrong usage.
+set -euo pipefail
+cli="$1"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+
+# Every byte value, repeated into a file of a little over 200 KiB.
+for _ in $(seq 1 800); do
+  printf "$(printf '\\%03o' $(seq 0 255))"
+done > sample.bin
+
+"$cli" --help > help.txt
+grep -q encode help.txt
+"$cli" --version | grep -q '^tarvinel-cli '
+
+for method in 2.0 1.2; do
+  "$cli" encode -m "$method" sample.bin
+  test -s sample.trv
+  mv sample.bin original.bin
+  "$cli" decode sample.trv
+  cmp original.bin sample.bin
+
+  "$cli" encode -m "$method" --name piped.bin - < sample.bin \
+    | "$cli" decode - > piped.bin
+  cmp original.bin piped.bin
+  rm sample.trv piped.bin original.bin
+done
+
+status=0
+"$cli" encode -m 9.9 sample.bin 2> usage.txt || status=$?
+test "$status" -eq 2
+status=0
+"$cli" decode missing.trv out.bin 2> failure.txt || status=$?
+test "$status" -eq 1
+grep -qx 'tarvinel-cli: missing.trv: File not found' failure.txt
+test ! -e out.bin
+echo "tarvinel-cli round trips OK"

@@ -1,0 +1,58 @@
+// Drives tarvinel-cli in process: streams in memory, data output captured
+// through a real descriptor, every test in a fresh temporary folder.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace tarvinel::cli::testing {
+
+struct CliRun {
+    int status = -1;
+    std::string out;   // text stream (help, version, info)
+    std::string err;   // error lines and progress
+    std::string data;  // what went to the data descriptor (OUTPUT "-")
+};
+
+struct RunOptions {
+    std::string standardInput;
+    bool errIsTerminal = false;
+    std::int64_t progressMinBytes = std::int64_t{16} << 20;
+};
+
+CliRun runTool(const std::vector<std::string>& arguments, const RunOptions& options = {});
+
+std::string readFile(const std::filesystem::path& path);
+void writeFile(const std::filesystem::path& path, const std::string& bytes);
+// Deterministic bytes covering every value, from a fixed seed.
+std::string sampleBytes(std::size_t size, std::uint32_t seed = 20240611);
+
+// An encoded text split at its CR LF line ends, and joined back.
+std::vector<std::string> splitLines(const std::string& text);
+std::string joinLines(const std::vector<std::string>& lines);
+
+// Names in a folder, sorted, to show that a failed run left nothing behind.
+std::vector<std::string> folderEntries(const std::filesystem::path& folder = ".");
+
+// Each test runs in its own empty temporary folder as the current folder,
+// so that relative paths and default output names stay inside it.
+class CliTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Writes `bytes` to `input` and encodes it with extra arguments; the
+    // run must succeed.
+    void encodeOk(const std::string& input, const std::string& bytes,
+                  const std::vector<std::string>& extra, const std::string& output);
+
+private:
+    std::filesystem::path previous_;
+    std::filesystem::path folder_;
+};
+
+}  // namespace tarvinel::cli::testing

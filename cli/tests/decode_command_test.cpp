@@ -1,0 +1,296 @@
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "cli_test_support.hpp"
+
+namespace tarvinel::cli::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Texts whose envelope is edited by hand, to show which field decode reads.
+class DecodeTest : public CliTest {
+protected:
+    std::string original_ = sampleBytes(1000, 7);
+
+    std::vector<std::string> encodedLines(const std::vector<std::string>& options) {
+        encodeOk("data.bin", original_, options, "data.trv");
+        fs::remove("data.bin");
+        return splitLines(readFile("data.trv"));
+    }
+
+    void writeText(const std::vector<std::string>& lines) {
+        writeFile("data.trv", joinLines(lines));
+    }
+};
+
+TEST_F(DecodeTest, MethodWidthAndCountComeFromTheEnvelope) {
+    const std::vector<std::vector<std::string>> encodings{
+        {}, {"-w", "1"}, {"-w", "3"}, {"-w", "5"}, {"-m", "1.2"}};
+    for (const auto& options : encodings) {
+        SCOPED_TRACE(::testing::PrintToString(options));
+        encodedLines(options);
+        const CliRun run = runTool({"decode", "data.trv"});
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(readFile("data.bin"), original_);
+        fs::remove("data.bin");
+    }
+}
+
+TEST_F(DecodeTest, WithoutFooterTheHeaderFormTellsTheMethod) {
+    for (const std::string method : {"2.0", "1.2"}) {
+        SCOPED_TRACE(method);
+        auto lines = encodedLines({"-m", method, "-w", "2"});
+        lines.pop_back();
+        writeText(lines);
+        const CliRun run = runTool({"decode", "data.trv", "back.bin"});
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(readFile("back.bin"), original_);
+    }
+}
+
+TEST_F(DecodeTest, AFooterNamingAnotherMethodFallsBackToTheHeaderForm) {
+    auto lines = encodedLines({"-m", "1.2"});
+    lines.back() = "*** FINAL *** data.bin *** Codificado en Tarvinel 9.9 ***";
+    writeText(lines);
+    const CliRun run = runTool({"decode", "data.trv", "back.bin"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(readFile("back.bin"), original_);
+}
+
+TEST_F(DecodeTest, TheFooterMethodWinsOverTheHeaderForm) {
+    // A 2.0 header form with a 1.2 footer: decoding as 2.0 would fail.
+    auto lines = encodedLines({"-m", "1.2"});
+    lines.front() += "4 De Ancho ***";
+    writeText(lines);
+    const CliRun run = runTool({"decode", "data.trv", "back.bin"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(readFile("back.bin"), original_);
+}
+
+TEST_F(DecodeTest, NoKnownMethodAsksForOne) {
+    auto lines = encodedLines({});
+    lines.front() = "*** INICIO *** data.bin *** 1000 Bytes *** 4 De Ancho **";
+    lines.back() = "*** FINAL *** data.bin *** Codificado en Tarvinel 9.9 ***";
+    writeText(lines);
+
+    const CliRun refused = runTool({"decode", "data.trv", "back.bin"});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.err, "tarvinel-cli: data.trv: the text names no known method; choose one with -m\n");
+    EXPECT_FALSE(fs::exists("back.bin"));
+
+    const CliRun chosen = runTool({"decode", "-m", "2.0", "-w", "4", "data.trv", "back.bin"});
+    ASSERT_EQ(chosen.status, 0) << chosen.err;
+    EXPECT_EQ(readFile("back.bin"), original_);
+}
+
+TEST_F(DecodeTest, WidthComesFromTheHeaderUnlessGiven) {
+    auto lines = encodedLines({"-w", "3"});
+    // A width digit that disagrees with the data lines shows that it is read.
+    lines.front().replace(lines.front().size() - 14, 1, "2");
+    writeText(lines);
+    EXPECT_EQ(runTool({"decode", "data.trv", "back.bin"}).status, 1);
+    EXPECT_FALSE(fs::exists("back.bin"));
+
+    const CliRun given = runTool({"decode", "-w", "3", "data.trv", "back.bin"});
+    ASSERT_EQ(given.status, 0) << given.err;
+    EXPECT_EQ(readFile("back.bin"), original_);
+}
+
+TEST_F(DecodeTest, AHeaderWithoutAWidthDigitNeedsMinusW) {
+    for (const std::string digit : {"0", "6", "x"}) {
+        SCOPED_TRACE(digit);
+        auto lines = encodedLines({"-w", "4"});
+        lines.front().replace(lines.front().size() - 14, 1, digit);
+        writeText(lines);
+        const CliRun refused = runTool({"decode", "data.trv", "back.bin"});
+        EXPECT_EQ(refused.status, 1);
+        EXPECT_EQ(refused.err,
+                  "tarvinel-cli: data.trv: the header holds no width from 1 to 5; give one with -w\n");
+        EXPECT_FALSE(fs::exists("back.bin"));
+        ASSERT_EQ(runTool({"decode", "-w", "4", "data.trv", "back.bin"}).status, 0);
+        EXPECT_EQ(readFile("back.bin"), original_);
+        fs::remove("back.bin");
+    }
+}
+
+TEST_F(DecodeTest, ByteCountComesFromTheHeaderUnlessGiven) {
+    auto lines = encodedLines({});
+    // Strict decoding holds the pad bytes to the count: a wrong count fails.
+    lines.front() = "*** INICIO *** data.bin *** 990 Bytes *** 4 De Ancho ***";
+    writeText(lines);
+    EXPECT_EQ(runTool({"decode", "data.trv", "back.bin"}).status, 1);
+    EXPECT_FALSE(fs::exists("back.bin"));
+
+    const CliRun given = runTool({"decode", "-n", "1000", "data.trv", "back.bin"});
+    ASSERT_EQ(given.status, 0) << given.err;
+    EXPECT_EQ(readFile("back.bin"), original_);
+}
+
+TEST_F(DecodeTest, LenientModeRecoversWhatStrictModeRefuses) {
+    auto lines = encodedLines({});
+    lines[2][5] = ' ';  // outside the method's alphabet
+    writeText(lines);
+
+    const CliRun strict = runTool({"decode", "data.trv", "back.bin"});
+    EXPECT_EQ(strict.status, 1);
+    EXPECT_NE(strict.err.find("Line 3"), std::string::npos) << strict.err;
+    EXPECT_FALSE(fs::exists("back.bin"));
+
+    const CliRun lenient = runTool({"decode", "--lenient", "data.trv", "back.bin"});
+    ASSERT_EQ(lenient.status, 0) << lenient.err;
+    const std::string recovered = readFile("back.bin");
+    ASSERT_EQ(recovered.size(), original_.size());
+    // 4 groups of 13 bytes per line: only the bytes of the damaged line may differ.
+    EXPECT_EQ(recovered.substr(0, 52), original_.substr(0, 52));
+    EXPECT_EQ(recovered.substr(104), original_.substr(104));
+}
+
+TEST_F(DecodeTest, LenientModeWithASmallerCountKeepsTheStart) {
+    encodedLines({});
+    const CliRun run = runTool({"decode", "--lenient", "-n", "100", "data.trv", "-"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.data, original_.substr(0, 100));
+}
+
+TEST_F(DecodeTest, DefaultOutputIsTheHeaderNameInTheInputsFolder) {
+    fs::create_directories("mail");
+    encodeOk("data.bin", original_, {}, "mail/attachment.trv");
+    fs::remove("data.bin");
+    const CliRun run = runTool({"decode", "mail/attachment.trv"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(readFile("mail/data.bin"), original_);
+    EXPECT_FALSE(fs::exists("data.bin"));
+}
+
+TEST_F(DecodeTest, AHeaderNameNeverLeavesTheInputsFolder) {
+    const std::vector<std::pair<std::string, std::string>> cases{
+        {"..\\..\\escape.bin", "mail/escape.bin"},
+        {"C:\\Users\\ana\\informe.pdf", "mail/informe.pdf"},
+    };
+    fs::create_directories("mail");
+    for (const auto& [name, expected] : cases) {
+        SCOPED_TRACE(name);
+        encodeOk("data.bin", original_, {"--name", name}, "mail/text.trv");
+        const CliRun run = runTool({"decode", "mail/text.trv"});
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(readFile(expected), original_);
+        fs::remove(expected);
+    }
+}
+
+TEST_F(DecodeTest, AHeaderWithoutAUsableNameNeedsAnOutput) {
+    for (const std::string name : {"", ".", ".."}) {
+        SCOPED_TRACE(name);
+        encodeOk("data.bin", original_, {"--name", name}, "text.trv");
+        const auto before = folderEntries();
+        const CliRun refused = runTool({"decode", "text.trv"});
+        EXPECT_EQ(refused.status, 1);
+        EXPECT_EQ(refused.err,
+                  "tarvinel-cli: text.trv: the header names no usable file name; give OUTPUT\n");
+        EXPECT_EQ(folderEntries(), before);
+
+        ASSERT_EQ(runTool({"decode", "text.trv", "named.bin"}).status, 0);
+        EXPECT_EQ(readFile("named.bin"), original_);
+    }
+}
+
+TEST_F(DecodeTest, AnExistingDefaultOutputIsReplacedOnlyWithForce) {
+    encodedLines({});
+    writeFile("data.bin", "keep me");
+
+    const CliRun refused = runTool({"decode", "data.trv"});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.err, "tarvinel-cli: data.bin exists; use -f to replace it\n");
+    EXPECT_EQ(readFile("data.bin"), "keep me");
+    EXPECT_EQ(folderEntries(), (std::vector<std::string>{"data.bin", "data.trv"}));
+
+    for (const std::string flag : {"-f", "--force"}) {
+        writeFile("data.bin", "keep me");
+        const CliRun forced = runTool({"decode", flag, "data.trv"});
+        ASSERT_EQ(forced.status, 0) << forced.err;
+        EXPECT_EQ(readFile("data.bin"), original_);
+    }
+}
+
+TEST_F(DecodeTest, AnExplicitOutputIsReplaced) {
+    encodedLines({});
+    writeFile("back.bin", "older contents");
+    const CliRun run = runTool({"decode", "data.trv", "back.bin"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(readFile("back.bin"), original_);
+}
+
+TEST_F(DecodeTest, ThroughStandardStreams) {
+    for (const std::string method : {"2.0", "1.2"}) {
+        SCOPED_TRACE(method);
+        encodedLines({"-m", method});
+        RunOptions piped;
+        piped.standardInput = readFile("data.trv");
+        const CliRun fromStdin = runTool({"decode", "-"}, piped);
+        ASSERT_EQ(fromStdin.status, 0) << fromStdin.err;
+        EXPECT_EQ(fromStdin.data, original_) << "stdin without OUTPUT goes to stdout";
+
+        const CliRun fileToStdout = runTool({"decode", "data.trv", "-"});
+        ASSERT_EQ(fileToStdout.status, 0) << fileToStdout.err;
+        EXPECT_EQ(fileToStdout.data, original_);
+        EXPECT_EQ(fileToStdout.out, "");
+
+        const CliRun stdinToFile = runTool({"decode", "-", "back.bin"}, piped);
+        ASSERT_EQ(stdinToFile.status, 0) << stdinToFile.err;
+        EXPECT_EQ(readFile("back.bin"), original_);
+    }
+}
+
+TEST_F(DecodeTest, TextsWithoutEnvelopeFailAndCreateNothing) {
+    const std::vector<std::string> texts{
+        "",
+        "just some mail text\r\nwith two lines\r\n",
+        "*** INICIO *** data.bin *** 3 Bytes *** 4 De Ancho ***\r\n",
+    };
+    for (const auto& text : texts) {
+        SCOPED_TRACE(text);
+        writeFile("plain.txt", text);
+        for (const std::vector<std::string>& arguments :
+             {std::vector<std::string>{"decode", "plain.txt"},
+              std::vector<std::string>{"decode", "plain.txt", "out.bin"},
+              std::vector<std::string>{"decode", "plain.txt", "-"}}) {
+            const CliRun run = runTool(arguments);
+            EXPECT_EQ(run.status, 1);
+            EXPECT_EQ(run.err.rfind("tarvinel-cli: plain.txt: ", 0), 0u) << run.err;
+            EXPECT_NE(run.err.find("envelope"), std::string::npos) << run.err;
+            EXPECT_EQ(run.data, "");
+            EXPECT_EQ(folderEntries(), std::vector<std::string>{"plain.txt"});
+        }
+    }
+}
+
+TEST_F(DecodeTest, AFailedDecodeLeavesAnExistingOutputUntouched) {
+    auto lines = encodedLines({});
+    lines[3][0] = ' ';
+    writeText(lines);
+    writeFile("back.bin", "precious");
+    const CliRun run = runTool({"decode", "data.trv", "back.bin"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    EXPECT_EQ(readFile("back.bin"), "precious");
+    EXPECT_EQ(folderEntries(), (std::vector<std::string>{"back.bin", "data.trv"}));
+}
+
+TEST_F(DecodeTest, MissingInputIsNamedInTheErrorLine) {
+    const CliRun run = runTool({"decode", "nothere.trv", "out.bin"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "tarvinel-cli: nothere.trv: File not found\n");
+    EXPECT_TRUE(folderEntries().empty());
+}
+
+TEST_F(DecodeTest, OutputMayBeTheInput) {
+    encodedLines({"-m", "1.2"});
+    const CliRun run = runTool({"decode", "data.trv", "data.trv"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(readFile("data.trv"), original_);
+}
+
+}  // namespace
+}  // namespace tarvinel::cli::testing

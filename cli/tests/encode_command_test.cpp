@@ -1,0 +1,193 @@
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "cli_test_support.hpp"
+
+namespace tarvinel::cli::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct RoundTripCase {
+    std::vector<std::string> options;  // encode options; decode takes its defaults
+    std::size_t size;
+};
+
+class EncodeRoundTrip : public CliTest, public ::testing::WithParamInterface<RoundTripCase> {};
+
+TEST_P(EncodeRoundTrip, FileDecodesBackToTheSameBytes) {
+    const auto& [options, size] = GetParam();
+    const std::string original = sampleBytes(size);
+    encodeOk("data.bin", original, options, "data.trv");
+
+    const CliRun decoded = runTool({"decode", "data.trv", "back.bin"});
+    ASSERT_EQ(decoded.status, 0) << decoded.err;
+    EXPECT_EQ(readFile("back.bin"), original);
+    EXPECT_EQ(decoded.err, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MethodsWidthsAndSizes, EncodeRoundTrip,
+    ::testing::Values(RoundTripCase{{}, 0}, RoundTripCase{{}, 1}, RoundTripCase{{}, 13},
+                      RoundTripCase{{}, 14}, RoundTripCase{{"-w", "1"}, 27},
+                      RoundTripCase{{"-w", "2"}, 1000}, RoundTripCase{{"-w", "3"}, 4096},
+                      RoundTripCase{{"-w", "5"}, 700001}, RoundTripCase{{"-m", "2.0"}, 65},
+                      RoundTripCase{{"-m", "1.2"}, 0}, RoundTripCase{{"-m", "1.2"}, 7},
+                      RoundTripCase{{"-m", "1.2"}, 63}, RoundTripCase{{"-m", "1.2"}, 64},
+                      RoundTripCase{{"--method", "1.2"}, 700001}));
+
+TEST_F(CliTest, EncodeWritesTheChosenMethodAndWidthIntoTheEnvelope) {
+    struct Case {
+        std::vector<std::string> options;
+        std::string headerEnd;
+        std::string footer;
+    };
+    const std::vector<Case> cases{
+        {{}, "*** 100 Bytes *** 4 De Ancho ***", "*** FINAL *** data.bin *** Codificado en Tarvinel 2.0 ***"},
+        {{"-w", "2"}, "*** 100 Bytes *** 2 De Ancho ***", "*** FINAL *** data.bin *** Codificado en Tarvinel 2.0 ***"},
+        {{"--width", "5"}, "*** 100 Bytes *** 5 De Ancho ***", "*** FINAL *** data.bin *** Codificado en Tarvinel 2.0 ***"},
+        {{"-m", "1.2"}, "*** 100 Bytes *** ", "*** FINAL *** data.bin *** Codificado en Tarvinel 1.2 ***"},
+    };
+    for (const auto& [options, headerEnd, footer] : cases) {
+        SCOPED_TRACE(headerEnd);
+        encodeOk("data.bin", sampleBytes(100), options, "data.trv");
+        const auto lines = splitLines(readFile("data.trv"));
+        ASSERT_GE(lines.size(), 3u);
+        EXPECT_EQ(lines.front(), "*** INICIO *** data.bin " + headerEnd);
+        EXPECT_EQ(lines.back(), footer);
+    }
+}
+
+TEST_F(CliTest, EncodeOutputDefaultsToTheInputWithItsExtensionReplaced) {
+    const std::vector<std::pair<std::string, std::string>> cases{
+        {"a/b.c/README", "a/b.c/README.trv"},
+        {".bashrc", ".bashrc.trv"},
+        {"x.tar.gz", "x.tar.trv"},
+        {"dir.d/photo.jpeg", "dir.d/photo.trv"},
+    };
+    for (const auto& [input, expected] : cases) {
+        SCOPED_TRACE(input);
+        const std::string original = sampleBytes(50);
+        writeFile(input, original);
+        const CliRun run = runTool({"encode", input});
+        ASSERT_EQ(run.status, 0) << run.err;
+        ASSERT_TRUE(fs::exists(expected));
+        EXPECT_EQ(run.data, "");
+
+        ASSERT_EQ(runTool({"decode", expected, "back"}).status, 0);
+        EXPECT_EQ(readFile("back"), original);
+    }
+}
+
+TEST_F(CliTest, EncodeReplacesAnExistingOutput) {
+    writeFile("data.trv", "an older text\r\n");
+    encodeOk("data.bin", sampleBytes(30), {}, "data.trv");
+    EXPECT_EQ(splitLines(readFile("data.trv")).front().rfind("*** INICIO *** data.bin", 0), 0u);
+}
+
+TEST_F(CliTest, EncodeThroughStandardStreamsMatchesEncodingTheFile) {
+    const std::string original = sampleBytes(5000);
+    for (const std::string method : {"2.0", "1.2"}) {
+        SCOPED_TRACE(method);
+        encodeOk("data.bin", original, {"-m", method}, "file.trv");
+
+        RunOptions piped;
+        piped.standardInput = original;
+        const CliRun fromStdin = runTool({"encode", "-m", method, "--name", "data.bin", "-"}, piped);
+        ASSERT_EQ(fromStdin.status, 0) << fromStdin.err;
+        EXPECT_EQ(fromStdin.data, readFile("file.trv")) << "stdin without OUTPUT goes to stdout";
+
+        const CliRun explicitStdout =
+            runTool({"encode", "-m", method, "--name", "data.bin", "-", "-"}, piped);
+        EXPECT_EQ(explicitStdout.data, readFile("file.trv"));
+
+        const CliRun fileToStdout = runTool({"encode", "-m", method, "data.bin", "-"});
+        ASSERT_EQ(fileToStdout.status, 0) << fileToStdout.err;
+        EXPECT_EQ(fileToStdout.data, readFile("file.trv"));
+        EXPECT_EQ(fileToStdout.out, "") << "data never goes through the text stream";
+    }
+    EXPECT_EQ(folderEntries(), (std::vector<std::string>{"data.bin", "file.trv"}))
+        << "the copy of standard input leaves no file behind";
+}
+
+TEST_F(CliTest, EncodeStandardInputIntoANamedFile) {
+    RunOptions piped;
+    piped.standardInput = sampleBytes(999);
+    const CliRun run = runTool({"encode", "--name", "piped.bin", "-", "piped.trv"}, piped);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.data, "");
+    ASSERT_EQ(runTool({"decode", "piped.trv"}).status, 0);
+    EXPECT_EQ(readFile("piped.bin"), piped.standardInput);
+}
+
+TEST_F(CliTest, EncodingStandardInputWithoutANameIsAUsageError) {
+    RunOptions piped;
+    piped.standardInput = "abc";
+    const CliRun run = runTool({"encode", "-"}, piped);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find("--name"), std::string::npos) << run.err;
+    EXPECT_EQ(run.data, "");
+    EXPECT_TRUE(folderEntries().empty());
+}
+
+TEST_F(CliTest, EncodeNameIsReducedToASafeHeaderName) {
+    const std::vector<std::pair<std::string, std::string>> cases{
+        {"report.pdf", "report.pdf"},
+        {"some/folder/report.pdf", "report.pdf"},
+        {"star*name\x01.bin", "star_name_.bin"},
+    };
+    for (const auto& [name, recorded] : cases) {
+        SCOPED_TRACE(name);
+        encodeOk("data.bin", "xyz", {"--name", name}, "data.trv");
+        const auto lines = splitLines(readFile("data.trv"));
+        EXPECT_EQ(lines.front(), "*** INICIO *** " + recorded + " *** 3 Bytes *** 4 De Ancho ***");
+        EXPECT_EQ(lines.back(), "*** FINAL *** " + recorded + " *** Codificado en Tarvinel 2.0 ***");
+    }
+}
+
+TEST_F(CliTest, NonAsciiNamesPassThroughUnchanged) {
+    const std::string name = "\xC3\xB1" "and\xC3\xBA \xE2\x82\xAC.bin";  // "ñandú €.bin"
+    const std::string original = sampleBytes(77);
+    writeFile(name, original);
+    ASSERT_EQ(runTool({"encode", name, "text.trv"}).status, 0);
+    EXPECT_EQ(splitLines(readFile("text.trv")).front(),
+              "*** INICIO *** " + name + " *** 77 Bytes *** 4 De Ancho ***");
+
+    fs::remove(name);
+    const CliRun decoded = runTool({"decode", "text.trv"});
+    ASSERT_EQ(decoded.status, 0) << decoded.err;
+    EXPECT_EQ(readFile(name), original);
+    EXPECT_EQ(runTool({"info", "text.trv"}).out.rfind("name: " + name + "\n", 0), 0u);
+}
+
+TEST_F(CliTest, FailedEncodeReportsOneLineAndWritesNothing) {
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string errorLine;
+    };
+    writeFile("data.bin", sampleBytes(40));
+    writeFile("kept.trv", "precious\r\n");
+    const std::vector<Case> cases{
+        {{"encode", "missing.bin"}, "tarvinel-cli: missing.bin: File not found\n"},
+        {{"encode", "missing.bin", "-"}, "tarvinel-cli: missing.bin: File not found\n"},
+        {{"encode", "missing.bin", "kept.trv"}, "tarvinel-cli: missing.bin: File not found\n"},
+        {{"encode", "data.bin", "no/such/folder/out.trv"}, "Invalid filename\n"},
+        {{"encode", "-w", "0", "data.bin", "kept.trv"}, ""},
+    };
+    for (const auto& [arguments, errorLine] : cases) {
+        SCOPED_TRACE(arguments.back());
+        const CliRun run = runTool(arguments);
+        EXPECT_EQ(run.status, 1);
+        ASSERT_FALSE(run.err.empty());
+        EXPECT_EQ(run.err.rfind("tarvinel-cli: ", 0), 0u) << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+        EXPECT_TRUE(run.err.ends_with(errorLine)) << run.err;
+        EXPECT_EQ(run.data, "");
+        EXPECT_EQ(readFile("kept.trv"), "precious\r\n");
+        EXPECT_EQ(folderEntries(), (std::vector<std::string>{"data.bin", "kept.trv"}));
+    }
+}
+
+}  // namespace
+}  // namespace tarvinel::cli::testing
