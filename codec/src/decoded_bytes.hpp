@@ -1,0 +1,45 @@
+// Decoded bytes on their way to the output. Never more than the byte count
+// goes out, and bytes from `holdFrom` on stay back until finish(): the
+// strict decoder holds the last group, whose pad bytes are checked only at
+// the end of the text.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "atomic_output.hpp"
+
+namespace tarvinel::detail {
+
+class DecodedBytes {
+public:
+    DecodedBytes(AtomicOutput& out, std::int64_t byteCount, std::int64_t holdFrom);
+
+    // Room for n more bytes at the end; added(k) then appends the first k.
+    std::uint8_t* reserve(std::size_t n);
+    void added(std::size_t n) noexcept { used_ += n; }
+    // Bytes decoded so far.
+    std::int64_t total() const noexcept { return base_ + static_cast<std::int64_t>(used_); }
+
+    // Writes what may go out before the end of the text.
+    void flush();
+    // Writes everything up to the byte count.
+    void finish();
+    // The decoded bytes from stream offset `from` on, which must still be
+    // here (not flushed): from >= the byte count or from >= holdFrom.
+    std::span<const std::uint8_t> from(std::int64_t offset) const noexcept;
+
+private:
+    void writeUpTo(std::int64_t limit);
+
+    AtomicOutput& out_;
+    std::int64_t byteCount_;
+    std::int64_t holdFrom_;
+    std::vector<std::uint8_t> buffer_;
+    std::size_t used_ = 0;
+    std::int64_t base_ = 0;  // stream offset of buffer_[0]
+};
+
+}  // namespace tarvinel::detail

@@ -1,0 +1,352 @@
+#include "decoder.hpp"
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+
+#include "atomic_output.hpp"
+#include "decoded_bytes.hpp"
+#include "envelope.hpp"
+#include "input_file.hpp"
+#include "kernels.hpp"
+#include "line_reader.hpp"
+#include "os_error.hpp"
+#include "progress_reporter.hpp"
+
+namespace tarvinel::detail {
+namespace {
+
+// Decoded bytes gathered before they are written even within one block.
+constexpr std::size_t kFlushThreshold = 1024 * 1024;
+
+// The data-line layout of one method at one width.
+struct LineShape {
+    Method method;
+    std::size_t groupBytes;
+    std::size_t groupChars;
+    std::size_t lineGroups;
+
+    std::size_t lineChars() const noexcept { return groupChars * lineGroups; }
+    std::size_t lineBytes() const noexcept { return groupBytes * lineGroups; }
+};
+
+LineShape shapeFor(const DecodeOptions& options) {
+    if (options.method == Method::V12) return {Method::V12, kGroupBytes12, kGroupChars12, kGroupsPerLine12};
+    const int minimum = options.mode == DecodeMode::Strict ? 1 : 0;
+    if (options.width < minimum) throw EDataError("Invalid width " + std::to_string(options.width));
+    return {Method::V20, kGroupBytes20, kGroupChars20, static_cast<std::size_t>(options.width)};
+}
+
+std::size_t decodeGroupsChecked(const LineShape& shape, const char* in, std::size_t groups, std::uint8_t* out) {
+    return shape.method == Method::V20 ? decodeGroups20(in, groups, out) : decodeGroups12(in, groups, out);
+}
+
+void decodeGroupsLenient(const LineShape& shape, const char* in, std::size_t groups, std::uint8_t* out) {
+    if (shape.method == Method::V20) {
+        decodeGroups20Lenient(in, groups, out);
+    } else {
+        decodeGroups12Lenient(in, groups, out);
+    }
+}
+
+LinesDecoded decodeFullLines(const LineShape& shape, std::string_view in, std::size_t maxLines, std::uint8_t* out) {
+    if (shape.method == Method::V20)
+        return decodeFullLines20(in.data(), in.size(), static_cast<int>(shape.lineGroups), maxLines, out);
+    return decodeFullLines12(in.data(), in.size(), maxLines, out);
+}
+
+// 1-based column of the first character of `group` that is outside the
+// alphabet (for method 2.0: or starts a pair above 8191).
+std::size_t badColumn(const LineShape& shape, std::string_view line, std::size_t group) {
+    const std::size_t start = group * shape.groupChars;
+    const auto* s = reinterpret_cast<const unsigned char*>(line.data()) + start;
+    if (shape.method == Method::V12) {
+        for (std::size_t i = 0; i < shape.groupChars; ++i)
+            if (s[i] < 33 || s[i] > 160) return start + i + 1;
+        return start + 1;
+    }
+    for (std::size_t i = 0; i < shape.groupChars; i += 2) {
+        const bool firstBad = s[i] < 33 || s[i] > 126;
+        const bool secondBad = s[i + 1] < 33 || s[i + 1] > 126;
+        if (firstBad) return start + i + 1;
+        if (secondBad) return start + i + 2;
+        if ((s[i] - 33) * 94 + (s[i + 1] - 33) > 8191) return start + i + 1;
+    }
+    return start + 1;
+}
+
+// What both modes share: the reader, the bytes on their way out, progress,
+// and the work done once per block read.
+class DecodeRun {
+public:
+    DecodeRun(const LineShape& shape, LineReader& reader, DecodedBytes& bytes, ProgressReporter& progress)
+        : shape_(shape), reader_(reader), bytes_(bytes), progress_(progress) {}
+
+protected:
+    // Between blocks: write what may go out, report progress, and stop here
+    // when cancelled.
+    void atBlockBoundary() {
+        if (reader_.blocksRead() == blocksSeen_ && bytes_.total() - flushedAt_ < static_cast<std::int64_t>(kFlushThreshold))
+            return;
+        blocksSeen_ = reader_.blocksRead();
+        flushedAt_ = bytes_.total();
+        bytes_.flush();
+        progress_.add(pendingProgress_);
+        pendingProgress_ = 0;
+        progress_.checkCancel();
+    }
+
+    const LineShape& shape_;
+    LineReader& reader_;
+    DecodedBytes& bytes_;
+    ProgressReporter& progress_;
+    std::int64_t pendingProgress_ = 0;
+
+private:
+    std::uint64_t blocksSeen_ = 0;
+    std::int64_t flushedAt_ = 0;
+};
+
+// Accepts exactly what the encoder writes for the byte count: every
+// character in the alphabet, full lines of the full length, a last line of
+// the remaining groups, and the pad bytes 1..n. The first fault ends the run
+// with an error naming its line.
+class StrictDecode : public DecodeRun {
+public:
+    StrictDecode(const LineShape& shape, LineReader& reader, DecodedBytes& bytes, ProgressReporter& progress,
+                 std::int64_t byteCount, std::int64_t headerLine)
+        : DecodeRun(shape, reader, bytes, progress),
+          byteCount_(byteCount),
+          groups_(byteCount / static_cast<std::int64_t>(shape.groupBytes) + 1),
+          fullLines_((groups_ - 1) / static_cast<std::int64_t>(shape.lineGroups)),
+          lastGroups_(static_cast<std::size_t>(groups_ - fullLines_ * static_cast<std::int64_t>(shape.lineGroups))),
+          lastNonEmptyLine_(headerLine) {}
+
+    void run() {
+        TextLine line;
+        for (;;) {
+            atBlockBoundary();
+            if (firstEmptyLine_ == 0) decodeFullLinesInBlock();
+            if (!reader_.next(line)) return endOfData(lastNonEmptyLine_ + 1);
+            if (isFooter(line.text)) {
+                if (firstEmptyLine_ != 0) failOnEmptyLine();
+                return endOfData(line.number);
+            }
+            const std::string_view text = line.truncated() ? line.text : trimTrailingBlanks(line.text);
+            if (text.empty()) {
+                // A data line only if more data or a footer follows.
+                if (firstEmptyLine_ == 0) firstEmptyLine_ = line.number;
+                continue;
+            }
+            if (firstEmptyLine_ != 0) failOnEmptyLine();
+            const std::uint64_t length = line.truncated() ? line.length : text.size();
+            decodeLine(text, length, line.number);
+        }
+    }
+
+private:
+    std::size_t expectedChars(std::int64_t index) const {
+        return (index < fullLines_ ? shape_.lineGroups : lastGroups_) * shape_.groupChars;
+    }
+
+    // Lines the fast path may take: full lines, and the last line too when
+    // it is full.
+    std::int64_t fastLinesLeft() const {
+        const std::int64_t lines = fullLines_ + (lastGroups_ == shape_.lineGroups ? 1 : 0);
+        return lines - linesDone_;
+    }
+
+    void decodeFullLinesInBlock() {
+        const std::int64_t left = fastLinesLeft();
+        if (left <= 0) return;
+        const std::string_view block = reader_.buffered();
+        const std::size_t fit = block.size() / (shape_.lineChars() + 1);
+        const auto maxLines = static_cast<std::size_t>(std::min<std::int64_t>(left, static_cast<std::int64_t>(fit)));
+        if (maxLines == 0) return;
+        std::uint8_t* out = bytes_.reserve(maxLines * shape_.lineBytes());
+        const LinesDecoded done = decodeFullLines(shape_, block, maxLines, out);
+        if (done.lines == 0) return;
+        bytes_.added(done.lines * shape_.lineBytes());
+        reader_.consume(done.consumed, done.lines);
+        countLines(static_cast<std::int64_t>(done.lines));
+        lastNonEmptyLine_ = reader_.lineNumber();
+    }
+
+    void countLines(std::int64_t lines) {
+        const std::int64_t fullBefore = std::min(linesDone_, fullLines_);
+        linesDone_ += lines;
+        const std::int64_t fullAfter = std::min(linesDone_, fullLines_);
+        pendingProgress_ += (fullAfter - fullBefore) * static_cast<std::int64_t>(shape_.lineBytes());
+    }
+
+    void decodeLine(std::string_view text, std::uint64_t length, std::int64_t number) {
+        if (linesDone_ > fullLines_) throw EDataError("More data lines than the byte count gives", number);
+        const std::size_t expected = expectedChars(linesDone_);
+        if (length != expected) throw EDataError(wrongLength(length, expected), number);
+        if (text.size() != length) throwLineTooLong(number);
+        const std::size_t groups = expected / shape_.groupChars;
+        std::uint8_t* out = bytes_.reserve(groups * shape_.groupBytes);
+        const std::size_t good = decodeGroupsChecked(shape_, text.data(), groups, out);
+        if (good != groups)
+            throw EDataError("Invalid character at column " + std::to_string(badColumn(shape_, text, good)), number);
+        bytes_.added(groups * shape_.groupBytes);
+        countLines(1);
+        lastNonEmptyLine_ = number;
+    }
+
+    static std::string wrongLength(std::uint64_t length, std::size_t expected) {
+        return "Wrong line length (" + std::to_string(length) + " characters, expected " +
+               std::to_string(expected) + ")";
+    }
+
+    [[noreturn]] void failOnEmptyLine() const {
+        throw EDataError(wrongLength(0, expectedChars(linesDone_)), firstEmptyLine_);
+    }
+
+    // The footer (or the end of the text, counted as the line after the
+    // last non-empty one) is at `footerLine`.
+    void endOfData(std::int64_t footerLine) {
+        if (linesDone_ <= fullLines_) {
+            const std::int64_t got = bytes_.total() / static_cast<std::int64_t>(shape_.groupBytes);
+            throw EDataError("Data ends early (" + std::to_string(got) + " of " + std::to_string(groups_) + " groups)",
+                             footerLine);
+        }
+        checkPadBytes();
+        bytes_.finish();
+        progress_.add(pendingProgress_);
+        pendingProgress_ = 0;
+    }
+
+    void checkPadBytes() const {
+        const auto pad = bytes_.from(byteCount_);
+        for (std::size_t i = 0; i < pad.size(); ++i) {
+            if (pad[i] != i + 1) throw EDataError("Pad bytes do not match the byte count", lastNonEmptyLine_);
+        }
+    }
+
+    std::int64_t byteCount_;
+    std::int64_t groups_;       // groups the encoder writes for byteCount_
+    std::int64_t fullLines_;    // data lines before the last
+    std::size_t lastGroups_;    // groups of the last data line, 1..lineGroups
+    std::int64_t linesDone_ = 0;
+    std::int64_t lastNonEmptyLine_;
+    std::int64_t firstEmptyLine_ = 0;  // blank lines seen, not yet known to be data lines
+};
+
+// Decodes by the plain formulas: a full data line gives its first
+// lineGroups whole groups, the last data line every whole group, any
+// character decodes. Stops as soon as the byte count is reached.
+class LenientDecode : public DecodeRun {
+public:
+    LenientDecode(const LineShape& shape, LineReader& reader, DecodedBytes& bytes, ProgressReporter& progress,
+                  std::int64_t byteCount)
+        : DecodeRun(shape, reader, bytes, progress), byteCount_(byteCount) {}
+
+    void run() {
+        TextLine line;
+        while (bytes_.total() < byteCount_) {
+            atBlockBoundary();
+            if (!reader_.next(line)) {
+                if (havePrevious_) decodeLast();
+                break;
+            }
+            if (isFooter(line.text)) {
+                if (havePrevious_) {
+                    // Blank lines before the footer are the last data lines.
+                    if (blankSincePrevious_) decodeFull();
+                    else decodeLast();
+                }
+                break;
+            }
+            const std::string_view text = line.truncated() ? line.text : trimTrailingBlanks(line.text);
+            if (text.empty()) {
+                blankSincePrevious_ = havePrevious_;
+                continue;
+            }
+            if (havePrevious_) decodeFull();
+            previous_.assign(text);
+            previousTruncated_ = line.truncated();
+            previousNumber_ = line.number;
+            havePrevious_ = true;
+            blankSincePrevious_ = false;
+        }
+        progress_.add(pendingProgress_);
+        pendingProgress_ = 0;
+    }
+
+private:
+    void decodeFull() {
+        const std::size_t groups = std::min(shape_.lineGroups, previous_.size() / shape_.groupChars);
+        decode(groups);
+        pendingProgress_ += static_cast<std::int64_t>(groups * shape_.groupBytes);
+    }
+
+    void decodeLast() {
+        if (previousTruncated_) throwLineTooLong(previousNumber_);
+        decode(previous_.size() / shape_.groupChars);
+    }
+
+    void decode(std::size_t groups) {
+        decodeGroupsLenient(shape_, previous_.data(), groups, bytes_.reserve(groups * shape_.groupBytes));
+        bytes_.added(groups * shape_.groupBytes);
+    }
+
+    std::int64_t byteCount_;
+    std::string previous_;  // the last non-blank data line, not yet decoded
+    bool previousTruncated_ = false;
+    std::int64_t previousNumber_ = 0;
+    bool havePrevious_ = false;
+    bool blankSincePrevious_ = false;
+};
+
+}  // namespace
+
+void decodeFileInBlocks(const std::string& input, const Destination& output, const DecodeOptions& options,
+                        ProgressSink* sink, std::size_t readBlock) {
+    ProgressReporter progress(sink);
+    progress.setMaxValue(options.byteCount);
+    const LineShape shape = shapeFor(options);
+    InputFile in(input);
+    LineReader reader(in, readBlock);
+    const auto header = findHeader(reader);
+    if (!header) throw EDataError("No envelope found");
+
+    AtomicOutput out(output);
+    const std::int64_t byteCount = options.byteCount;
+    if (options.mode == DecodeMode::Strict) {
+        // The last group holds the pad bytes: its bytes wait for the end.
+        const std::int64_t lastGroupStart = byteCount / static_cast<std::int64_t>(shape.groupBytes) *
+                                            static_cast<std::int64_t>(shape.groupBytes);
+        DecodedBytes bytes(out, byteCount, lastGroupStart);
+        StrictDecode(shape, reader, bytes, progress, byteCount, header->number).run();
+    } else {
+        DecodedBytes bytes(out, byteCount, byteCount);
+        LenientDecode(shape, reader, bytes, progress, byteCount).run();
+        if (bytes.total() < byteCount) throwShortRead(input);
+        bytes.finish();
+    }
+    progress.checkCancel();
+    out.commit();
+    progress.finish();
+}
+
+}  // namespace tarvinel::detail
+
+namespace tarvinel {
+
+void decodeFile(const std::string& input, const Destination& output, const DecodeOptions& options,
+                ProgressSink* progress) {
+    detail::decodeFileInBlocks(input, output, options, progress, detail::LineReader::kBlockSize);
+}
+
+void Decodificar20(const std::string& input, const std::string& output, std::int32_t width,
+                   std::int32_t byteCount, ProgressSink* progress, DecodeMode mode) {
+    decodeFile(input, Destination::file(output), DecodeOptions{Method::V20, width, byteCount, mode}, progress);
+}
+
+void Decodificar12(const std::string& input, const std::string& output, std::int32_t byteCount,
+                   ProgressSink* progress, DecodeMode mode) {
+    decodeFile(input, Destination::file(output), DecodeOptions{Method::V12, 4, byteCount, mode}, progress);
+}
+
+}  // namespace tarvinel

@@ -1,0 +1,156 @@
+#include "envelope.hpp"
+
+#include <algorithm>
+
+namespace tarvinel::detail {
+namespace {
+
+constexpr std::string_view kHeaderStart = "*** INICIO *** ";
+constexpr std::string_view kFieldSeparator = " *** ";
+constexpr std::string_view kBytesPiece = " Bytes *** ";
+constexpr std::string_view kWidthPiece = " De Ancho ***";
+constexpr std::string_view kFooterStart = "*** FINAL *** ";
+constexpr std::string_view kFooterMethod12 = " *** Codificado en Tarvinel 1.2 ***";
+constexpr std::string_view kFooterMethod20 = " *** Codificado en Tarvinel 2.0 ***";
+
+// 0-based indexes of the fixed cut positions.
+constexpr std::size_t kByteCountSearchFrom = 14;  // position 15
+constexpr std::size_t kNameFrom = 15;             // position 16
+
+std::string headerStart(std::string_view name, std::int32_t byteCount) {
+    std::string line;
+    line.reserve(kHeaderStart.size() + name.size() + 40);
+    line.append(kHeaderStart).append(name).append(kFieldSeparator);
+    line.append(std::to_string(byteCount)).append(kBytesPiece);
+    return line;
+}
+
+std::string normalizedHeader(std::string_view header) {
+    std::string text(trimTrailingBlanks(header));
+    if (text.ends_with(" Bytes ***")) text += ' ';
+    return text;
+}
+
+std::optional<std::string> cutByteCountField(std::string_view header) {
+    const auto asterisk = header.find('*', kByteCountSearchFrom);
+    if (asterisk == std::string_view::npos) return std::nullopt;
+    const auto space = header.find(' ', asterisk);
+    if (space == std::string_view::npos) return std::nullopt;
+    const auto end = header.find(' ', space + 1);
+    if (end == std::string_view::npos) return std::nullopt;
+    return std::string(header.substr(space + 1, end - space - 1));
+}
+
+std::optional<std::string> cutName(std::string_view header) {
+    const auto asterisk = header.find('*', kNameFrom);
+    if (asterisk == std::string_view::npos) return std::nullopt;
+    // Positions 16 .. p-2: the character just before the asterisk is dropped.
+    const std::size_t length = asterisk > kNameFrom ? asterisk - kNameFrom - 1 : 0;
+    return std::string(header.substr(kNameFrom, length));
+}
+
+HeaderForm formOf(std::string_view header) {
+    if (header.ends_with(kWidthPiece)) return HeaderForm::V20;
+    if (header.ends_with(kBytesPiece)) return HeaderForm::V12;
+    return HeaderForm::Unknown;
+}
+
+}  // namespace
+
+std::string headerLine12(std::string_view name, std::int32_t byteCount) {
+    return headerStart(name, byteCount).append(kLineEnd);
+}
+
+std::string headerLine20(std::string_view name, std::int32_t byteCount, int width) {
+    return headerStart(name, byteCount).append(std::to_string(width)).append(kWidthPiece).append(kLineEnd);
+}
+
+std::string footerLine(std::string_view name, Method method) {
+    std::string line(kFooterStart);
+    line.append(name).append(method == Method::V12 ? kFooterMethod12 : kFooterMethod20).append(kLineEnd);
+    return line;
+}
+
+bool isHeader(std::string_view line) noexcept { return line.starts_with(kHeaderLiteral); }
+bool isFooter(std::string_view line) noexcept { return line.starts_with(kFooterLiteral); }
+
+std::string_view trimTrailingBlanks(std::string_view line) noexcept {
+    const auto last = line.find_last_not_of(" \t");
+    return last == std::string_view::npos ? std::string_view() : line.substr(0, last + 1);
+}
+
+std::optional<FoundHeader> findHeader(LineReader& reader) {
+    TextLine line;
+    while (reader.next(line)) {
+        if (!isHeader(line.text)) continue;
+        FoundHeader found{std::string(line.text), line.number, line.truncated()};
+        if (reader.textEnded()) return std::nullopt;
+        return found;
+    }
+    return std::nullopt;
+}
+
+std::optional<HeaderFields> cutHeader(std::string_view header) {
+    const std::string text = normalizedHeader(header);
+    auto byteCount = cutByteCountField(text);
+    auto name = cutName(text);
+    if (!byteCount || !name) return std::nullopt;
+    HeaderFields fields;
+    fields.name = std::move(*name);
+    fields.byteCountField = std::move(*byteCount);
+    // Position L - 13; a header is at least 14 characters long.
+    fields.widthChar = text[text.size() - 14];
+    fields.form = formOf(text);
+    return fields;
+}
+
+std::string cutMethod(std::string_view footer) {
+    const std::string_view text = trimTrailingBlanks(footer);
+    const std::size_t from = text.size() >= 16 ? text.size() - 16 : 0;
+    return std::string(text.substr(from, 12));
+}
+
+}  // namespace tarvinel::detail
+
+namespace tarvinel {
+
+EnvelopeInfo readEnvelope(const std::string& path) {
+    detail::InputFile file(path);
+    detail::LineReader reader(file);
+    EnvelopeInfo info;
+    const auto header = detail::findHeader(reader);
+    if (!header) return info;
+    if (header->truncated) detail::throwLineTooLong(header->number);
+    info.headerLine = header->number;
+    auto fields = detail::cutHeader(header->text);
+    if (!fields) return info;
+    info.hasEnvelope = true;
+    info.widthChar = fields->widthChar;
+    info.name = std::move(fields->name);
+    info.byteCountField = std::move(fields->byteCountField);
+    info.form = fields->form;
+
+    detail::TextLine line;
+    while (reader.next(line)) {
+        if (!detail::isFooter(line.text)) continue;
+        if (line.truncated()) detail::throwLineTooLong(line.number);
+        info.method = detail::cutMethod(line.text);
+        info.footerLine = line.number;
+        break;
+    }
+    return info;
+}
+
+std::optional<Method> methodOf(const EnvelopeInfo& info) {
+    if (!info.hasEnvelope) return std::nullopt;
+    if (info.method == kMetodo20) return Method::V20;
+    if (info.method == kMetodo12) return Method::V12;
+    switch (info.form) {
+        case HeaderForm::V20: return Method::V20;
+        case HeaderForm::V12: return Method::V12;
+        case HeaderForm::Unknown: break;
+    }
+    return std::nullopt;
+}
+
+}  // namespace tarvinel

@@ -1,0 +1,58 @@
+// The envelope around the data lines: writing header and footer, finding
+// them in a text and cutting their fields at the fixed positions that every
+// reader uses.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "line_reader.hpp"
+#include "tarvinel/codec.hpp"
+
+namespace tarvinel::detail {
+
+inline constexpr std::string_view kHeaderLiteral = "*** INICIO ***";
+inline constexpr std::string_view kFooterLiteral = "*** FINAL ***";
+inline constexpr std::string_view kLineEnd = "\r\n";
+
+// Complete lines, line end included.
+std::string headerLine12(std::string_view name, std::int32_t byteCount);
+std::string headerLine20(std::string_view name, std::int32_t byteCount, int width);
+std::string footerLine(std::string_view name, Method method);
+
+bool isHeader(std::string_view line) noexcept;
+bool isFooter(std::string_view line) noexcept;
+
+// The line without its trailing spaces and tabs.
+std::string_view trimTrailingBlanks(std::string_view line) noexcept;
+
+struct FoundHeader {
+    std::string text;          // as read, cut to LineReader::kMaxKeptLine
+    std::int64_t number = 0;   // 1-based line number
+    bool truncated = false;
+};
+
+// Reads up to and including the header: the first line starting with
+// "*** INICIO ***", which counts only when the text goes on after it.
+// Empty when the text has no envelope.
+std::optional<FoundHeader> findHeader(LineReader& reader);
+
+struct HeaderFields {
+    std::string name;
+    std::string byteCountField;
+    char widthChar = 0;
+    HeaderForm form = HeaderForm::Unknown;
+};
+
+// Cuts the fields of a header line (trailing blanks are dropped first, and
+// a header then ending in "Bytes ***" gets back its one trailing space).
+// Empty when a field has no end: the header is damaged.
+std::optional<HeaderFields> cutHeader(std::string_view header);
+
+// The method field of a footer line: the 12 characters before its last 4
+// (trailing blanks dropped first).
+std::string cutMethod(std::string_view footer);
+
+}  // namespace tarvinel::detail
