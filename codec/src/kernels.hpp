@@ -22,8 +22,9 @@ void encodeGroups20(const std::uint8_t* in, std::size_t groups, char* out) noexc
 
 // Reads 16*groups characters, writes 13*groups bytes. Checks the alphabet:
 // returns the index of the first group holding a character outside 33..126
-// or a pair whose value exceeds 8191 (the groups before it are written), or
-// `groups` when every group is valid.
+// or a pair whose value exceeds 8191 (the groups before it are written, the
+// space of the others may hold anything), or `groups` when every group is
+// valid.
 std::size_t decodeGroups20(const char* in, std::size_t groups, std::uint8_t* out) noexcept;
 
 // As decodeGroups20 without checks: every pair gives
@@ -41,7 +42,9 @@ std::size_t lineChars20(std::size_t groups, int width) noexcept;
 // at most maxLines of them, from in[0, len). Stops before the first line
 // that is not of that form (a short line, a footer, a bad character,
 // trailing blanks, a line end not yet in the buffer): the caller handles
-// that line by the general path. Writes 13*width bytes per decoded line.
+// that line by the general path. Writes 13*width bytes per decoded line;
+// when it stops at a line with a bad character, that line's 13*width bytes
+// of `out` may hold anything (never more than maxLines lines are written).
 struct LinesDecoded {
     std::size_t consumed;  // characters of `in` used, line ends included
     std::size_t lines;     // lines decoded
@@ -55,7 +58,8 @@ LinesDecoded decodeFullLines20(const char* in, std::size_t len, int width, std::
 void encodeGroups12(const std::uint8_t* in, std::size_t groups, char* out) noexcept;
 
 // Reads 8*groups characters, writes 7*groups bytes. Returns the index of the
-// first group holding a character outside 33..160, or `groups`.
+// first group holding a character outside 33..160 (the groups before it are
+// written), or `groups`.
 std::size_t decodeGroups12(const char* in, std::size_t groups, std::uint8_t* out) noexcept;
 
 // Without checks: every character's value is (code - 33) mod 256.

@@ -1,25 +1,95 @@
 #include "kernels.hpp"
+#include "kernels_swar.hpp"
+#include "kernels_text.hpp"
 
 namespace tarvinel::detail {
+namespace {
+
+using swar::everyByte;
+
+// ---- encoding -------------------------------------------------------------
+
+// 56 bits to eight 7-bit fields, one per byte, the most significant field in
+// the top byte: halves into 32-bit lanes, quarters into 16-bit lanes, then
+// eighths into bytes. Moving the masked upper part h of a lane left by k is
+// adding h * (2^k - 1).
+inline std::uint64_t spreadFields7(std::uint64_t v) noexcept {
+    v = (v & 0x000000000FFFFFFFull) | ((v << 4) & 0x0FFFFFFF00000000ull);
+    v += (v & 0x0FFFC0000FFFC000ull) * 3;
+    v += v & 0x3F803F803F803F80ull;
+    return v;
+}
+
+inline void encodeGroup12(std::uint64_t bits56, char* out) noexcept {
+    // Fields are at most 127, so adding 33 never carries into the next byte.
+    swar::storeBig64(out, spreadFields7(bits56) + everyByte(33));
+}
+
+// Reads 8 bytes for a group of 7: only for a group that has a successor.
+inline void encodeInnerGroup12(const std::uint8_t* in, char* out) noexcept {
+    encodeGroup12(swar::loadBig64(in) >> 8, out);
+}
+
+// ---- decoding -------------------------------------------------------------
+
+// Bit 7 of every byte stays set while every character seen is in 33..160.
+struct Verdict12 {
+    std::uint64_t inAlphabet = ~0ull;
+    bool ok() const noexcept { return (~inAlphabet & everyByte(0x80)) == 0; }
+};
+
+// Inverse of spreadFields7.
+inline std::uint64_t gatherFields7(std::uint64_t x) noexcept {
+    x -= (x >> 1) & 0x3F803F803F803F80ull;
+    x = (x & 0x00003FFF00003FFFull) | ((x >> 2) & 0x0FFFC0000FFFC000ull);
+    x = (x & 0x000000000FFFFFFFull) | ((x >> 4) & 0x00FFFFFFF0000000ull);
+    return x;
+}
+
+// Eight characters to the group's 56 bits.
+inline std::uint64_t groupBits12(const char* s, Verdict12& verdict) noexcept {
+    const std::uint64_t w = swar::loadBig64(s);
+    // Per byte (c | 128) - 33 cannot borrow. Its bit 7 differs from that of c
+    // exactly when c is in 33..160, and its low 7 bits are then c - 33.
+    const std::uint64_t shifted = (w | everyByte(0x80)) - everyByte(33);
+    verdict.inAlphabet &= shifted ^ w;
+    return gatherFields7(shifted & everyByte(0x7F));
+}
+
+// Decodes `Groups` groups; writes nothing and returns false when any of them
+// holds a character outside the alphabet. Writes exactly 7 bytes per group.
+template <int Groups>
+inline bool decodeBlock12(const char* in, std::uint8_t* out) noexcept {
+    std::uint64_t bits[Groups];
+    Verdict12 verdict;
+#pragma GCC unroll 9
+    for (int g = 0; g < Groups; ++g) bits[g] = groupBits12(in + 8 * g, verdict);
+    if (!verdict.ok()) return false;
+    // An 8-byte store spills one byte into the next group, which overwrites it.
+#pragma GCC unroll 9
+    for (int g = 0; g + 1 < Groups; ++g) swar::storeBig64(out + 7 * g, bits[g] << 8);
+    swar::storeBig56(out + 7 * (Groups - 1), bits[Groups - 1]);
+    return true;
+}
+
+}  // namespace
 
 void encodeGroups12(const std::uint8_t* in, std::size_t groups, char* out) noexcept {
-    for (std::size_t g = 0; g < groups; ++g, in += 7, out += 8) {
-        std::uint64_t v = 0;
-        for (int i = 0; i < 7; ++i) v = (v << 8) | in[i];
-        for (int k = 0; k < 8; ++k) out[k] = static_cast<char>(33 + ((v >> (7 * (7 - k))) & 127));
-    }
+    if (groups == 0) return;
+    for (std::size_t g = 0; g + 1 < groups; ++g) encodeInnerGroup12(in + 7 * g, out + 8 * g);
+    const std::size_t last = groups - 1;
+    encodeGroup12(swar::loadBig56(in + 7 * last), out + 8 * last);
 }
 
 std::size_t decodeGroups12(const char* in, std::size_t groups, std::uint8_t* out) noexcept {
-    const auto* s = reinterpret_cast<const unsigned char*>(in);
-    for (std::size_t g = 0; g < groups; ++g, s += 8, out += 7) {
-        std::uint64_t v = 0;
-        for (int k = 0; k < 8; ++k) {
-            const unsigned c = s[k];
-            if (c < 33 || c > 160) return g;
-            v = (v << 7) | (c - 33);
-        }
-        for (int i = 0; i < 7; ++i) out[i] = static_cast<std::uint8_t>(v >> (8 * (6 - i)));
+    constexpr std::size_t kBlock = kGroupsPerLine12;
+    std::size_t g = 0;
+    for (; g + kBlock <= groups; g += kBlock) {
+        if (!decodeBlock12<kBlock>(in + 8 * g, out + 7 * g)) break;
+    }
+    // The tail, or the block that failed, group by group to find the culprit.
+    for (; g < groups; ++g) {
+        if (!decodeBlock12<1>(in + 8 * g, out + 7 * g)) return g;
     }
     return groups;
 }
@@ -42,41 +112,40 @@ void decodeGroups12Lenient(const char* in, std::size_t groups, std::uint8_t* out
 }
 
 std::size_t lineChars12(std::size_t groups) noexcept {
-    const std::size_t lines = (groups + 8) / 9;
-    return groups * 8 + lines * 2;
+    const std::size_t lines = (groups + kGroupsPerLine12 - 1) / kGroupsPerLine12;
+    return groups * kGroupChars12 + lines * 2;
 }
 
 std::size_t encodeLines12(const std::uint8_t* in, std::size_t groups, char* out) noexcept {
-    char* start = out;
-    while (groups > 0) {
-        const std::size_t n = groups < 9 ? groups : 9;
-        encodeGroups12(in, n, out);
-        in += 7 * n;
-        out += 8 * n;
-        *out++ = '\r';
-        *out++ = '\n';
-        groups -= n;
+    char* const start = out;
+    // While more groups follow the line, each of its groups may read 8 bytes.
+    while (groups > kGroupsPerLine12) {
+#pragma GCC unroll 9
+        for (std::size_t g = 0; g < kGroupsPerLine12; ++g) encodeInnerGroup12(in + 7 * g, out + 8 * g);
+        storeLineEnd(out + 72);
+        in += 63;
+        out += 74;
+        groups -= kGroupsPerLine12;
+    }
+    if (groups > 0) {
+        encodeGroups12(in, groups, out);
+        out += 8 * groups;
+        storeLineEnd(out);
+        out += 2;
     }
     return static_cast<std::size_t>(out - start);
 }
 
 LinesDecoded decodeFullLines12(const char* in, std::size_t len, std::size_t maxLines,
                                std::uint8_t* out) noexcept {
-    const std::size_t lineChars = 72;
+    constexpr std::size_t kLineChars = kGroupChars12 * kGroupsPerLine12;
+    const char* const end = in + len;
     std::size_t pos = 0, lines = 0;
-    while (lines < maxLines && pos + lineChars < len) {
-        std::size_t end = pos + lineChars;
-        if (in[end] == '\r') {
-            if (end + 1 >= len || in[end + 1] != '\n') break;
-            end += 2;
-        } else if (in[end] == '\n') {
-            end += 1;
-        } else {
-            break;
-        }
-        if (decodeGroups12(in + pos, 9, out) != 9) break;
-        out += 63;
-        pos = end;
+    while (lines < maxLines && kLineChars < len - pos) {
+        const std::size_t lineEnd = lineEndAt(in + pos + kLineChars, end);
+        if (lineEnd == 0 || !decodeBlock12<kGroupsPerLine12>(in + pos, out)) break;
+        out += kGroupBytes12 * kGroupsPerLine12;
+        pos += kLineChars + lineEnd;
         ++lines;
     }
     return {pos, lines};

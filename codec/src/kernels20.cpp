@@ -1,110 +1,241 @@
+#include <array>
+#include <cstring>
+
 #include "kernels.hpp"
+#include "kernels_swar.hpp"
+#include "kernels_text.hpp"
 
 namespace tarvinel::detail {
 namespace {
 
-std::uint64_t loadBigEndian(const std::uint8_t* p, int n) noexcept {
-    std::uint64_t v = 0;
-    for (int i = 0; i < n; ++i) v = (v << 8) | p[i];
-    return v;
+using swar::everyByte;
+using swar::everyLane16;
+
+constexpr std::uint64_t kValueMask = 8191;
+
+// ---- encoding -------------------------------------------------------------
+
+// The two characters of each value's pair, in text order.
+using Pair = std::array<char, 2>;
+constexpr std::array<Pair, 8192> makePairTable() {
+    std::array<Pair, 8192> table{};
+    for (unsigned v = 0; v < table.size(); ++v) {
+        table[v] = {static_cast<char>(33 + v / 94), static_cast<char>(33 + v % 94)};
+    }
+    return table;
+}
+constexpr std::array<Pair, 8192> kPairs = makePairTable();
+
+// One 2-byte store per value is cheaper than assembling a word of pairs.
+inline void storePair(char* out, std::uint64_t value) noexcept {
+    std::memcpy(out, kPairs[value].data(), 2);
+}
+
+inline void encodeGroup20(const std::uint8_t* in, char* out) noexcept {
+    // Two overlapping words cover the 104 bits: values 1-4 lie wholly in the
+    // first (bits 103..40), values 5-8 wholly in the second (bits 63..0).
+    const std::uint64_t high = swar::loadBig64(in);
+    const std::uint64_t low = swar::loadBig64(in + 5);
+    storePair(out, high >> 51);
+    storePair(out + 2, (high >> 38) & kValueMask);
+    storePair(out + 4, (high >> 25) & kValueMask);
+    storePair(out + 6, (high >> 12) & kValueMask);
+    storePair(out + 8, (low >> 39) & kValueMask);
+    storePair(out + 10, (low >> 26) & kValueMask);
+    storePair(out + 12, (low >> 13) & kValueMask);
+    storePair(out + 14, low & kValueMask);
+}
+
+template <int Width>
+char* encodeWholeLines20(const std::uint8_t* in, std::size_t lines, char* out) noexcept {
+    for (std::size_t line = 0; line < lines; ++line) {
+#pragma GCC unroll 5
+        for (int g = 0; g < Width; ++g) encodeGroup20(in + 13 * g, out + 16 * g);
+        storeLineEnd(out + 16 * Width);
+        in += 13 * Width;
+        out += 16 * Width + 2;
+    }
+    return out;
+}
+
+char* encodeWholeLines20(const std::uint8_t* in, std::size_t lines, int width, char* out) noexcept {
+    switch (width) {
+        case 1: return encodeWholeLines20<1>(in, lines, out);
+        case 2: return encodeWholeLines20<2>(in, lines, out);
+        case 3: return encodeWholeLines20<3>(in, lines, out);
+        case 4: return encodeWholeLines20<4>(in, lines, out);
+        case 5: return encodeWholeLines20<5>(in, lines, out);
+        default: break;
+    }
+    const std::size_t groups = static_cast<std::size_t>(width);
+    for (std::size_t line = 0; line < lines; ++line) {
+        encodeGroups20(in, groups, out);
+        storeLineEnd(out + 16 * groups);
+        in += 13 * groups;
+        out += 16 * groups + 2;
+    }
+    return out;
+}
+
+// ---- decoding -------------------------------------------------------------
+
+// What the strict decoder has seen so far, kept as words so that the test
+// costs a few instructions per 8 characters and one branch per block.
+struct Verdict20 {
+    std::uint64_t tooHigh = 0;     // bit 7 of a byte set: a character >= 127
+    std::uint64_t notLow = ~0ull;  // bit 7 of a byte clear: a character < 33
+    std::uint64_t overMax = 0;     // bit 14 of a lane set: a pair above 8191
+
+    bool ok() const noexcept {
+        return (((tooHigh | ~notLow) & everyByte(0x80)) | (overMax & everyLane16(0x4000))) == 0;
+    }
+};
+
+// Four pairs (8 characters) to their values, packed as 52 bits with the
+// first value on top, returned shifted left by 9 (see storeGroup20).
+// Lenient and strict alike compute each value as
+// (94*c1 + c2 - 3135) mod 8192, i.e. ((c1-33)*94 + (c2-33)) mod 8192.
+template <bool Strict>
+inline std::uint64_t fourValues20(const char* s, Verdict20& verdict) noexcept {
+    const std::uint64_t w = swar::loadBig64(s);  // lane i: c1 * 256 + c2 of pair 4-i
+    // 256*c1 + c2 - 162*c1 = 94*c1 + c2: at most 24225, no borrow across lanes.
+    const std::uint64_t raw = w - ((w >> 8) & 0x00FF00FF00FF00FFull) * 162;
+    // Adding 8192 - 3135 subtracts the bias modulo 8192 and stays below 2^15.
+    const std::uint64_t biased = raw + everyLane16(8192 - 3135);
+    if constexpr (Strict) {
+        const std::uint64_t low7 = w & everyByte(0x7F);
+        verdict.tooHigh |= w | (low7 + everyByte(0x80 - 127));
+        verdict.notLow &= low7 + everyByte(0x80 - 33);
+        // Value above 8191 <=> raw above 8191 + 3135 <=> biased >= 16384.
+        verdict.overMax |= biased;
+    }
+    // Pairs of 13-bit lanes to 26 bits at bit 3 of each 32-bit half
+    // (the masks also take the values modulo 8192), then the halves to 52
+    // bits at bit 9: x*8 + y and x*64 + y instead of shifting y down.
+    const std::uint64_t halves = (biased & 0x00001FFF00001FFFull) * 8 + (biased & 0x1FFF00001FFF0000ull);
+    return (halves & 0x000000001FFFFFF8ull) * 64 + (halves & 0x1FFFFFF800000000ull);
+}
+
+// The group's 104 bits are first << 52 | second, both given shifted left
+// by 9; two overlapping stores write its 13 bytes and nothing else.
+inline void storeGroup20(std::uint8_t* out, std::uint64_t first, std::uint64_t second) noexcept {
+    swar::storeBig64(out, (first << 3) | (second >> 49));
+    swar::storeBig64(out + 5, (first << 43) | (second >> 9));
+}
+
+// Decodes `Groups` groups; in strict mode writes nothing and returns false
+// when any of them is invalid.
+template <int Groups, bool Strict>
+inline bool decodeBlock20(const char* in, std::uint8_t* out) noexcept {
+    Verdict20 verdict;
+#pragma GCC unroll 5
+    for (int g = 0; g < Groups; ++g) {
+        const std::uint64_t first = fourValues20<Strict>(in + 16 * g, verdict);
+        const std::uint64_t second = fourValues20<Strict>(in + 16 * g + 8, verdict);
+        storeGroup20(out + 13 * g, first, second);
+    }
+    return !Strict || verdict.ok();
+}
+
+bool validGroups20(const char* in, std::size_t groups) noexcept {
+    Verdict20 verdict;
+    for (std::size_t g = 0; g < groups; ++g, in += 16) {
+        fourValues20<true>(in, verdict);
+        fourValues20<true>(in + 8, verdict);
+    }
+    return verdict.ok();
+}
+
+template <int Width>
+LinesDecoded decodeWholeLines20(const char* in, std::size_t len, std::size_t maxLines,
+                                std::uint8_t* out) noexcept {
+    constexpr std::size_t kLineChars = 16 * Width;
+    const char* const end = in + len;
+    std::size_t pos = 0, lines = 0;
+    while (lines < maxLines && kLineChars < len - pos) {
+        const std::size_t lineEnd = lineEndAt(in + pos + kLineChars, end);
+        if (lineEnd == 0) break;
+        if (!decodeBlock20<Width, true>(in + pos, out)) break;
+        out += 13 * Width;
+        pos += kLineChars + lineEnd;
+        ++lines;
+    }
+    return {pos, lines};
+}
+
+LinesDecoded decodeWideLines20(const char* in, std::size_t len, std::size_t width, std::size_t maxLines,
+                               std::uint8_t* out) noexcept {
+    const std::size_t lineChars = 16 * width;
+    const char* const end = in + len;
+    std::size_t pos = 0, lines = 0;
+    while (lines < maxLines && lineChars < len - pos) {
+        const std::size_t lineEnd = lineEndAt(in + pos + lineChars, end);
+        if (lineEnd == 0 || !validGroups20(in + pos, width)) break;
+        decodeGroups20Lenient(in + pos, width, out);
+        out += 13 * width;
+        pos += lineChars + lineEnd;
+        ++lines;
+    }
+    return {pos, lines};
 }
 
 }  // namespace
 
 void encodeGroups20(const std::uint8_t* in, std::size_t groups, char* out) noexcept {
-    for (std::size_t g = 0; g < groups; ++g, in += 13, out += 16) {
-        // 104 bits as a 40-bit high part and a 64-bit low part.
-        const std::uint64_t hi = loadBigEndian(in, 5);
-        const std::uint64_t lo = loadBigEndian(in + 5, 8);
-        for (int i = 0; i < 8; ++i) {
-            const int shift = 13 * (7 - i);
-            std::uint64_t v;
-            if (shift >= 64) {
-                v = hi >> (shift - 64);
-            } else if (shift + 13 > 64) {
-                v = (lo >> shift) | (hi << (64 - shift));
-            } else {
-                v = lo >> shift;
-            }
-            v &= 8191;
-            out[2 * i] = static_cast<char>(33 + v / 94);
-            out[2 * i + 1] = static_cast<char>(33 + v % 94);
-        }
-    }
+    for (std::size_t g = 0; g < groups; ++g) encodeGroup20(in + 13 * g, out + 16 * g);
 }
 
-namespace {
-
-template <bool Checked>
-std::size_t decode20(const char* in, std::size_t groups, std::uint8_t* out) noexcept {
-    const auto* s = reinterpret_cast<const unsigned char*>(in);
-    for (std::size_t g = 0; g < groups; ++g, s += 16, out += 13) {
-        std::uint64_t hi = 0, lo = 0;  // 104-bit accumulator
-        for (int i = 0; i < 8; ++i) {
-            const int c1 = s[2 * i], c2 = s[2 * i + 1];
-            const int raw = (c1 - 33) * 94 + (c2 - 33);
-            if constexpr (Checked) {
-                if (c1 < 33 || c1 > 126 || c2 < 33 || c2 > 126 || raw > 8191) return g;
-            }
-            const std::uint64_t v = static_cast<std::uint64_t>(raw) & 8191;
-            hi = (hi << 13) | (lo >> 51);
-            lo = (lo << 13) | v;
-        }
-        for (int i = 0; i < 5; ++i) out[i] = static_cast<std::uint8_t>(hi >> (8 * (4 - i)));
-        for (int i = 0; i < 8; ++i) out[5 + i] = static_cast<std::uint8_t>(lo >> (8 * (7 - i)));
+std::size_t decodeGroups20(const char* in, std::size_t groups, std::uint8_t* out) noexcept {
+    constexpr std::size_t kBlock = 4;
+    std::size_t g = 0;
+    for (; g + kBlock <= groups; g += kBlock) {
+        if (!decodeBlock20<kBlock, true>(in + 16 * g, out + 13 * g)) break;
+    }
+    // The tail, or the block that failed, group by group to find the culprit.
+    for (; g < groups; ++g) {
+        if (!decodeBlock20<1, true>(in + 16 * g, out + 13 * g)) return g;
     }
     return groups;
 }
 
-}  // namespace
-
-std::size_t decodeGroups20(const char* in, std::size_t groups, std::uint8_t* out) noexcept {
-    return decode20<true>(in, groups, out);
-}
-
 void decodeGroups20Lenient(const char* in, std::size_t groups, std::uint8_t* out) noexcept {
-    decode20<false>(in, groups, out);
+    for (std::size_t g = 0; g < groups; ++g) decodeBlock20<1, false>(in + 16 * g, out + 13 * g);
 }
 
 std::size_t lineChars20(std::size_t groups, int width) noexcept {
+    if (width < 1) return 0;
     const std::size_t lines = (groups + width - 1) / width;
     return groups * 16 + lines * 2;
 }
 
 std::size_t encodeLines20(const std::uint8_t* in, std::size_t groups, int width, char* out) noexcept {
-    char* start = out;
-    while (groups > 0) {
-        const std::size_t n = groups < static_cast<std::size_t>(width) ? groups : width;
-        encodeGroups20(in, n, out);
-        in += 13 * n;
-        out += 16 * n;
-        *out++ = '\r';
-        *out++ = '\n';
-        groups -= n;
+    if (width < 1 || groups == 0) return 0;
+    const std::size_t perLine = static_cast<std::size_t>(width);
+    const std::size_t wholeLines = groups / perLine;
+    char* const start = out;
+    out = encodeWholeLines20(in, wholeLines, width, out);
+    const std::size_t rest = groups - wholeLines * perLine;
+    if (rest > 0) {
+        encodeGroups20(in + 13 * perLine * wholeLines, rest, out);
+        out += 16 * rest;
+        storeLineEnd(out);
+        out += 2;
     }
     return static_cast<std::size_t>(out - start);
 }
 
 LinesDecoded decodeFullLines20(const char* in, std::size_t len, int width, std::size_t maxLines,
                                std::uint8_t* out) noexcept {
-    const std::size_t lineChars = 16 * static_cast<std::size_t>(width);
-    std::size_t pos = 0, lines = 0;
-    while (lines < maxLines && pos + lineChars < len) {
-        std::size_t end = pos + lineChars;
-        if (in[end] == '\r') {
-            if (end + 1 >= len || in[end + 1] != '\n') break;
-            end += 2;
-        } else if (in[end] == '\n') {
-            end += 1;
-        } else {
-            break;
-        }
-        if (decodeGroups20(in + pos, width, out) != static_cast<std::size_t>(width)) break;
-        out += 13 * static_cast<std::size_t>(width);
-        pos = end;
-        ++lines;
+    switch (width) {
+        case 1: return decodeWholeLines20<1>(in, len, maxLines, out);
+        case 2: return decodeWholeLines20<2>(in, len, maxLines, out);
+        case 3: return decodeWholeLines20<3>(in, len, maxLines, out);
+        case 4: return decodeWholeLines20<4>(in, len, maxLines, out);
+        case 5: return decodeWholeLines20<5>(in, len, maxLines, out);
+        default: break;
     }
-    return {pos, lines};
+    if (width < 1) return {0, 0};
+    return decodeWideLines20(in, len, static_cast<std::size_t>(width), maxLines, out);
 }
 
 }  // namespace tarvinel::detail

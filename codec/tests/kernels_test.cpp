@@ -1,33 +1,284 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "kernels.hpp"
+#include "kernels_reference.hpp"
 
 namespace tarvinel::detail {
 namespace {
 
-std::string encode20(const std::vector<std::uint8_t>& group) {
+namespace ref = tarvinel::reference;
+using Bytes = ref::Bytes;
+
+constexpr std::size_t kMaxOffset = 15;
+constexpr std::size_t kMaxGroups = 40;
+constexpr std::uint8_t kGuardByte = 0xA5;
+constexpr std::size_t kGuard = 32;
+
+Bytes randomBytes(std::size_t n, std::uint32_t seed) {
+    std::mt19937 rng(seed);
+    Bytes bytes(n);
+    for (auto& b : bytes) b = static_cast<std::uint8_t>(rng());
+    return bytes;
+}
+
+// Characters outside a method's alphabet, each byte value once.
+std::string codesOutside(unsigned low, unsigned high) {
+    std::string codes;
+    for (unsigned c = 0; c < 256; ++c)
+        if (c < low || c > high) codes += static_cast<char>(c);
+    return codes;
+}
+
+// Input at an unaligned start, in an allocation that ends exactly where the
+// input ends, so that reading past it shows under AddressSanitizer.
+template <class T>
+class PlacedInput {
+public:
+    PlacedInput(const T* data, std::size_t n, std::size_t offset) : storage_(offset + n), offset_(offset) {
+        std::copy(data, data + n, storage_.begin() + static_cast<std::ptrdiff_t>(offset));
+    }
+    const T* data() const { return storage_.data() + offset_; }
+
+private:
+    std::vector<T> storage_;
+    std::size_t offset_;
+};
+
+// Output space at an unaligned start, fenced by guard bytes on both sides.
+template <class T>
+class GuardedOutput {
+public:
+    GuardedOutput(std::size_t n, std::size_t offset)
+        : storage_(kGuard + offset + n + kGuard, static_cast<T>(kGuardByte)), start_(kGuard + offset), size_(n) {}
+    T* data() { return storage_.data() + start_; }
+    std::vector<T> contents(std::size_t n) const {
+        return {storage_.begin() + static_cast<std::ptrdiff_t>(start_),
+                storage_.begin() + static_cast<std::ptrdiff_t>(start_ + n)};
+    }
+    // Bytes from `from` (relative to the start) to the end of the fence
+    // still hold the guard value; the fence before the start too.
+    bool untouchedFrom(std::size_t from) const {
+        const auto guard = static_cast<T>(kGuardByte);
+        const bool before = std::all_of(storage_.begin(), storage_.begin() + static_cast<std::ptrdiff_t>(start_),
+                                        [&](T b) { return b == guard; });
+        const bool after = std::all_of(storage_.begin() + static_cast<std::ptrdiff_t>(start_ + from), storage_.end(),
+                                       [&](T b) { return b == guard; });
+        return before && after;
+    }
+    bool fenceIntact() const { return untouchedFrom(size_); }
+
+private:
+    std::vector<T> storage_;
+    std::size_t start_;
+    std::size_t size_;
+};
+
+std::string asText(const std::vector<char>& chars) { return {chars.begin(), chars.end()}; }
+
+// ---- method 2.0: single groups ---------------------------------------------
+
+std::string encode20(const Bytes& group) {
     std::string out(16, '\0');
     encodeGroups20(group.data(), 1, out.data());
     return out;
 }
 
 TEST(Kernels20, WorkedExampleAbcWithPad) {
-    const std::vector<std::uint8_t> group{0x61, 0x62, 0x63, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+    const Bytes group{0x61, 0x62, 0x63, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
     const std::string expected{66, 47, 59, 33, 34, 68, 33, 81, 54, 117, 37, 42, 99, 37, 57, 91};
     EXPECT_EQ(encode20(group), expected);
-    std::vector<std::uint8_t> back(13);
+    Bytes back(13);
     EXPECT_EQ(decodeGroups20(expected.data(), 1, back.data()), 1u);
     EXPECT_EQ(back, group);
 }
 
 TEST(Kernels20, ExtremeGroups) {
-    EXPECT_EQ(encode20(std::vector<std::uint8_t>(13, 0xFF)), std::string("x.x.x.x.x.x.x.x."));
-    EXPECT_EQ(encode20(std::vector<std::uint8_t>(13, 0x00)), std::string(16, '!'));
+    EXPECT_EQ(encode20(Bytes(13, 0xFF)), std::string("x.x.x.x.x.x.x.x."));
+    EXPECT_EQ(encode20(Bytes(13, 0x00)), std::string(16, '!'));
 }
+
+// ---- method 2.0: against the bit model ------------------------------------
+
+TEST(Kernels20, EncodeMatchesBitModelAtEveryOffsetAndCount) {
+    const Bytes bytes = randomBytes(13 * kMaxGroups, 2001);
+    for (std::size_t offset = 0; offset <= kMaxOffset; ++offset) {
+        for (std::size_t groups = 0; groups <= kMaxGroups; ++groups) {
+            SCOPED_TRACE("offset " + std::to_string(offset) + ", groups " + std::to_string(groups));
+            const PlacedInput<std::uint8_t> in(bytes.data(), 13 * groups, offset);
+            GuardedOutput<char> out(16 * groups, offset);
+            encodeGroups20(in.data(), groups, out.data());
+            EXPECT_EQ(asText(out.contents(16 * groups)), ref::encode20(bytes.data(), groups));
+            EXPECT_TRUE(out.fenceIntact());
+        }
+    }
+}
+
+// Valid text whose pairs cover the whole value range, 0 and 8191 included.
+std::string randomValidText20(std::size_t groups, std::uint32_t seed) {
+    std::mt19937 rng(seed);
+    std::string text;
+    for (std::size_t i = 0; i < 8 * groups; ++i) {
+        const unsigned pick = rng() % 16;
+        const unsigned v = pick == 0 ? 0 : pick == 1 ? 8191 : rng() % 8192;
+        text += static_cast<char>(33 + v / 94);
+        text += static_cast<char>(33 + v % 94);
+    }
+    return text;
+}
+
+TEST(Kernels20, StrictAndLenientDecodeMatchBitModelOnValidText) {
+    const std::string text = randomValidText20(kMaxGroups, 2002);
+    for (std::size_t offset = 0; offset <= kMaxOffset; ++offset) {
+        for (std::size_t groups = 0; groups <= kMaxGroups; ++groups) {
+            SCOPED_TRACE("offset " + std::to_string(offset) + ", groups " + std::to_string(groups));
+            const PlacedInput<char> in(text.data(), 16 * groups, offset);
+            const Bytes expected = ref::decode20(text.data(), groups);
+            GuardedOutput<std::uint8_t> strict(13 * groups, offset);
+            EXPECT_EQ(decodeGroups20(in.data(), groups, strict.data()), groups);
+            EXPECT_EQ(strict.contents(13 * groups), expected);
+            EXPECT_TRUE(strict.fenceIntact());
+            GuardedOutput<std::uint8_t> lenient(13 * groups, offset);
+            decodeGroups20Lenient(in.data(), groups, lenient.data());
+            EXPECT_EQ(lenient.contents(13 * groups), expected);
+            EXPECT_TRUE(lenient.fenceIntact());
+        }
+    }
+}
+
+TEST(Kernels20, DecodeInvertsEncode) {
+    const Bytes bytes = randomBytes(13 * kMaxGroups, 2003);
+    std::string text(16 * kMaxGroups, '\0');
+    encodeGroups20(bytes.data(), kMaxGroups, text.data());
+    Bytes back(bytes.size());
+    EXPECT_EQ(decodeGroups20(text.data(), kMaxGroups, back.data()), kMaxGroups);
+    EXPECT_EQ(back, bytes);
+}
+
+// A run of valid groups with one fault planted in group `bad`: the strict
+// decoder must name that group and have decoded every group before it.
+void expectRejected20(std::string text, std::size_t groups, std::size_t bad) {
+    const Bytes expected = ref::decode20(text.data(), bad);
+    Bytes out(13 * groups);
+    ASSERT_EQ(decodeGroups20(text.data(), groups, out.data()), bad);
+    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), out.begin()));
+}
+
+// 9 groups: the first faults fall in a block of 4, the last ones in the tail.
+constexpr std::size_t kFaultGroups = 9;
+
+TEST(Kernels20, EveryCharacterOutsideTheAlphabetIsRejectedAtEveryPosition) {
+    const std::string valid = randomValidText20(kFaultGroups, 2004);
+    for (const char bad : codesOutside(33, 126)) {
+        for (std::size_t group = 0; group < kFaultGroups; ++group) {
+            for (std::size_t pos = 0; pos < 16; ++pos) {
+                SCOPED_TRACE("code " + std::to_string(ref::code(bad)) + ", group " + std::to_string(group) +
+                             ", position " + std::to_string(pos));
+                std::string text = valid;
+                text[16 * group + pos] = bad;
+                expectRejected20(text, kFaultGroups, group);
+            }
+        }
+    }
+}
+
+TEST(Kernels20, EveryPairAbove8191IsRejectedAndTheLimitsAccepted) {
+    const std::string valid = randomValidText20(kFaultGroups, 2005);
+    for (unsigned v = 8192; v < 94 * 94; ++v) {
+        for (const std::size_t group : {std::size_t{0}, std::size_t{3}, std::size_t{4}, kFaultGroups - 1}) {
+            for (std::size_t pair = 0; pair < 8; ++pair) {
+                SCOPED_TRACE("value " + std::to_string(v) + ", group " + std::to_string(group));
+                std::string text = valid;
+                text[16 * group + 2 * pair] = static_cast<char>(33 + v / 94);
+                text[16 * group + 2 * pair + 1] = static_cast<char>(33 + v % 94);
+                expectRejected20(text, kFaultGroups, group);
+            }
+        }
+    }
+    // The edges of the value range, and first characters 33 and 120, pass.
+    for (const unsigned v : {0u, 93u, 94u, 8190u, 8191u}) {
+        std::string text;
+        for (int i = 0; i < 8; ++i) text += {static_cast<char>(33 + v / 94), static_cast<char>(33 + v % 94)};
+        Bytes out(13);
+        EXPECT_EQ(decodeGroups20(text.data(), 1, out.data()), 1u) << "value " << v;
+    }
+}
+
+TEST(Kernels20, LenientDecodeFollowsTheFormulaOnAnyCharacter) {
+    const Bytes noise = randomBytes(16 * kMaxGroups, 2006);
+    const std::string text(noise.begin(), noise.end());
+    for (std::size_t offset = 0; offset <= kMaxOffset; ++offset) {
+        for (std::size_t groups = 0; groups <= kMaxGroups; ++groups) {
+            SCOPED_TRACE("offset " + std::to_string(offset) + ", groups " + std::to_string(groups));
+            const PlacedInput<char> in(text.data(), 16 * groups, offset);
+            GuardedOutput<std::uint8_t> out(13 * groups, offset);
+            decodeGroups20Lenient(in.data(), groups, out.data());
+            EXPECT_EQ(out.contents(13 * groups), ref::decode20(text.data(), groups));
+            EXPECT_TRUE(out.fenceIntact());
+        }
+    }
+    // Each foreign character in each position, beside valid ones.
+    const std::string valid = randomValidText20(1, 2007);
+    for (const char bad : codesOutside(33, 126)) {
+        for (std::size_t pos = 0; pos < 16; ++pos) {
+            std::string group = valid;
+            group[pos] = bad;
+            Bytes out(13);
+            decodeGroups20Lenient(group.data(), 1, out.data());
+            EXPECT_EQ(out, ref::decode20(group.data(), 1)) << "code " << ref::code(bad) << " at " << pos;
+        }
+    }
+}
+
+// Valid text with random characters sprinkled in at a rate that varies
+// with the seed, from dense to none, so that the first invalid group falls
+// anywhere.
+template <class ValidText>
+std::string sprinkled(ValidText validText, std::size_t groups, std::uint32_t seed) {
+    std::mt19937 rng(seed);
+    std::string text = validText(groups, seed);
+    const unsigned rarity = 8 + 4 * (seed % 400);
+    for (char& c : text)
+        if (rng() % rarity == 0) c = static_cast<char>(rng());
+    return text;
+}
+
+TEST(Kernels20, StrictDecodeNamesTheFirstInvalidGroupOfAnyText) {
+    for (std::uint32_t seed = 0; seed < 400; ++seed) {
+        const std::string text = sprinkled(randomValidText20, kMaxGroups, 3000 + seed);
+        const std::size_t bad = ref::firstInvalidGroup20(text.data(), kMaxGroups);
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        expectRejected20(text, kMaxGroups, bad);
+    }
+}
+
+// ---- method 2.0: data lines -----------------------------------------------
+
+TEST(Kernels20, EncodeLinesMatchesTheLineLayoutForEveryWidth) {
+    const Bytes bytes = randomBytes(13 * kMaxGroups, 2008);
+    for (const int width : {1, 2, 3, 4, 5, 6, 7}) {
+        for (std::size_t groups = 0; groups <= kMaxGroups; ++groups) {
+            SCOPED_TRACE("width " + std::to_string(width) + ", groups " + std::to_string(groups));
+            const Bytes input(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(13 * groups));
+            const std::string expected = ref::lines20(input, static_cast<std::size_t>(width));
+            ASSERT_EQ(lineChars20(groups, width), expected.size());
+            const std::size_t offset = groups % (kMaxOffset + 1);
+            const PlacedInput<std::uint8_t> in(input.data(), input.size(), offset);
+            GuardedOutput<char> out(expected.size(), offset);
+            EXPECT_EQ(encodeLines20(in.data(), groups, width, out.data()), expected.size());
+            EXPECT_EQ(asText(out.contents(expected.size())), expected);
+            EXPECT_TRUE(out.fenceIntact());
+        }
+    }
+}
+
+// ---- method 1.2: single groups --------------------------------------------
 
 TEST(Kernels12, WorkedExampleAbc) {
     const std::uint8_t group[7] = {97, 98, 99, 1, 2, 3, 4};
@@ -36,7 +287,7 @@ TEST(Kernels12, WorkedExampleAbc) {
     EXPECT_EQ(std::string(out, 8), "QymQ))'%");
     std::uint8_t back[7];
     EXPECT_EQ(decodeGroups12(out, 1, back), 1u);
-    EXPECT_EQ(std::vector<std::uint8_t>(back, back + 7), std::vector<std::uint8_t>(group, group + 7));
+    EXPECT_EQ(Bytes(back, back + 7), Bytes(group, group + 7));
 }
 
 TEST(Kernels12, EmptyInputPadGroup) {
@@ -44,6 +295,293 @@ TEST(Kernels12, EmptyInputPadGroup) {
     char out[8];
     encodeGroups12(group, 1, out);
     EXPECT_EQ(std::string(out, 8), std::string({33, 97, 97, 81, 65, 53, 45, 40}));
+}
+
+TEST(Kernels12, ExtremeGroups) {
+    char out[8];
+    const Bytes ones(7, 0xFF), zeros(7, 0x00);
+    encodeGroups12(ones.data(), 1, out);
+    EXPECT_EQ(std::string(out, 8), std::string(8, static_cast<char>(160)));
+    encodeGroups12(zeros.data(), 1, out);
+    EXPECT_EQ(std::string(out, 8), std::string(8, '!'));
+}
+
+// ---- method 1.2: against the bit model ------------------------------------
+
+TEST(Kernels12, EncodeMatchesBitModelAtEveryOffsetAndCount) {
+    const Bytes bytes = randomBytes(7 * kMaxGroups, 1201);
+    for (std::size_t offset = 0; offset <= kMaxOffset; ++offset) {
+        for (std::size_t groups = 0; groups <= kMaxGroups; ++groups) {
+            SCOPED_TRACE("offset " + std::to_string(offset) + ", groups " + std::to_string(groups));
+            const PlacedInput<std::uint8_t> in(bytes.data(), 7 * groups, offset);
+            GuardedOutput<char> out(8 * groups, offset);
+            encodeGroups12(in.data(), groups, out.data());
+            EXPECT_EQ(asText(out.contents(8 * groups)), ref::encode12(bytes.data(), groups));
+            EXPECT_TRUE(out.fenceIntact());
+        }
+    }
+}
+
+// Valid text over the whole alphabet, 33, 127, 128 and 160 included.
+std::string randomValidText12(std::size_t groups, std::uint32_t seed) {
+    std::mt19937 rng(seed);
+    std::string text;
+    for (std::size_t i = 0; i < 8 * groups; ++i) text += static_cast<char>(33 + rng() % 128);
+    return text;
+}
+
+TEST(Kernels12, StrictAndLenientDecodeMatchBitModelOnValidText) {
+    const std::string text = randomValidText12(kMaxGroups, 1202);
+    for (std::size_t offset = 0; offset <= kMaxOffset; ++offset) {
+        for (std::size_t groups = 0; groups <= kMaxGroups; ++groups) {
+            SCOPED_TRACE("offset " + std::to_string(offset) + ", groups " + std::to_string(groups));
+            const PlacedInput<char> in(text.data(), 8 * groups, offset);
+            const Bytes expected = ref::decodeValid12(text.data(), groups);
+            GuardedOutput<std::uint8_t> strict(7 * groups, offset);
+            EXPECT_EQ(decodeGroups12(in.data(), groups, strict.data()), groups);
+            EXPECT_EQ(strict.contents(7 * groups), expected);
+            EXPECT_TRUE(strict.fenceIntact());
+            GuardedOutput<std::uint8_t> lenient(7 * groups, offset);
+            decodeGroups12Lenient(in.data(), groups, lenient.data());
+            EXPECT_EQ(lenient.contents(7 * groups), expected);
+            EXPECT_TRUE(lenient.fenceIntact());
+        }
+    }
+}
+
+TEST(Kernels12, DecodeInvertsEncode) {
+    const Bytes bytes = randomBytes(7 * kMaxGroups, 1203);
+    std::string text(8 * kMaxGroups, '\0');
+    encodeGroups12(bytes.data(), kMaxGroups, text.data());
+    Bytes back(bytes.size());
+    EXPECT_EQ(decodeGroups12(text.data(), kMaxGroups, back.data()), kMaxGroups);
+    EXPECT_EQ(back, bytes);
+}
+
+void expectRejected12(const std::string& text, std::size_t groups, std::size_t bad) {
+    const Bytes expected = ref::decodeValid12(text.data(), bad);
+    Bytes out(7 * groups);
+    ASSERT_EQ(decodeGroups12(text.data(), groups, out.data()), bad);
+    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), out.begin()));
+}
+
+// 11 groups: a block of a whole line (9) and a tail of 2.
+constexpr std::size_t kFaultGroups12 = 11;
+
+TEST(Kernels12, EveryCharacterOutsideTheAlphabetIsRejectedAtEveryPosition) {
+    const std::string valid = randomValidText12(kFaultGroups12, 1204);
+    for (const char bad : codesOutside(33, 160)) {
+        for (std::size_t group = 0; group < kFaultGroups12; ++group) {
+            for (std::size_t pos = 0; pos < 8; ++pos) {
+                SCOPED_TRACE("code " + std::to_string(ref::code(bad)) + ", group " + std::to_string(group) +
+                             ", position " + std::to_string(pos));
+                std::string text = valid;
+                text[8 * group + pos] = bad;
+                expectRejected12(text, kFaultGroups12, group);
+            }
+        }
+    }
+}
+
+TEST(Kernels12, LenientDecodeFollowsTheFormulaOnAnyCharacter) {
+    const Bytes noise = randomBytes(8 * kMaxGroups, 1205);
+    const std::string text(noise.begin(), noise.end());
+    for (std::size_t offset = 0; offset <= kMaxOffset; ++offset) {
+        for (std::size_t groups = 0; groups <= kMaxGroups; ++groups) {
+            SCOPED_TRACE("offset " + std::to_string(offset) + ", groups " + std::to_string(groups));
+            const PlacedInput<char> in(text.data(), 8 * groups, offset);
+            GuardedOutput<std::uint8_t> out(7 * groups, offset);
+            decodeGroups12Lenient(in.data(), groups, out.data());
+            EXPECT_EQ(out.contents(7 * groups), ref::decodeLenient12(text.data(), groups));
+            EXPECT_TRUE(out.fenceIntact());
+        }
+    }
+    const std::string valid = randomValidText12(1, 1206);
+    for (const char bad : codesOutside(33, 160)) {
+        for (std::size_t pos = 0; pos < 8; ++pos) {
+            std::string group = valid;
+            group[pos] = bad;
+            Bytes out(7);
+            decodeGroups12Lenient(group.data(), 1, out.data());
+            EXPECT_EQ(out, ref::decodeLenient12(group.data(), 1)) << "code " << ref::code(bad) << " at " << pos;
+        }
+    }
+}
+
+TEST(Kernels12, StrictDecodeNamesTheFirstInvalidGroupOfAnyText) {
+    for (std::uint32_t seed = 0; seed < 400; ++seed) {
+        const std::string text = sprinkled(randomValidText12, kMaxGroups, 5000 + seed);
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        expectRejected12(text, kMaxGroups, ref::firstInvalidGroup12(text.data(), kMaxGroups));
+    }
+}
+
+TEST(Kernels12, EncodeLinesMatchesTheLineLayout) {
+    const Bytes bytes = randomBytes(7 * kMaxGroups, 1207);
+    for (std::size_t groups = 0; groups <= kMaxGroups; ++groups) {
+        SCOPED_TRACE("groups " + std::to_string(groups));
+        const Bytes input(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(7 * groups));
+        const std::string expected = ref::lines12(input);
+        ASSERT_EQ(lineChars12(groups), expected.size());
+        const std::size_t offset = groups % (kMaxOffset + 1);
+        const PlacedInput<std::uint8_t> in(input.data(), input.size(), offset);
+        GuardedOutput<char> out(expected.size(), offset);
+        EXPECT_EQ(encodeLines12(in.data(), groups, out.data()), expected.size());
+        EXPECT_EQ(asText(out.contents(expected.size())), expected);
+        EXPECT_TRUE(out.fenceIntact());
+    }
+}
+
+// ---- full-line fast path of both methods ------------------------------------
+
+// One method and line width as the fast path sees it.
+struct LineShape {
+    std::string name;
+    std::size_t lineBytes;
+    std::function<std::string(const Bytes&)> encodeLine;  // without line end
+    std::function<LinesDecoded(const char*, std::size_t, std::size_t, std::uint8_t*)> decode;
+    char foreign;  // a character outside the alphabet
+};
+
+std::vector<LineShape> lineShapes() {
+    std::vector<LineShape> shapes;
+    for (const int width : {1, 2, 3, 4, 5, 7}) {
+        shapes.push_back({"2.0 width " + std::to_string(width), 13 * static_cast<std::size_t>(width),
+                          [](const Bytes& b) { return ref::encode20(b.data(), b.size() / 13); },
+                          [width](const char* in, std::size_t len, std::size_t maxLines, std::uint8_t* out) {
+                              return decodeFullLines20(in, len, width, maxLines, out);
+                          },
+                          '\x7f'});
+    }
+    shapes.push_back({"1.2", 63, [](const Bytes& b) { return ref::encode12(b.data(), b.size() / 7); },
+                      [](const char* in, std::size_t len, std::size_t maxLines, std::uint8_t* out) {
+                          return decodeFullLines12(in, len, maxLines, out);
+                      },
+                      '\xa1'});
+    return shapes;
+}
+
+// What is done to line 2 of five data lines.
+enum class Damage {
+    None,
+    ShortLine,           // one character missing
+    LongLine,            // one character too many
+    ForeignFirst,        // a character outside the alphabet, first column
+    ForeignLast,         // ... last column
+    TrailingBlank,       // a space before the line end
+    LoneCr,              // CR followed by the next line, no LF
+    CrAtBufferEnd,       // the buffer ends between CR and LF
+    LineEndNotInBuffer,  // the buffer ends right after the characters
+    FooterAfterLast,     // no damage; a footer follows line 5
+};
+
+struct StopCase {
+    const char* name;
+    Damage damage;
+    const char* lineEnd;  // "\r\n", "\n", or "mixed"
+    std::size_t maxLines;
+    std::size_t lines;  // expected lines decoded
+};
+
+constexpr std::size_t kLines = 5;
+constexpr std::size_t kDamagedLine = 2;
+constexpr std::size_t kNoLimit = 1000;
+
+const StopCase kStopCases[] = {
+    {"all lines, CR LF", Damage::None, "\r\n", kNoLimit, kLines},
+    {"all lines, bare LF", Damage::None, "\n", kNoLimit, kLines},
+    {"all lines, mixed line ends", Damage::None, "mixed", kNoLimit, kLines},
+    {"maxLines stops first", Damage::None, "\r\n", 3, 3},
+    {"maxLines zero", Damage::None, "\r\n", 0, 0},
+    {"short line", Damage::ShortLine, "\r\n", kNoLimit, kDamagedLine},
+    {"short line, bare LF", Damage::ShortLine, "\n", kNoLimit, kDamagedLine},
+    {"long line", Damage::LongLine, "\r\n", kNoLimit, kDamagedLine},
+    {"foreign character first", Damage::ForeignFirst, "\r\n", kNoLimit, kDamagedLine},
+    {"foreign character last", Damage::ForeignLast, "\n", kNoLimit, kDamagedLine},
+    {"trailing blank", Damage::TrailingBlank, "\r\n", kNoLimit, kDamagedLine},
+    {"CR without LF", Damage::LoneCr, "\r\n", kNoLimit, kDamagedLine},
+    {"CR at buffer end", Damage::CrAtBufferEnd, "\r\n", kNoLimit, kDamagedLine},
+    {"line end not in buffer", Damage::LineEndNotInBuffer, "\r\n", kNoLimit, kDamagedLine},
+    {"footer after the data", Damage::FooterAfterLast, "\r\n", kNoLimit, kLines},
+};
+
+struct BuiltText {
+    std::string text;
+    Bytes bytes;                   // of every intact line, in order
+    std::vector<std::size_t> ends;  // text offset after each line's end
+};
+
+BuiltText buildText(const LineShape& shape, const StopCase& c) {
+    BuiltText built;
+    for (std::size_t line = 0; line < kLines; ++line) {
+        const Bytes bytes = randomBytes(shape.lineBytes, static_cast<std::uint32_t>(700 + line));
+        built.bytes.insert(built.bytes.end(), bytes.begin(), bytes.end());
+        std::string chars = shape.encodeLine(bytes);
+        std::string end = std::string(c.lineEnd) == "mixed" ? (line % 2 ? "\n" : "\r\n") : c.lineEnd;
+        if (line == kDamagedLine) {
+            switch (c.damage) {
+                case Damage::ShortLine: chars.pop_back(); break;
+                case Damage::LongLine: chars += chars.back(); break;
+                case Damage::ForeignFirst: chars.front() = shape.foreign; break;
+                case Damage::ForeignLast: chars.back() = shape.foreign; break;
+                case Damage::TrailingBlank: chars += ' '; break;
+                case Damage::LoneCr: end = "\r"; break;
+                case Damage::CrAtBufferEnd: built.text += chars + "\r"; return built;
+                case Damage::LineEndNotInBuffer: built.text += chars; return built;
+                default: break;
+            }
+        }
+        built.text += chars + end;
+        built.ends.push_back(built.text.size());
+    }
+    if (c.damage == Damage::FooterAfterLast) built.text += "*** FINAL *** x.bin Tarvinel 2.0 ***\r\n";
+    return built;
+}
+
+TEST(KernelsFullLines, StopExactlyBeforeTheFirstLineTheFastPathCannotTake) {
+    for (const LineShape& shape : lineShapes()) {
+        for (const StopCase& c : kStopCases) {
+            SCOPED_TRACE(shape.name + ": " + c.name);
+            const BuiltText built = buildText(shape, c);
+            const std::size_t capacity = std::min(c.maxLines, kLines + 1) * shape.lineBytes;
+            const PlacedInput<char> in(built.text.data(), built.text.size(), 3);
+            GuardedOutput<std::uint8_t> out(capacity, 5);
+            const LinesDecoded done = shape.decode(in.data(), built.text.size(), c.maxLines, out.data());
+            ASSERT_EQ(done.lines, c.lines);
+            EXPECT_EQ(done.consumed, c.lines == 0 ? 0 : built.ends[c.lines - 1]);
+            const std::size_t decodedBytes = c.lines * shape.lineBytes;
+            EXPECT_TRUE(std::equal(built.bytes.begin(), built.bytes.begin() + static_cast<std::ptrdiff_t>(decodedBytes),
+                                   out.contents(decodedBytes).begin()));
+            // A line rejected for its characters may have been decoded into
+            // its own space; nothing else past the decoded lines is touched.
+            const bool scribbles = c.damage == Damage::ForeignFirst || c.damage == Damage::ForeignLast ||
+                                   c.damage == Damage::ShortLine;
+            EXPECT_TRUE(out.untouchedFrom(decodedBytes + (scribbles ? shape.lineBytes : 0)));
+        }
+    }
+}
+
+TEST(KernelsFullLines, EmptyAndTinyBuffersDecodeNothing) {
+    for (const LineShape& shape : lineShapes()) {
+        SCOPED_TRACE(shape.name);
+        Bytes out(shape.lineBytes);
+        const std::string texts[] = {"", "\n", "\r\n", "!"};
+        for (const std::string& text : texts) {
+            const LinesDecoded done = shape.decode(text.data(), text.size(), kNoLimit, out.data());
+            EXPECT_EQ(done.lines, 0u);
+            EXPECT_EQ(done.consumed, 0u);
+        }
+    }
+}
+
+TEST(KernelsFullLines, NonPositiveWidthDecodesNothing) {
+    const std::string text = ref::lines20(randomBytes(52, 9), 4);
+    Bytes out(52);
+    for (const int width : {0, -1}) {
+        const LinesDecoded done = decodeFullLines20(text.data(), text.size(), width, kNoLimit, out.data());
+        EXPECT_EQ(done.lines, 0u);
+        EXPECT_EQ(done.consumed, 0u);
+    }
 }
 
 }  // namespace

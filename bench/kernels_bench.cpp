@@ -1,0 +1,108 @@
+// Throughput of the hot loops on buffers that stay in the L2 cache, counted
+// in binary-side bytes (the bytes before encoding / after decoding), so that
+// every figure compares directly with the memcpy of the same size.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "kernels.hpp"
+
+namespace tarvinel::detail {
+namespace {
+
+constexpr int kWidth = 4;
+
+std::vector<std::uint8_t> randomBytes(std::size_t size) {
+    std::mt19937_64 rng(20240613);
+    std::vector<std::uint8_t> bytes(size);
+    for (auto& b : bytes) b = static_cast<std::uint8_t>(rng());
+    return bytes;
+}
+
+// Groups of the buffer, rounded down to whole data lines so that the decoders
+// see only full lines.
+std::size_t groupsIn(std::size_t size, std::size_t groupBytes, std::size_t groupsPerLine) {
+    return size / groupBytes / groupsPerLine * groupsPerLine;
+}
+
+void memcpyBaseline(benchmark::State& state) {
+    const auto size = static_cast<std::size_t>(state.range(0));
+    const std::vector<std::uint8_t> in = randomBytes(size);
+    std::vector<std::uint8_t> out(size);
+    for (auto _ : state) {
+        std::memcpy(out.data(), in.data(), size);
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
+}
+
+void encode20(benchmark::State& state) {
+    const std::size_t groups = groupsIn(static_cast<std::size_t>(state.range(0)), kGroupBytes20, kWidth);
+    const std::vector<std::uint8_t> in = randomBytes(groups * kGroupBytes20);
+    std::vector<char> text(lineChars20(groups, kWidth));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(encodeLines20(in.data(), groups, kWidth, text.data()));
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * in.size()));
+}
+
+void decode20(benchmark::State& state) {
+    const std::size_t groups = groupsIn(static_cast<std::size_t>(state.range(0)), kGroupBytes20, kWidth);
+    const std::vector<std::uint8_t> in = randomBytes(groups * kGroupBytes20);
+    std::vector<char> text(lineChars20(groups, kWidth));
+    encodeLines20(in.data(), groups, kWidth, text.data());
+    std::vector<std::uint8_t> out(in.size());
+    const std::size_t lines = groups / kWidth;
+    for (auto _ : state) {
+        const LinesDecoded done = decodeFullLines20(text.data(), text.size(), kWidth, lines, out.data());
+        if (done.lines != lines) state.SkipWithError("decodeFullLines20 stopped early");
+        benchmark::ClobberMemory();
+    }
+    if (out != in) state.SkipWithError("decodeFullLines20 gave other bytes");
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * in.size()));
+}
+
+void encode12(benchmark::State& state) {
+    const std::size_t groups = groupsIn(static_cast<std::size_t>(state.range(0)), kGroupBytes12, kGroupsPerLine12);
+    const std::vector<std::uint8_t> in = randomBytes(groups * kGroupBytes12);
+    std::vector<char> text(lineChars12(groups));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(encodeLines12(in.data(), groups, text.data()));
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * in.size()));
+}
+
+void decode12(benchmark::State& state) {
+    const std::size_t groups = groupsIn(static_cast<std::size_t>(state.range(0)), kGroupBytes12, kGroupsPerLine12);
+    const std::vector<std::uint8_t> in = randomBytes(groups * kGroupBytes12);
+    std::vector<char> text(lineChars12(groups));
+    encodeLines12(in.data(), groups, text.data());
+    std::vector<std::uint8_t> out(in.size());
+    const std::size_t lines = groups / kGroupsPerLine12;
+    for (auto _ : state) {
+        const LinesDecoded done = decodeFullLines12(text.data(), text.size(), lines, out.data());
+        if (done.lines != lines) state.SkipWithError("decodeFullLines12 stopped early");
+        benchmark::ClobberMemory();
+    }
+    if (out != in) state.SkipWithError("decodeFullLines12 gave other bytes");
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * in.size()));
+}
+
+void bufferSizes(benchmark::internal::Benchmark* b) {
+    for (const std::int64_t kib : {128, 512, 1024}) b->Arg(kib * 1024);
+}
+
+BENCHMARK(memcpyBaseline)->Apply(bufferSizes);
+BENCHMARK(encode20)->Apply(bufferSizes);
+BENCHMARK(decode20)->Apply(bufferSizes);
+BENCHMARK(encode12)->Apply(bufferSizes);
+BENCHMARK(decode12)->Apply(bufferSizes);
+
+}  // namespace
+}  // namespace tarvinel::detail
