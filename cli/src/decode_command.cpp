@@ -1,5 +1,7 @@
 #include "decode_command.hpp"
 
+#include <limits>
+
 #include <CLI/CLI.hpp>
 
 #include "cli_common.hpp"
@@ -19,7 +21,7 @@ DecodeCommand::DecodeCommand(CLI::App& program)
                                         "Groups per line for method 2.0 (default: the header's)");
     byteCountOption_ = command_->add_option("-n,--bytes", byteCount_,
                                             "Bytes to write (default: the header's count)")
-                           ->check(CLI::NonNegativeNumber);
+                           ->check(CLI::Range(0, std::numeric_limits<std::int32_t>::max()));
     command_->add_flag("--lenient", lenient_,
                        "Recover what a damaged text still holds instead of refusing it");
     command_->add_flag("-f,--force", force_, "Replace a file at the default OUTPUT");

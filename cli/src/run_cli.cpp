@@ -19,7 +19,7 @@ void describeProgram(CLI::App& program) {
     program.footer(
         "A file name of - stands for standard input or standard output. Data goes to standard\n"
         "output only; messages and progress go to standard error.\n"
-        "Exit status: 0 success, 1 failure, 2 wrong usage.");
+        "Exit status: 0 success, 1 failure, 2 wrong usage.\n");
 }
 
 // Help and version end the run successfully; anything else is wrong usage.

@@ -7,10 +7,13 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 cd "$work"
 
-# Every byte value, repeated into a file of a little over 200 KiB.
-for _ in $(seq 1 800); do
-  printf "$(printf '\\%03o' $(seq 0 255))"
-done > sample.bin
+# Every byte value, doubled up into a file of 256 KiB.
+printf "$(printf '\\%03o' $(seq 0 255))" > sample.bin
+for _ in $(seq 1 10); do
+  cat sample.bin sample.bin > doubled.bin
+  mv doubled.bin sample.bin
+done
+test "$(wc -c < sample.bin)" -eq 262144
 
 "$cli" --help > help.txt
 grep -q encode help.txt
