@@ -1,0 +1,179 @@
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <string>
+#include <thread>
+
+#include "atomic_output.hpp"
+#include "codec_test_support.hpp"
+
+namespace tarvinel {
+namespace {
+
+using detail::AtomicOutput;
+
+class AtomicOutputTest : public test::FolderTest {
+protected:
+    void writeAll(const std::string& target, const std::string& bytes) {
+        AtomicOutput out(Destination::file(target));
+        out.write(bytes.data(), bytes.size());
+        out.commit();
+    }
+
+    int failureCode(const std::string& target) {
+        try {
+            AtomicOutput out(Destination::file(target));
+        } catch (const EInOutError& e) {
+            return e.code();
+        }
+        return 0;
+    }
+};
+
+class UmaskGuard {
+public:
+    explicit UmaskGuard(mode_t mask) : old_(::umask(mask)) {}
+    ~UmaskGuard() { ::umask(old_); }
+
+private:
+    mode_t old_;
+};
+
+TEST_F(AtomicOutputTest, NewFileGetsTheUsualPermissions) {
+    for (const mode_t mask : {mode_t{022}, mode_t{077}, mode_t{002}}) {
+        SCOPED_TRACE(mask);
+        const UmaskGuard guard(mask);
+        const std::string target = path("new.trv");
+        ::unlink(target.c_str());
+        writeAll(target, "content");
+        EXPECT_EQ(test::readFile(target), "content");
+        EXPECT_EQ(test::statOf(target).st_mode & 07777, 0666 & ~mask);
+        EXPECT_EQ(entries(), std::vector<std::string>{"new.trv"});
+    }
+}
+
+TEST_F(AtomicOutputTest, ReplacedFileKeepsItsPermissions) {
+    for (const mode_t mode : {mode_t{0600}, mode_t{0640}, mode_t{0755}, mode_t{0200}}) {
+        SCOPED_TRACE(mode);
+        const std::string target = makeFile("old.bin", "old content, longer than the new");
+        ::chmod(target.c_str(), mode);
+        writeAll(target, "new");
+        EXPECT_EQ(test::readFile(target), "new");
+        EXPECT_EQ(test::statOf(target).st_mode & 07777, mode);
+        EXPECT_EQ(entries(), std::vector<std::string>{"old.bin"});
+    }
+}
+
+TEST_F(AtomicOutputTest, TargetUntouchedUntilCommitAndTemporaryInItsFolder) {
+    const std::string target = makeFile("out.trv", "before");
+    {
+        AtomicOutput out(Destination::file(target));
+        out.write("after", 5);
+        EXPECT_EQ(test::readFile(target), "before");
+        EXPECT_EQ(folderPart(out.temporaryPath()), folder() + "/");
+        EXPECT_EQ(out.temporaryPath().substr(folder().size() + 1, 9), ".out.trv.");
+        EXPECT_EQ(entries().size(), 2u);
+        out.commit();
+    }
+    EXPECT_EQ(test::readFile(target), "after");
+    EXPECT_EQ(entries(), std::vector<std::string>{"out.trv"});
+}
+
+TEST_F(AtomicOutputTest, DestroyedWithoutCommitLeavesNothing) {
+    const std::string target = makeFile("out.trv", "before");
+    {
+        AtomicOutput out(Destination::file(target));
+        out.write("half", 4);
+    }
+    EXPECT_EQ(test::readFile(target), "before");
+    {
+        AtomicOutput out(Destination::file(path("fresh.trv")));
+        out.write("half", 4);
+    }
+    EXPECT_EQ(entries(), std::vector<std::string>{"out.trv"});
+}
+
+TEST_F(AtomicOutputTest, RefusedTargets) {
+    const std::string readOnly = makeFile("ro.trv", "keep");
+    ::chmod(readOnly.c_str(), 0444);
+    ::mkdir(path("sub").c_str(), 0755);
+    EXPECT_EQ(failureCode(readOnly), 5);
+    EXPECT_EQ(failureCode(path("sub")), 5);
+    EXPECT_EQ(failureCode(path("sub/")), 5);
+    EXPECT_EQ(failureCode(path("missing/out.trv")), 3);
+    EXPECT_EQ(failureCode(""), 3);
+    EXPECT_EQ(test::readFile(readOnly), "keep");
+    EXPECT_EQ(entries(), (std::vector<std::string>{"ro.trv", "sub"}));
+}
+
+TEST_F(AtomicOutputTest, WritesThroughASymbolicLinkAndKeepsTheLink) {
+    ::mkdir(path("real").c_str(), 0755);
+    const std::string real = makeFile("real/data.bin", "old");
+    ::symlink("real/data.bin", path("link").c_str());
+    writeAll(path("link"), "new");
+    EXPECT_EQ(test::readFile(real), "new");
+    struct stat st {};
+    ASSERT_EQ(::lstat(path("link").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_EQ(test::listFolder(path("real")), std::vector<std::string>{"data.bin"});
+
+    // A link to a file that does not exist yet creates that file.
+    ::symlink("real/later.bin", path("dangling").c_str());
+    writeAll(path("dangling"), "created");
+    EXPECT_EQ(test::readFile(path("real/later.bin")), "created");
+}
+
+TEST_F(AtomicOutputTest, DescriptorIsWrittenStraightAndLeftOpen) {
+    const std::string file = path("fd.out");
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    {
+        AtomicOutput out(Destination::descriptor(fd));
+        out.write("abc", 3);
+        EXPECT_EQ(test::readFile(file), "abc");
+        EXPECT_TRUE(out.temporaryPath().empty());
+    }
+    EXPECT_EQ(::write(fd, "d", 1), 1);
+    ::close(fd);
+    EXPECT_EQ(test::readFile(file), "abcd");
+}
+
+TEST_F(AtomicOutputTest, ExistingFifoIsWrittenNotReplaced) {
+    const std::string fifo = path("pipe");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    std::string received;
+    std::thread reader([&] { received = test::readFile(fifo); });
+    writeAll(fifo, "through the pipe");
+    reader.join();
+    EXPECT_EQ(received, "through the pipe");
+    EXPECT_TRUE(S_ISFIFO(test::statOf(fifo).st_mode));
+    EXPECT_EQ(entries(), std::vector<std::string>{"pipe"});
+}
+
+TEST_F(AtomicOutputTest, WriteFailureIsDiskFullAndRemovesTheTemporary) {
+    const std::string target = makeFile("out.trv", "before");
+    const int code = test::runInChild([&] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit small{4096, 4096};
+        if (::setrlimit(RLIMIT_FSIZE, &small) != 0) return 90;
+        try {
+            AtomicOutput out(Destination::file(target));
+            const std::string block(100000, 'z');
+            out.write(block.data(), block.size());
+            out.commit();
+        } catch (const EInOutError& e) {
+            return e.code();
+        }
+        return 0;
+    });
+    EXPECT_EQ(code, 101);
+    EXPECT_EQ(test::readFile(target), "before");
+    EXPECT_EQ(entries(), std::vector<std::string>{"out.trv"});
+}
+
+}  // namespace
+}  // namespace tarvinel
