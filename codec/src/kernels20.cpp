@@ -82,66 +82,79 @@ char* encodeWholeLines20(const std::uint8_t* in, std::size_t lines, int width, c
 // What the strict decoder has seen so far, kept as words so that the test
 // costs a few instructions per 8 characters and one branch per block.
 struct Verdict20 {
-    std::uint64_t tooHigh = 0;     // bit 7 of a byte set: a character >= 127
-    std::uint64_t notLow = ~0ull;  // bit 7 of a byte clear: a character < 33
-    std::uint64_t overMax = 0;     // bit 14 of a lane set: a pair above 8191
+    std::uint64_t foreign = 0;  // bit 7 of a byte set: a character outside 33..126
+    std::uint64_t overMax = 0;  // bit 13 of a lane set: a pair above 8191
 
     bool ok() const noexcept {
-        return (((tooHigh | ~notLow) & everyByte(0x80)) | (overMax & everyLane16(0x4000))) == 0;
+        return ((foreign & everyByte(0x80)) | (overMax & everyLane16(0x2000))) == 0;
     }
 };
 
-// Four pairs (8 characters) to their values, packed as 52 bits with the
-// first value on top, returned shifted left by 9 (see storeGroup20).
-// Lenient and strict alike compute each value as
-// (94*c1 + c2 - 3135) mod 8192, i.e. ((c1-33)*94 + (c2-33)) mod 8192.
-template <bool Strict>
-inline std::uint64_t fourValues20(const char* s, Verdict20& verdict) noexcept {
-    const std::uint64_t w = swar::loadBig64(s);  // lane i: c1 * 256 + c2 of pair 4-i
-    // 256*c1 + c2 - 162*c1 = 94*c1 + c2: at most 24225, no borrow across lanes.
-    const std::uint64_t raw = w - ((w >> 8) & 0x00FF00FF00FF00FFull) * 162;
-    // Adding 8192 - 3135 subtracts the bias modulo 8192 and stays below 2^15.
-    const std::uint64_t biased = raw + everyLane16(8192 - 3135);
-    if constexpr (Strict) {
-        const std::uint64_t low7 = w & everyByte(0x7F);
-        verdict.tooHigh |= w | (low7 + everyByte(0x80 - 127));
-        verdict.notLow &= low7 + everyByte(0x80 - 33);
-        // Value above 8191 <=> raw above 8191 + 3135 <=> biased >= 16384.
-        verdict.overMax |= biased;
-    }
-    // Pairs of 13-bit lanes to 26 bits at bit 3 of each 32-bit half
-    // (the masks also take the values modulo 8192), then the halves to 52
-    // bits at bit 9: x*8 + y and x*64 + y instead of shifting y down.
-    const std::uint64_t halves = (biased & 0x00001FFF00001FFFull) * 8 + (biased & 0x1FFF00001FFF0000ull);
+constexpr std::uint64_t kLowBytes = 0x00FF00FF00FF00FFull;
+
+// Four 13-bit lanes, first value in the top lane, to 52 bits with the first
+// value on top, shifted left by 9 (see storeGroup20): pairs of lanes to 26
+// bits at bit 3 of each 32-bit half, then the halves to 52 bits at bit 9,
+// as x*8 + y and x*64 + y instead of shifting y down. The masks also take
+// each lane modulo 8192.
+inline std::uint64_t packLanes20(std::uint64_t lanes) noexcept {
+    const std::uint64_t halves = (lanes & 0x00001FFF00001FFFull) * 8 + (lanes & 0x1FFF00001FFF0000ull);
     return (halves & 0x000000001FFFFFF8ull) * 64 + (halves & 0x1FFFFFF800000000ull);
 }
 
+// Four pairs (8 characters) to their values, checked.
+inline std::uint64_t fourValues20(const char* s, Verdict20& verdict) noexcept {
+    const std::uint64_t w = swar::loadBig64(s);  // lane i: c1 * 256 + c2 of pair 4-i
+    // Subtracting 33 from every byte at once borrows across bytes only when
+    // some byte is below 33, and then the lowest such byte gets bit 7 set.
+    // Bytes of 127 and more show in bit 7 of w or of w + 1 (a carry into a
+    // byte comes only from a byte of 255, itself caught).
+    const std::uint64_t x = w - everyByte(33);
+    verdict.foreign |= x | w | (w + everyByte(1));
+    // 256*x1 + x2 - 162*x1 = 94*x1 + x2, at most 8835 for valid characters.
+    const std::uint64_t values = x - ((x >> 8) & kLowBytes) * 162;
+    verdict.overMax |= values;
+    return packLanes20(values);
+}
+
+// Any characters: ((c1 - 33) * 94 + (c2 - 33)) mod 8192 per pair.
+inline std::uint64_t fourValues20Lenient(const char* s) noexcept {
+    const std::uint64_t w = swar::loadBig64(s);
+    // 256*c1 + c2 - 162*c1 = 94*c1 + c2: at most 24225, no borrow across
+    // lanes; adding 8192 - 3135 takes off the bias modulo 8192 and stays
+    // below 2^16.
+    const std::uint64_t raw = w - ((w >> 8) & kLowBytes) * 162;
+    return packLanes20(raw + everyLane16(8192 - 3135));
+}
+
 // The group's 104 bits are first << 52 | second, both given shifted left
-// by 9; two overlapping stores write its 13 bytes and nothing else.
+// by 9. Two overlapping stores write its 13 bytes and nothing else: bytes
+// 0-4 come from the first alone, and the second store overwrites what the
+// first one put into bytes 5-7.
 inline void storeGroup20(std::uint8_t* out, std::uint64_t first, std::uint64_t second) noexcept {
-    swar::storeBig64(out, (first << 3) | (second >> 49));
+    swar::storeBig64(out, first << 3);
     swar::storeBig64(out + 5, (first << 43) | (second >> 9));
 }
 
-// Decodes `Groups` groups; in strict mode writes nothing and returns false
-// when any of them is invalid.
-template <int Groups, bool Strict>
+// Decodes `Groups` groups and tells whether all of them were valid. Writes
+// 13 bytes per group, also for invalid ones.
+template <int Groups>
 inline bool decodeBlock20(const char* in, std::uint8_t* out) noexcept {
     Verdict20 verdict;
 #pragma GCC unroll 5
     for (int g = 0; g < Groups; ++g) {
-        const std::uint64_t first = fourValues20<Strict>(in + 16 * g, verdict);
-        const std::uint64_t second = fourValues20<Strict>(in + 16 * g + 8, verdict);
+        const std::uint64_t first = fourValues20(in + 16 * g, verdict);
+        const std::uint64_t second = fourValues20(in + 16 * g + 8, verdict);
         storeGroup20(out + 13 * g, first, second);
     }
-    return !Strict || verdict.ok();
+    return verdict.ok();
 }
 
 bool validGroups20(const char* in, std::size_t groups) noexcept {
     Verdict20 verdict;
     for (std::size_t g = 0; g < groups; ++g, in += 16) {
-        fourValues20<true>(in, verdict);
-        fourValues20<true>(in + 8, verdict);
+        fourValues20(in, verdict);
+        fourValues20(in + 8, verdict);
     }
     return verdict.ok();
 }
@@ -155,7 +168,7 @@ LinesDecoded decodeWholeLines20(const char* in, std::size_t len, std::size_t max
     while (lines < maxLines && kLineChars < len - pos) {
         const std::size_t lineEnd = lineEndAt(in + pos + kLineChars, end);
         if (lineEnd == 0) break;
-        if (!decodeBlock20<Width, true>(in + pos, out)) break;
+        if (!decodeBlock20<Width>(in + pos, out)) break;
         out += 13 * Width;
         pos += kLineChars + lineEnd;
         ++lines;
@@ -189,17 +202,19 @@ std::size_t decodeGroups20(const char* in, std::size_t groups, std::uint8_t* out
     constexpr std::size_t kBlock = 4;
     std::size_t g = 0;
     for (; g + kBlock <= groups; g += kBlock) {
-        if (!decodeBlock20<kBlock, true>(in + 16 * g, out + 13 * g)) break;
+        if (!decodeBlock20<kBlock>(in + 16 * g, out + 13 * g)) break;
     }
     // The tail, or the block that failed, group by group to find the culprit.
     for (; g < groups; ++g) {
-        if (!decodeBlock20<1, true>(in + 16 * g, out + 13 * g)) return g;
+        if (!decodeBlock20<1>(in + 16 * g, out + 13 * g)) return g;
     }
     return groups;
 }
 
 void decodeGroups20Lenient(const char* in, std::size_t groups, std::uint8_t* out) noexcept {
-    for (std::size_t g = 0; g < groups; ++g) decodeBlock20<1, false>(in + 16 * g, out + 13 * g);
+    for (std::size_t g = 0; g < groups; ++g, in += 16, out += 13) {
+        storeGroup20(out, fourValues20Lenient(in), fourValues20Lenient(in + 8));
+    }
 }
 
 std::size_t lineChars20(std::size_t groups, int width) noexcept {
