@@ -179,12 +179,18 @@ private:
         pendingProgress_ += (fullAfter - fullBefore) * static_cast<std::int64_t>(shape_.lineBytes());
     }
 
-    void decodeLine(std::string_view text, std::uint64_t length, std::int64_t number) {
+    // The line at `number` is data line linesDone_ (0-based): it must be one
+    // more line the byte count asks for, with that line's length.
+    void checkLength(std::uint64_t length, std::int64_t number) const {
         if (linesDone_ > fullLines_) throw EDataError("More data lines than the byte count gives", number);
         const std::size_t expected = expectedChars(linesDone_);
         if (length != expected) throw EDataError(wrongLength(length, expected), number);
+    }
+
+    void decodeLine(std::string_view text, std::uint64_t length, std::int64_t number) {
+        checkLength(length, number);
         if (text.size() != length) throwLineTooLong(number);
-        const std::size_t groups = expected / shape_.groupChars;
+        const std::size_t groups = text.size() / shape_.groupChars;
         std::uint8_t* out = bytes_.reserve(groups * shape_.groupBytes);
         const std::size_t good = decodeGroupsChecked(shape_, text.data(), groups, out);
         if (good != groups)
@@ -199,7 +205,10 @@ private:
                std::to_string(expected) + ")";
     }
 
+    // Blank lines followed by more data or by the footer are data lines, and
+    // never valid ones.
     [[noreturn]] void failOnEmptyLine() const {
+        checkLength(0, firstEmptyLine_);
         throw EDataError(wrongLength(0, expectedChars(linesDone_)), firstEmptyLine_);
     }
 

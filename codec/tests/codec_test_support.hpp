@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/wait.h>
@@ -178,6 +179,23 @@ inline std::string FolderTest::encodedText(const std::string& bytes, Method meth
     ::unlink(input.c_str());
     ::unlink(output.c_str());
     return text;
+}
+
+// What `run` writes to a descriptor destination (an in-memory file, so that
+// many runs cost no disk flushes).
+inline std::string writtenTo(const std::function<void(const Destination&)>& run) {
+    const int fd = ::memfd_create("codec-test-output", MFD_CLOEXEC);
+    if (fd < 0) throw std::runtime_error("memfd_create failed");
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    run(Destination::descriptor(fd));
+    std::string bytes;
+    char buffer[65536];
+    ::lseek(fd, 0, SEEK_SET);
+    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) bytes.append(buffer, static_cast<std::size_t>(n));
+    return bytes;
 }
 
 // Runs `body` in a forked child and returns the child's exit status (or
