@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,19 @@ struct RoundTripCase {
     std::vector<std::string> options;  // encode options; decode takes its defaults
     std::size_t size;
 };
+
+void PrintTo(const RoundTripCase& param, std::ostream* out) {
+    *out << ::testing::PrintToString(param.options) << " on " << param.size << " bytes";
+}
+
+std::string caseName(const ::testing::TestParamInfo<RoundTripCase>& info) {
+    std::string name;
+    for (const auto& option : info.param.options) {
+        for (const char c : option) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    }
+    return (name.empty() ? std::string{"defaults"} : name) + "_" + std::to_string(info.param.size) +
+           "bytes";
+}
 
 class EncodeRoundTrip : public CliTest, public ::testing::WithParamInterface<RoundTripCase> {};
 
@@ -35,7 +49,8 @@ INSTANTIATE_TEST_SUITE_P(
                       RoundTripCase{{"-w", "5"}, 700001}, RoundTripCase{{"-m", "2.0"}, 65},
                       RoundTripCase{{"-m", "1.2"}, 0}, RoundTripCase{{"-m", "1.2"}, 7},
                       RoundTripCase{{"-m", "1.2"}, 63}, RoundTripCase{{"-m", "1.2"}, 64},
-                      RoundTripCase{{"--method", "1.2"}, 700001}));
+                      RoundTripCase{{"--method", "1.2"}, 700001}),
+    caseName);
 
 TEST_F(CliTest, EncodeWritesTheChosenMethodAndWidthIntoTheEnvelope) {
     struct Case {

@@ -16,6 +16,8 @@ struct InfoCase {
     std::string report;
 };
 
+void PrintTo(const InfoCase& param, std::ostream* out) { *out << param.label; }
+
 class InfoReport : public CliTest, public ::testing::WithParamInterface<InfoCase> {};
 
 TEST_P(InfoReport, ShowsTheEnvelopeAndAStatus) {
