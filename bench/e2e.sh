@@ -1,0 +1,136 @@
+#!/usr/bin/env bash
+# End-to-end speed of tarvinel-cli against coreutils base64 on one 1 GiB file.
+#
+# What it measures
+#   encode: tarvinel-cli encode -w 4 FILE -   vs  base64 -w 76 FILE
+#   decode: tarvinel-cli decode TEXT -        vs  base64 -d B64
+#   Every command writes to /dev/null, so the figures are the programs' own
+#   work plus reading a file from the page cache (the inputs are read once
+#   before timing). The four commands run interleaved, round after round,
+#   so that a burst of load from elsewhere on the machine hits both sides of
+#   a comparison alike; each figure is the median of the rounds (the best is
+#   shown too). The ratios are base64 time / tarvinel-cli time: above 1 means
+#   tarvinel-cli is faster. Peak resident memory of the tarvinel-cli runs is
+#   taken from /usr/bin/time (or, without it, from getrusage in python3).
+#   Before timing, the decoded text is compared with the file once.
+#
+# How to run
+#   bench/e2e.sh [-n ROUNDS] [-d DIR] [CLI]
+#     CLI     the tarvinel-cli binary (default: build/cli/tarvinel-cli under
+#             the project root); build it in Release for meaningful figures
+#     -d DIR  where the 1 GiB random file, its .trv text and its base64 text
+#             live (default: ${TMPDIR:-/tmp}/tarvinel-e2e); existing files
+#             are reused, so later runs skip the set-up; needs ~3.7 GiB
+#     -n N    rounds (default 5)
+#   Example:
+#     cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release
+#     cmake --build build-release --target tarvinel-cli
+#     bench/e2e.sh build-release/cli/tarvinel-cli
+set -euo pipefail
+
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+rounds=5
+dir="${TMPDIR:-/tmp}/tarvinel-e2e"
+while getopts "n:d:h" opt; do
+    case "$opt" in
+        n) rounds="$OPTARG" ;;
+        d) dir="$OPTARG" ;;
+        *) sed -n '2,/^set -euo/p' "$0" | sed '$d; s/^# \{0,1\}//'; exit 2 ;;
+    esac
+done
+shift $((OPTIND - 1))
+cli="${1:-$root/build/cli/tarvinel-cli}"
+[[ -x "$cli" ]] || { echo "e2e.sh: no tarvinel-cli at $cli (give its path)" >&2; exit 2; }
+[[ "$rounds" =~ ^[1-9][0-9]*$ ]] || { echo "e2e.sh: -n needs a positive number" >&2; exit 2; }
+
+file="$dir/random-1GiB.bin"
+text="$dir/random-1GiB.trv"
+b64="$dir/random-1GiB.b64"
+size=$((1024 * 1024 * 1024))
+
+# ---- set-up ----------------------------------------------------------------
+
+mkdir -p "$dir"
+if [[ ! -f "$file" || "$(stat -c %s "$file")" -ne "$size" ]]; then
+    echo "creating $file ..."
+    head -c "$size" /dev/urandom > "$file.part" && mv "$file.part" "$file"
+fi
+if [[ ! -s "$text" || "$text" -ot "$file" ]]; then
+    echo "encoding $text ..."
+    "$cli" encode -w 4 "$file" "$text"
+fi
+if [[ ! -s "$b64" || "$b64" -ot "$file" ]]; then
+    echo "encoding $b64 ..."
+    base64 -w 76 "$file" > "$b64.part" && mv "$b64.part" "$b64"
+fi
+echo "checking that the text decodes to the file ..."
+"$cli" decode "$text" - | cmp -s - "$file" || { echo "e2e.sh: decoded text differs from $file" >&2; exit 1; }
+cat "$file" "$text" "$b64" > /dev/null  # into the page cache
+
+# ---- timing ----------------------------------------------------------------
+
+# run_timed NAME COMMAND...: runs COMMAND with stdout to /dev/null and
+# appends "seconds peak_kib" to $results/NAME.
+results="$(mktemp -d)"
+trap 'rm -rf "$results"' EXIT
+if [[ -x /usr/bin/time ]]; then
+    run_timed() {
+        local name="$1"; shift
+        /usr/bin/time -f "%e %M" -o "$results/$name.last" "$@" > /dev/null
+        cat "$results/$name.last" >> "$results/$name"
+    }
+else
+    run_timed() {
+        local name="$1"; shift
+        python3 - "$@" >> "$results/$name" <<'PY'
+import os, subprocess, sys, time
+start = time.monotonic()
+with open(os.devnull, "wb") as null:
+    proc = subprocess.Popen(sys.argv[1:], stdout=null)
+    _, status, usage = os.wait4(proc.pid, 0)
+if status != 0:
+    sys.exit("command failed: " + " ".join(sys.argv[1:]))
+print(f"{time.monotonic() - start:.3f} {usage.ru_maxrss}")
+PY
+    }
+fi
+
+for ((round = 1; round <= rounds; round++)); do
+    echo "round $round of $rounds ..."
+    # Alternate which side goes first.
+    if ((round % 2)); then
+        run_timed cli-encode "$cli" encode -w 4 "$file" -
+        run_timed base64-encode base64 -w 76 "$file"
+        run_timed cli-decode "$cli" decode "$text" -
+        run_timed base64-decode base64 -d "$b64"
+    else
+        run_timed base64-encode base64 -w 76 "$file"
+        run_timed cli-encode "$cli" encode -w 4 "$file" -
+        run_timed base64-decode base64 -d "$b64"
+        run_timed cli-decode "$cli" decode "$text" -
+    fi
+done
+
+# ---- report ----------------------------------------------------------------
+
+python3 - "$results" "$size" <<'PY'
+import statistics, sys
+results, size = sys.argv[1], int(sys.argv[2])
+
+def load(name):
+    rows = [line.split() for line in open(f"{results}/{name}") if line.strip()]
+    return [float(r[0]) for r in rows], [int(r[1]) for r in rows]
+
+print(f"\n{'command':<16}{'median s':>10}{'best s':>9}{'MB/s (median)':>15}{'peak RSS':>12}")
+median = {}
+for name in ["cli-encode", "base64-encode", "cli-decode", "base64-decode"]:
+    times, rss = load(name)
+    median[name] = statistics.median(times)
+    peak = f"{max(rss) / 1024:.1f} MiB" if name.startswith("cli") else ""
+    print(f"{name:<16}{median[name]:>10.2f}{min(times):>9.2f}{size / median[name] / 1e6:>15.0f}{peak:>12}")
+
+print()
+for what, goal in [("encode", 2.0), ("decode", 3.5)]:
+    ratio = median[f"base64-{what}"] / max(median[f"cli-{what}"], 1e-9)
+    print(f"{what}: tarvinel-cli is {ratio:.2f}x as fast as base64 (goal {goal}x)")
+PY
