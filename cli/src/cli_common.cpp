@@ -20,7 +20,8 @@ bool isStandardStream(std::string_view path) { return path == kStandardStream; }
 namespace {
 
 std::string nameForPath(const std::string& path, const FailureSubject& subject) {
-    if (!path.empty() && path == subject.path) return subject.displayName;
+    if (path.empty()) return subject.descriptorName;
+    if (path == subject.path) return subject.displayName;
     return path;
 }
 
@@ -38,7 +39,7 @@ std::string failureLine(const std::exception& error, const FailureSubject& subje
         return joinLine(nameForPath(io->path(), subject), io->what());
     }
     if (const auto* own = dynamic_cast<const CliFailure*>(&error)) {
-        return joinLine(nameForPath(own->path(), subject), own->what());
+        return joinLine(own->path(), own->what());
     }
     // Everything else the codec raises is about the content of the input.
     const bool aboutInput = dynamic_cast<const EDataError*>(&error) != nullptr ||
@@ -48,8 +49,8 @@ std::string failureLine(const std::exception& error, const FailureSubject& subje
 }
 
 FailureSubject subjectForArgument(const std::string& inputArgument) {
-    if (isStandardStream(inputArgument)) return {{}, std::string{kStandardInputName}};
-    return {inputArgument, inputArgument};
+    if (isStandardStream(inputArgument)) return {{}, std::string{kStandardInputName}, {}};
+    return {inputArgument, inputArgument, {}};
 }
 
 int runReportingFailures(std::ostream& err, const std::string& inputArgument,
@@ -90,9 +91,11 @@ bool pathExists(const std::string& path) {
     return ::lstat(path.c_str(), &info) == 0;
 }
 
-Destination destinationFor(const std::string& output, const Console& console) {
-    if (isStandardStream(output)) return Destination::descriptor(console.dataFd);
-    return Destination::file(output);
+Destination destinationFor(const std::string& output, const Console& console,
+                           FailureSubject& subject) {
+    if (!isStandardStream(output)) return Destination::file(output);
+    subject.descriptorName = kStandardOutputName;
+    return Destination::descriptor(console.dataFd);
 }
 
 DiscardedOutput::DiscardedOutput() : fd_(::open("/dev/null", O_WRONLY | O_CLOEXEC)) {

@@ -46,10 +46,13 @@ public:
 bool isStandardStream(std::string_view path);
 
 // The file a command reads, as the codec sees it (path) and as the user
-// named it (displayName). Errors about path are reported under displayName.
+// named it (displayName). Errors about path are reported under displayName;
+// file errors that name no path come from writing to a descriptor and are
+// reported under descriptorName.
 struct FailureSubject {
     std::string path;
     std::string displayName;
+    std::string descriptorName;
 };
 
 // The subject before the input is open: the argument as the user wrote it.
@@ -77,7 +80,9 @@ Method methodFromName(std::string_view name);
 bool pathExists(const std::string& path);
 
 // Data for "-" goes to the console's data descriptor, else to the file.
-Destination destinationFor(const std::string& output, const Console& console);
+// The subject learns to call the descriptor standard output.
+Destination destinationFor(const std::string& output, const Console& console,
+                           FailureSubject& subject);
 
 // A write-only descriptor whose data nobody keeps, for runs that only check.
 class DiscardedOutput {

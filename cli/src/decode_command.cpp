@@ -82,7 +82,7 @@ int DecodeCommand::run(const Console& console) const {
         const std::string output = chooseOutput(input, envelope);
 
         ProgressBar bar(console.err, "decoding " + input.displayName(), progressPolicyFor(console));
-        decodeFile(input.path(), destinationFor(output, console), options, &bar);
+        decodeFile(input.path(), destinationFor(output, console, subject), options, &bar);
     });
 }
 

@@ -46,7 +46,7 @@ int EncodeCommand::run(const Console& console) const {
         const InputSource input(input_, console.in);
         subject = input.subject();
         ProgressBar bar(console.err, "encoding " + input.displayName(), progressPolicyFor(console));
-        encodeFile(input.path(), destinationFor(output, console), options, &bar);
+        encodeFile(input.path(), destinationFor(output, console, subject), options, &bar);
     });
 }
 

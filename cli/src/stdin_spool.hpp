@@ -21,7 +21,7 @@ public:
     const std::string& path() const { return path_; }
     const std::string& displayName() const { return displayName_; }
     bool fromStandardInput() const { return fromStandardInput_; }
-    FailureSubject subject() const { return {path_, displayName_}; }
+    FailureSubject subject() const { return {path_, displayName_, {}}; }
 
 private:
     void spool(std::istream& in);

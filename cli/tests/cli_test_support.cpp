@@ -36,8 +36,8 @@ CliRun runTool(const std::vector<std::string>& arguments, const RunOptions& opti
     std::ostringstream err;
     std::FILE* data = std::tmpfile();
     if (data == nullptr) throw std::runtime_error("tmpfile failed");
-    const Console console{in, out, err, ::fileno(data), options.errIsTerminal,
-                          options.progressMinBytes};
+    const int dataFd = options.dataFd >= 0 ? options.dataFd : ::fileno(data);
+    const Console console{in, out, err, dataFd, options.errIsTerminal, options.progressMinBytes};
 
     std::vector<const char*> argv{"tarvinel-cli"};
     for (const auto& argument : arguments) argv.push_back(argument.c_str());

@@ -22,6 +22,7 @@ struct RunOptions {
     std::string standardInput;
     bool errIsTerminal = false;
     std::int64_t progressMinBytes = std::int64_t{16} << 20;
+    int dataFd = -1;  // when set, data goes here instead of being captured
 };
 
 CliRun runTool(const std::vector<std::string>& arguments, const RunOptions& options = {});

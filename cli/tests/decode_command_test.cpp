@@ -276,6 +276,10 @@ TEST_F(DecodeTest, AFailedDecodeLeavesAnExistingOutputUntouched) {
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
     EXPECT_EQ(readFile("back.bin"), "precious");
     EXPECT_EQ(folderEntries(), (std::vector<std::string>{"back.bin", "data.trv"}));
+
+    const CliRun toStdout = runTool({"decode", "data.trv", "-"});
+    EXPECT_EQ(toStdout.status, 1);
+    EXPECT_EQ(toStdout.data, "") << "the one block of this text failed its checks";
 }
 
 TEST_F(DecodeTest, MissingInputIsNamedInTheErrorLine) {

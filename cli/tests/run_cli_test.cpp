@@ -1,3 +1,6 @@
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -98,6 +101,24 @@ TEST_F(CliTest, ExitStatusTable) {
             EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
         }
     }
+}
+
+TEST_F(CliTest, AFailedWriteToStandardOutputIsNamed) {
+    writeFile("data.bin", sampleBytes(1000));
+    ASSERT_EQ(runTool({"encode", "data.bin", "data.trv"}).status, 0);
+    const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(full, 0);
+    RunOptions toFullDevice;
+    toFullDevice.dataFd = full;
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"encode", "data.bin", "-"},
+          std::vector<std::string>{"decode", "data.trv", "-"}}) {
+        SCOPED_TRACE(arguments.front());
+        const CliRun run = runTool(arguments, toFullDevice);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, "tarvinel-cli: standard output: Disk full\n");
+    }
+    ::close(full);
 }
 
 TEST_F(CliTest, UsageErrorsWriteNothing) {
