@@ -29,7 +29,12 @@ bool EncodeCommand::selected() const { return command_->parsed(); }
 std::string EncodeCommand::chooseOutput() const {
     if (outputOption_->count() > 0) return output_;
     if (isStandardStream(input_)) return std::string{kStandardStream};
-    return encodedNameFor(input_);
+    std::string output = encodedNameFor(input_);
+    // Encoding "notes.trv" would otherwise replace the input by its own text.
+    if (output == input_) {
+        throw CliFailure("the default output is the input itself; give OUTPUT", input_);
+    }
+    return output;
 }
 
 int EncodeCommand::run(const Console& console) const {

@@ -95,6 +95,20 @@ TEST_F(CliTest, EncodeOutputDefaultsToTheInputWithItsExtensionReplaced) {
     }
 }
 
+TEST_F(CliTest, EncodeNeverTakesTheInputAsItsDefaultOutput) {
+    writeFile("notes.trv", "plain notes\r\n");
+    const CliRun refused = runTool({"encode", "notes.trv"});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.err,
+              "tarvinel-cli: notes.trv: the default output is the input itself; give OUTPUT\n");
+    EXPECT_EQ(readFile("notes.trv"), "plain notes\r\n");
+
+    const CliRun chosen = runTool({"encode", "notes.trv", "notes.trv"});
+    ASSERT_EQ(chosen.status, 0) << chosen.err;
+    ASSERT_EQ(runTool({"decode", "notes.trv", "back.txt"}).status, 0);
+    EXPECT_EQ(readFile("back.txt"), "plain notes\r\n");
+}
+
 TEST_F(CliTest, EncodeReplacesAnExistingOutput) {
     writeFile("data.trv", "an older text\r\n");
     encodeOk("data.bin", sampleBytes(30), {}, "data.trv");
