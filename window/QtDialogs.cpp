@@ -55,7 +55,7 @@ FileDialogStart fileDialogStart(const FileDialogState& state)
     FileDialogStart start;
     const int slash = state.fileName.lastIndexOf(QLatin1Char('/'));
     const QString name = state.fileName.mid(slash + 1);
-    start.directory = slash >= 0 ? QFileInfo(state.fileName.left(slash + 1)).absoluteFilePath()
+    start.directory = slash >= 0 ? QDir::cleanPath(QDir::current().absoluteFilePath(state.fileName.left(slash + 1)))
                                  : folderOf(state.initialDir);
     if (holdsWildcard(name))
         start.nameFilter = name;

@@ -1,0 +1,86 @@
+#include "WindowFixture.hpp"
+
+#include "ButtonTabBar.hpp"
+
+#include <QAbstractItemView>
+#include <QCoreApplication>
+#include <QDir>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace tarvinel::window::test {
+
+namespace {
+// Only a guard against a hung run; the tests never measure time.
+constexpr int kRunTimeoutMs = 120'000;
+}  // namespace
+
+WindowTest::WindowTest() : savedCurrentFolder_(QDir::currentPath()) {}
+
+WindowTest::~WindowTest()
+{
+    frm.reset();
+    QDir::setCurrent(savedCurrentFolder_);
+}
+
+TfrmMain& WindowTest::openWindow(const QStringList& arguments)
+{
+    frm = std::make_unique<TfrmMain>(dialogs, QStringList{QCoreApplication::applicationFilePath()} + arguments);
+    frm->show();
+    if (!QTest::qWaitForWindowExposed(frm.get()))
+        ADD_FAILURE() << "the window was not shown";
+    return *frm;
+}
+
+QString WindowTest::pathOf(const QString& name) const { return folder.filePath(name); }
+
+void WindowTest::click(QPushButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
+
+void WindowTest::selectTabAsUser(int index)
+{
+    QTabBar* bar = tabs()->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
+}
+
+void WindowTest::typeInto(QLineEdit* edit, const QString& text)
+{
+    edit->setFocus();
+    QTest::keyClicks(edit, text);
+}
+
+void WindowTest::pickMethodAsUser(int index)
+{
+    QComboBox* box = method();
+    box->showPopup();
+    QAbstractItemView* list = box->view();
+    const QModelIndex item = list->model()->index(index, 0);
+    list->setCurrentIndex(item);
+    QTest::keyClick(list, Qt::Key_Return);
+}
+
+std::optional<RunWorker::Outcome> WindowTest::clickGoAndWait()
+{
+    QSignalSpy ended(&frm->runWorker(), &RunWorker::ended);
+    click(go());
+    if (!frm->runWorker().isRunning() && ended.isEmpty())
+        return std::nullopt;
+    if (ended.isEmpty() && !ended.wait(kRunTimeoutMs)) {
+        ADD_FAILURE() << "the run did not end";
+        return std::nullopt;
+    }
+    return ended.first().first().value<RunWorker::Outcome>();
+}
+
+bool WindowTest::widthBoxAvailable() const
+{
+    return widthBox()->isEnabled() && widthLabel()->isEnabled() &&
+           widthBox()->palette().color(QPalette::Base) == QColor(Qt::white);
+}
+
+bool WindowTest::widthBoxUnavailable() const
+{
+    return !widthBox()->isEnabled() && !widthLabel()->isEnabled() && widthBox()->currentText() == "0" &&
+           widthBox()->palette().color(QPalette::Base) == frm->palette().color(QPalette::Button);
+}
+
+}  // namespace tarvinel::window::test

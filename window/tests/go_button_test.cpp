@@ -1,0 +1,148 @@
+// "GO!" checks the file names, the method and the width before any run, with
+// the program's messages and the focus where the user has to act.
+#include "EnvelopeFiles.hpp"
+#include "WindowFixture.hpp"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace tarvinel::window::test {
+namespace {
+
+const QString kFaltaNombre = "Por favor, introduzca un nombre de Archivo";
+const QString kInexistente = "Archivo de Entrada inexistente!!!";
+const QString kMetodoIncorrecto = QString::fromUtf8("Método de codificación incorrecto");
+const QString kAnchoIncorrecto = QString::fromUtf8("Ancho de codificación incorrecto");
+
+class GoButtonTest : public WindowTest {
+protected:
+    void SetUp() override
+    {
+        openWindow();
+        writeBytes(pathOf("data.bin"), "some bytes to encode");
+        writeBytes(pathOf("data.trv"), crlfLines({header20("data.bin", 3, 4), "+2+2+2", footer("data.bin", "Tarvinel 2.0")}));
+    }
+
+    // Nothing ran: no output, no stray file, "GO!" still usable.
+    void expectNothingWritten(const QString& outputPath)
+    {
+        EXPECT_FALSE(QFileInfo::exists(outputPath));
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+        EXPECT_TRUE(go()->isEnabled());
+        EXPECT_FALSE(frm->runWorker().isRunning());
+    }
+};
+
+TEST_F(GoButtonTest, MissingOrNonexistentNamesAreReportedWithTheFocusWhereTheyAre)
+{
+    struct Case {
+        const char* input;
+        const char* output;
+        QString message;
+        const char* focus;
+    };
+    const Case cases[] = {
+        {"", "", kFaltaNombre, "EditArchivoEntrada"},
+        {"data.bin", "", kFaltaNombre, "EditArchivoSalida"},
+        {"", "out.trv", kFaltaNombre, "EditArchivoEntrada"},
+        {"missing.bin", "out.trv", kInexistente, "EditArchivoEntrada"},
+        {"sub", "out.trv", kInexistente, "EditArchivoEntrada"},  // a folder is no file
+    };
+    QDir(folder.path()).mkdir("sub");
+    QDir::setCurrent(folder.path());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.input) + " -> " + c.output);
+        dialogs.messages.clear();
+        input()->setText(c.input);
+        output()->setText(c.output);
+        method()->setFocus();
+        EXPECT_EQ(clickGoAndWait(), std::nullopt);
+        EXPECT_EQ(dialogs.messages, QStringList{c.message});
+        EXPECT_EQ(frm->focusWidget()->objectName(), c.focus);
+        EXPECT_TRUE(dialogs.errors.isEmpty());
+        EXPECT_FALSE(QFileInfo::exists(pathOf("out.trv")));
+        EXPECT_TRUE(go()->isEnabled());
+    }
+}
+
+TEST_F(GoButtonTest, TextsOtherThanTheTwoMethodsAreRefusedOnBothTabs)
+{
+    const QString texts[] = {"Desconocido", "tarvinel 2.0", "Tarvinel 2.0 ", "", "Tarvinel 1.20"};
+    const std::pair<int, const char*> tabsAndInputs[] = {{0, "data.bin"}, {1, "data.trv"}};
+    for (const auto& [tab, inputName] : tabsAndInputs) {
+        tabs()->setTabIndex(tab);
+        for (const QString& text : texts) {
+            SCOPED_TRACE(text.toStdString());
+            dialogs.messages.clear();
+            input()->setText(pathOf(inputName));
+            output()->setText(pathOf("out.bin"));
+            method()->setEditText(text);
+            EXPECT_EQ(clickGoAndWait(), std::nullopt);
+            EXPECT_EQ(dialogs.messages, QStringList{kMetodoIncorrecto});
+            EXPECT_EQ(frm->focusWidget(), method());
+            expectNothingWritten(pathOf("out.bin"));
+        }
+    }
+}
+
+TEST_F(GoButtonTest, WidthThatIsNoNumberGivesTheConversionErrorAndNoRun)
+{
+    struct Case {
+        const char* width;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"abc", "'abc' is not a valid integer value."},
+        {"", "'' is not a valid integer value."},
+        {"4 ", "'4 ' is not a valid integer value."},
+    };
+    for (int tab : {0, 1}) {
+        tabs()->setTabIndex(tab);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.width);
+            dialogs.errors.clear();
+            input()->setText(pathOf(tab == 0 ? "data.bin" : "data.trv"));
+            output()->setText(pathOf("out.bin"));
+            widthBox()->setEditText(c.width);
+            EXPECT_EQ(clickGoAndWait(), std::nullopt);
+            EXPECT_EQ(dialogs.errors, QStringList{c.shown});
+            expectNothingWritten(pathOf("out.bin"));
+        }
+    }
+}
+
+TEST_F(GoButtonTest, WidthBelowOneGetsAClearMessageAndNoRun)
+{
+    for (int tab : {0, 1}) {
+        tabs()->setTabIndex(tab);
+        for (const char* width : {"0", "-3", "$0"}) {
+            SCOPED_TRACE(width);
+            dialogs.messages.clear();
+            input()->setText(pathOf(tab == 0 ? "data.bin" : "data.trv"));
+            output()->setText(pathOf("out.bin"));
+            widthBox()->setEditText(width);
+            EXPECT_EQ(clickGoAndWait(), std::nullopt);
+            EXPECT_EQ(dialogs.messages, QStringList{kAnchoIncorrecto});
+            EXPECT_EQ(frm->focusWidget(), widthBox());
+            EXPECT_TRUE(dialogs.errors.isEmpty());
+            expectNothingWritten(pathOf("out.bin"));
+        }
+    }
+}
+
+TEST_F(GoButtonTest, SwitchingTheMethodAwayAndBackLeavesZeroWhichIsRefused)
+{
+    pickMethodAsUser(0);
+    pickMethodAsUser(1);
+    ASSERT_TRUE(widthBoxAvailable());
+    ASSERT_EQ(widthBox()->currentText(), "0");
+
+    input()->setText(pathOf("data.bin"));
+    output()->setText(pathOf("out.trv"));
+    EXPECT_EQ(clickGoAndWait(), std::nullopt);
+    EXPECT_EQ(dialogs.messages, QStringList{kAnchoIncorrecto});
+    expectNothingWritten(pathOf("out.trv"));
+}
+
+}  // namespace
+}  // namespace tarvinel::window::test

@@ -1,0 +1,96 @@
+// The width box follows the method the user picks or types, and only that:
+// texts set by the program change nothing.
+#include "WindowFixture.hpp"
+
+#include <QTest>
+
+namespace tarvinel::window::test {
+namespace {
+
+class MethodBoxTest : public WindowTest {
+protected:
+    void SetUp() override { openWindow(); }
+};
+
+TEST_F(MethodBoxTest, StartsWithTheWidthBoxEnabledInTheDefaultColour)
+{
+    EXPECT_TRUE(widthBox()->isEnabled());
+    EXPECT_TRUE(widthLabel()->isEnabled());
+    EXPECT_EQ(widthBox()->currentText(), "4");
+    EXPECT_EQ(widthBox()->palette().color(QPalette::Base), frm->palette().color(QPalette::Base));
+}
+
+TEST_F(MethodBoxTest, PickingMethodOneTwoMakesTheWidthUnavailable)
+{
+    pickMethodAsUser(0);
+    EXPECT_EQ(method()->currentText(), "Tarvinel 1.2");
+    EXPECT_TRUE(widthBoxUnavailable());
+}
+
+TEST_F(MethodBoxTest, PickingMethodTwoZeroBackKeepsTheZero)
+{
+    pickMethodAsUser(0);
+    pickMethodAsUser(1);
+    EXPECT_EQ(method()->currentText(), "Tarvinel 2.0");
+    EXPECT_TRUE(widthBoxAvailable());
+    EXPECT_EQ(widthBox()->currentText(), "0");
+}
+
+TEST_F(MethodBoxTest, PickingMethodTwoZeroAtStartTurnsTheBoxWhiteAndKeepsTheWidth)
+{
+    pickMethodAsUser(1);
+    EXPECT_TRUE(widthBoxAvailable());
+    EXPECT_EQ(widthBox()->currentText(), "4");
+}
+
+TEST_F(MethodBoxTest, TypingTheMethodLetterByLetterFollowsEachEdit)
+{
+    method()->lineEdit()->selectAll();
+    QTest::keyClick(method()->lineEdit(), Qt::Key_Backspace);
+    EXPECT_TRUE(widthBoxUnavailable());
+    const QString typed = "Tarvinel 2.0";
+    for (int i = 0; i < typed.size(); ++i) {
+        QTest::keyClick(method()->lineEdit(), typed.at(i).toLatin1());
+        ASSERT_EQ(method()->currentText(), typed.left(i + 1));
+        if (i + 1 < typed.size()) {
+            EXPECT_TRUE(widthBoxUnavailable()) << "after " << i + 1 << " letters";
+        }
+    }
+    EXPECT_TRUE(widthBoxAvailable());
+    EXPECT_EQ(widthBox()->currentText(), "0");
+}
+
+TEST_F(MethodBoxTest, TypingAnotherCaseIsNotTheMethod)
+{
+    method()->lineEdit()->selectAll();
+    QTest::keyClicks(method()->lineEdit(), "tarvinel 2.0");
+    EXPECT_TRUE(widthBoxUnavailable());
+}
+
+TEST_F(MethodBoxTest, TextsSetByTheProgramRunNoHandler)
+{
+    method()->setEditText("Tarvinel 1.2");
+    method()->setCurrentIndex(0);
+    EXPECT_TRUE(widthBox()->isEnabled());
+    EXPECT_EQ(widthBox()->currentText(), "4");
+}
+
+TEST_F(MethodBoxTest, CalledDirectlyItDecidesByTheTextAlone)
+{
+    struct Case {
+        const char* method;
+        bool available;
+    };
+    const Case cases[] = {
+        {"Tarvinel 2.0", true}, {"Tarvinel 1.2", false}, {"Desconocido", false}, {"", false}, {"Tarvinel 2.0", true},
+    };
+    for (const Case& c : cases) {
+        method()->setEditText(c.method);
+        frm->ComboBoxMetodoChange();
+        EXPECT_EQ(widthBoxAvailable(), c.available) << c.method;
+        EXPECT_EQ(widthBoxUnavailable(), !c.available) << c.method;
+    }
+}
+
+}  // namespace
+}  // namespace tarvinel::window::test
