@@ -1,16 +1,50 @@
 #include "line_reader.hpp"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 
 #include "tarvinel/codec.hpp"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace tarvinel::detail {
 namespace {
 
 constexpr char kEndOfText = 26;
 
+// Bits set in the bytes of v that are zero, exact up to the first of them
+// (a borrow may mark bytes above it).
+constexpr std::uint64_t zeroBytes(std::uint64_t v) noexcept {
+    return (v - 0x0101010101010101ULL) & ~v & 0x8080808080808080ULL;
+}
+
+// The first CR or LF in [p, e), or e. Sixteen or eight bytes at a time:
+// texts can be gigabytes of short lines, and the envelope readers go through
+// all of them.
 const char* findLineEnd(const char* p, const char* e) noexcept {
+#if defined(__SSE2__)
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    while (e - p >= 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const auto hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf))));
+        if (hits != 0) return p + std::countr_zero(hits);
+        p += 16;
+    }
+#endif
+    if constexpr (std::endian::native == std::endian::little) {
+        while (e - p >= 8) {
+            std::uint64_t v;
+            std::memcpy(&v, p, 8);
+            const std::uint64_t hits = zeroBytes(v ^ 0x0D0D0D0D0D0D0D0DULL) | zeroBytes(v ^ 0x0A0A0A0A0A0A0A0AULL);
+            if (hits != 0) return p + (std::countr_zero(hits) >> 3);
+            p += 8;
+        }
+    }
     while (p != e && *p != '\r' && *p != '\n') ++p;
     return p;
 }
