@@ -8,10 +8,12 @@
 #   work plus reading a file from the page cache (the inputs are read once
 #   before timing). The four commands run interleaved, round after round,
 #   so that a burst of load from elsewhere on the machine hits both sides of
-#   a comparison alike; each figure is the median of the rounds (the best is
-#   shown too). The ratios are base64 time / tarvinel-cli time: above 1 means
-#   tarvinel-cli is faster. Peak resident memory of the tarvinel-cli runs is
-#   taken from /usr/bin/time (or, without it, from getrusage in python3).
+#   a comparison alike; each figure is the median of the rounds (the best
+#   wall time is shown too). The ratios are base64 time / tarvinel-cli time:
+#   above 1 means tarvinel-cli is faster. They are given for wall time and
+#   for CPU time (user + system), which a machine shared with other work
+#   disturbs less. Peak resident memory of the tarvinel-cli runs and the CPU
+#   times come from /usr/bin/time (or, without it, from wait4 in python3).
 #   Before timing, the decoded text is compared with the file once.
 #
 # How to run
@@ -70,13 +72,13 @@ cat "$file" "$text" "$b64" > /dev/null  # into the page cache
 # ---- timing ----------------------------------------------------------------
 
 # run_timed NAME COMMAND...: runs COMMAND with stdout to /dev/null and
-# appends "seconds peak_kib" to $results/NAME.
+# appends "wall_s peak_kib user_s system_s" to $results/NAME.
 results="$(mktemp -d)"
 trap 'rm -rf "$results"' EXIT
 if [[ -x /usr/bin/time ]]; then
     run_timed() {
         local name="$1"; shift
-        /usr/bin/time -f "%e %M" -o "$results/$name.last" "$@" > /dev/null
+        /usr/bin/time -f "%e %M %U %S" -o "$results/$name.last" "$@" > /dev/null
         cat "$results/$name.last" >> "$results/$name"
     }
 else
@@ -90,7 +92,7 @@ with open(os.devnull, "wb") as null:
     _, status, usage = os.wait4(proc.pid, 0)
 if status != 0:
     sys.exit("command failed: " + " ".join(sys.argv[1:]))
-print(f"{time.monotonic() - start:.3f} {usage.ru_maxrss}")
+print(f"{time.monotonic() - start:.3f} {usage.ru_maxrss} {usage.ru_utime:.3f} {usage.ru_stime:.3f}")
 PY
     }
 fi
@@ -119,18 +121,24 @@ results, size = sys.argv[1], int(sys.argv[2])
 
 def load(name):
     rows = [line.split() for line in open(f"{results}/{name}") if line.strip()]
-    return [float(r[0]) for r in rows], [int(r[1]) for r in rows]
+    wall = [float(r[0]) for r in rows]
+    cpu = [float(r[2]) + float(r[3]) for r in rows]
+    return wall, cpu, [int(r[1]) for r in rows]
 
-print(f"\n{'command':<16}{'median s':>10}{'best s':>9}{'MB/s (median)':>15}{'peak RSS':>12}")
-median = {}
+print(f"\n{'command':<16}{'wall s':>8}{'best s':>8}{'cpu s':>8}{'MB/s':>7}{'peak RSS':>11}")
+wall, cpu = {}, {}
 for name in ["cli-encode", "base64-encode", "cli-decode", "base64-decode"]:
-    times, rss = load(name)
-    median[name] = statistics.median(times)
+    times, cpus, rss = load(name)
+    wall[name], cpu[name] = statistics.median(times), statistics.median(cpus)
     peak = f"{max(rss) / 1024:.1f} MiB" if name.startswith("cli") else ""
-    print(f"{name:<16}{median[name]:>10.2f}{min(times):>9.2f}{size / median[name] / 1e6:>15.0f}{peak:>12}")
+    print(f"{name:<16}{wall[name]:>8.2f}{min(times):>8.2f}{cpu[name]:>8.2f}"
+          f"{size / wall[name] / 1e6:>7.0f}{peak:>11}")
+print("(medians of the rounds; MB/s: binary-side bytes per wall second)")
 
 print()
 for what, goal in [("encode", 2.0), ("decode", 3.5)]:
-    ratio = median[f"base64-{what}"] / max(median[f"cli-{what}"], 1e-9)
-    print(f"{what}: tarvinel-cli is {ratio:.2f}x as fast as base64 (goal {goal}x)")
+    by_wall = wall[f"base64-{what}"] / max(wall[f"cli-{what}"], 1e-9)
+    by_cpu = cpu[f"base64-{what}"] / max(cpu[f"cli-{what}"], 1e-9)
+    print(f"{what}: tarvinel-cli is {by_wall:.2f}x as fast as base64 by wall time, "
+          f"{by_cpu:.2f}x by CPU time (goal {goal}x)")
 PY
