@@ -32,8 +32,7 @@ std::string joinLine(const std::string& name, const char* message) {
     return line + message;
 }
 
-}  // namespace
-
+// "tarvinel-cli: NAME: MESSAGE" (or without NAME) for a caught exception.
 std::string failureLine(const std::exception& error, const FailureSubject& subject) {
     if (const auto* io = dynamic_cast<const EInOutError*>(&error)) {
         return joinLine(nameForPath(io->path(), subject), io->what());
@@ -47,6 +46,8 @@ std::string failureLine(const std::exception& error, const FailureSubject& subje
                             dynamic_cast<const ERangeError*>(&error) != nullptr;
     return joinLine(aboutInput ? subject.displayName : std::string{}, error.what());
 }
+
+}  // namespace
 
 FailureSubject subjectForArgument(const std::string& inputArgument) {
     if (isStandardStream(inputArgument)) return {{}, std::string{kStandardInputName}, {}};

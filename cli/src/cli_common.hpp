@@ -5,7 +5,6 @@
 
 #include <functional>
 #include <iosfwd>
-#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -63,9 +62,6 @@ FailureSubject subjectForArgument(const std::string& inputArgument);
 // Returns kExitSuccess, kExitFailure, or kExitUsage for a UsageError.
 int runReportingFailures(std::ostream& err, const std::string& inputArgument,
                          const std::function<void(FailureSubject&)>& body);
-
-// "tarvinel-cli: NAME: MESSAGE" (or without NAME) for a caught exception.
-std::string failureLine(const std::exception& error, const FailureSubject& subject);
 
 // --version on the program and on every command.
 void addVersionFlag(CLI::App& app);
