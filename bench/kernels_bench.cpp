@@ -28,6 +28,15 @@ std::size_t groupsIn(std::size_t size, std::size_t groupBytes, std::size_t group
     return size / groupBytes / groupsPerLine * groupsPerLine;
 }
 
+// Google Benchmark's bytes_per_second counts in binary units (GiB/s); the
+// targets are decimal, so each benchmark shows GB/s too.
+void reportBytes(benchmark::State& state, std::size_t bytesPerIteration) {
+    const auto total = static_cast<std::int64_t>(state.iterations() * bytesPerIteration);
+    state.SetBytesProcessed(total);
+    state.counters["GB/s"] =
+        benchmark::Counter(static_cast<double>(total), benchmark::Counter::kIsRate, benchmark::Counter::kIs1000);
+}
+
 void memcpyBaseline(benchmark::State& state) {
     const auto size = static_cast<std::size_t>(state.range(0));
     const std::vector<std::uint8_t> in = randomBytes(size);
@@ -37,7 +46,7 @@ void memcpyBaseline(benchmark::State& state) {
         benchmark::DoNotOptimize(out.data());
         benchmark::ClobberMemory();
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
+    reportBytes(state, size);
 }
 
 void encode20(benchmark::State& state) {
@@ -48,7 +57,7 @@ void encode20(benchmark::State& state) {
         benchmark::DoNotOptimize(encodeLines20(in.data(), groups, kWidth, text.data()));
         benchmark::ClobberMemory();
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * in.size()));
+    reportBytes(state, in.size());
 }
 
 void decode20(benchmark::State& state) {
@@ -64,7 +73,7 @@ void decode20(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
     if (out != in) state.SkipWithError("decodeFullLines20 gave other bytes");
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * in.size()));
+    reportBytes(state, in.size());
 }
 
 void encode12(benchmark::State& state) {
@@ -75,7 +84,7 @@ void encode12(benchmark::State& state) {
         benchmark::DoNotOptimize(encodeLines12(in.data(), groups, text.data()));
         benchmark::ClobberMemory();
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * in.size()));
+    reportBytes(state, in.size());
 }
 
 void decode12(benchmark::State& state) {
@@ -91,7 +100,7 @@ void decode12(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
     if (out != in) state.SkipWithError("decodeFullLines12 gave other bytes");
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * in.size()));
+    reportBytes(state, in.size());
 }
 
 void bufferSizes(benchmark::internal::Benchmark* b) {

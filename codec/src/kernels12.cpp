@@ -11,8 +11,9 @@ using swar::everyByte;
 
 // 56 bits to eight 7-bit fields, one per byte, the most significant field in
 // the top byte: halves into 32-bit lanes, quarters into 16-bit lanes, then
-// eighths into bytes. Moving the masked upper part h of a lane left by k is
-// adding h * (2^k - 1).
+// eighths into bytes. In the last two steps the upper part h of each lane
+// moves left by k as v + h * (2^k - 1), fewer instructions than masking and
+// shifting both parts.
 inline std::uint64_t spreadFields7(std::uint64_t v) noexcept {
     v = (v & 0x000000000FFFFFFFull) | ((v << 4) & 0x0FFFFFFF00000000ull);
     v += (v & 0x0FFFC0000FFFC000ull) * 3;
@@ -38,7 +39,7 @@ struct Verdict12 {
     bool ok() const noexcept { return (~inAlphabet & everyByte(0x80)) == 0; }
 };
 
-// Inverse of spreadFields7.
+// Inverse of spreadFields7 (its first step in the subtracting form).
 inline std::uint64_t gatherFields7(std::uint64_t x) noexcept {
     x -= (x >> 1) & 0x3F803F803F803F80ull;
     x = (x & 0x00003FFF00003FFFull) | ((x >> 2) & 0x0FFFC0000FFFC000ull);
