@@ -16,6 +16,18 @@
 namespace tarvinel {
 namespace {
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
 struct MethodWidth {
     Method method;
     int width;
@@ -163,6 +175,7 @@ TEST_F(RoundTripTest, InPlaceBothWays) {
 // the decoder: a file-sized buffer anywhere would show. The text goes
 // through a pipe, so nothing large touches the disk.
 TEST_F(RoundTripTest, MemoryStaysBoundedWhateverTheSize) {
+    if (kAddressSanitizer) GTEST_SKIP() << "the sanitizer's shadow memory and quarantine are no measure of ours";
     constexpr std::int64_t kSize = 192LL << 20;
     const std::string input = makeFile("zeros.bin", "");
     ASSERT_EQ(::truncate(input.c_str(), kSize), 0);
