@@ -105,7 +105,8 @@ void AtomicOutput::createTemporary() {
             ownsFd_ = true;
             return;
         }
-        if (errno != EEXIST || attempt == 100) throwOsError(errno, path_);
+        // A missing folder is judged on the folder really written to.
+        if (errno != EEXIST || attempt == 100) throw EInOutError(ioCodeFor(errno, target_), path_);
     }
 }
 

@@ -105,6 +105,9 @@ TEST_F(AtomicOutputTest, RefusedTargets) {
     EXPECT_EQ(failureCode(path("sub")), 5);
     EXPECT_EQ(failureCode(path("sub/")), 5);
     EXPECT_EQ(failureCode(path("missing/out.trv")), 3);
+    ::symlink("missing/out.trv", path("link-to-missing-folder").c_str());
+    EXPECT_EQ(failureCode(path("link-to-missing-folder")), 3);
+    ::unlink(path("link-to-missing-folder").c_str());
     EXPECT_EQ(failureCode(""), 3);
     EXPECT_EQ(test::readFile(readOnly), "keep");
     EXPECT_EQ(entries(), (std::vector<std::string>{"ro.trv", "sub"}));
