@@ -387,14 +387,13 @@ TEST_F(DecoderTest, CancelledRunWritesNothing) {
 
 TEST_F(DecoderTest, DescriptorGetsOnlyBlocksThatPassedTheirChecks) {
     const std::string bytes = test::randomBytes(100000, 3);
-    Lines lines = test::crlfLines(encodedText(bytes, Method::V20, 4));
-    const auto run = [&](const Lines& text, std::int32_t count) {
+    const Lines lines = test::crlfLines(encodedText(bytes, Method::V20, 4));
+    const auto run = [&](const Lines& text, std::int32_t count, std::size_t readBlock) {
         const std::string input = makeFile("in.trv", join(text));
-        std::string written;
         std::string error;
-        written = test::writtenTo([&](const Destination& d) {
+        std::string written = test::writtenTo([&](const Destination& d) {
             try {
-                detail::decodeFileInBlocks(input, d, strict20(count), nullptr, 4096);
+                detail::decodeFileInBlocks(input, d, strict20(count), nullptr, readBlock);
             } catch (const EDataError& e) {
                 error = e.what();
             }
@@ -402,22 +401,28 @@ TEST_F(DecoderTest, DescriptorGetsOnlyBlocksThatPassedTheirChecks) {
         return std::pair{written, error};
     };
 
-    auto [all, noError] = run(lines, 100000);
+    auto [all, noError] = run(lines, 100000, 4096);
     EXPECT_EQ(all, bytes);
     EXPECT_EQ(noError, "");
 
     // Damage on the first data line: nothing at all goes out.
     Lines first = lines;
     first[1][0] = ' ';
-    auto [none, firstError] = run(first, 100000);
+    auto [none, firstError] = run(first, 100000, 4096);
     EXPECT_EQ(none, "");
     EXPECT_EQ(firstError, "Line 2: Invalid character at column 1");
 
-    // Pad bytes that do not match: the last group stays back.
-    auto [most, padError] = run(lines, 99999);
-    EXPECT_EQ(padError, "Line " + std::to_string(lines.size() - 1) + ": Pad bytes do not match the byte count");
-    EXPECT_LE(most.size(), 99999u / 13 * 13);
-    EXPECT_EQ(most, bytes.substr(0, most.size()));
+    // Pad bytes that do not match: the last group stays back, even when a
+    // block ends inside the last data line, so that its bytes are decoded a
+    // block before the footer is seen.
+    const std::size_t lastLineStart = join(lines).size() - lines.back().size() - lines[lines.size() - 2].size() - 4;
+    for (const std::size_t readBlock : {std::size_t{4096}, lastLineStart + 5}) {
+        SCOPED_TRACE(readBlock);
+        auto [most, padError] = run(lines, 99999, readBlock);
+        EXPECT_EQ(padError, "Line " + std::to_string(lines.size() - 1) + ": Pad bytes do not match the byte count");
+        EXPECT_LE(most.size(), 99999u / 13 * 13);
+        EXPECT_EQ(most, bytes.substr(0, most.size()));
+    }
 }
 
 TEST_F(DecoderTest, DecodingOntoItsOwnInput) {
