@@ -1,0 +1,148 @@
+#include "child_process.hpp"
+
+#include <grp.h>
+#include <signal.h>
+#include <sys/mman.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <exception>
+#include <stdexcept>
+
+namespace tarvinel::testing {
+namespace {
+
+int captureFd(const char* name) {
+    const int fd = ::memfd_create(name, MFD_CLOEXEC);
+    if (fd < 0) throw std::runtime_error("memfd_create failed");
+    return fd;
+}
+
+std::string drain(int fd) {
+    struct stat st {};
+    ::fstat(fd, &st);
+    std::string text(static_cast<std::size_t>(st.st_size), '\0');
+    const ssize_t n = ::pread(fd, text.data(), text.size(), 0);
+    text.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+    ::close(fd);
+    return text;
+}
+
+// In the child, before its work starts. Any failure ends the child at once.
+void applySetup(const ChildSetup& setup, int out, int err) {
+    if (::dup2(out, STDOUT_FILENO) < 0 || ::dup2(err, STDERR_FILENO) < 0) ::_exit(120);
+    if (!setup.workingFolder.empty() && ::chdir(setup.workingFolder.c_str()) != 0) ::_exit(121);
+    if (setup.fileSizeLimit > 0) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{static_cast<rlim_t>(setup.fileSizeLimit), static_cast<rlim_t>(setup.fileSizeLimit)};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(122);
+    }
+    if (setup.uid >= 0) {
+        const auto id = static_cast<uid_t>(setup.uid);
+        if (::setgroups(0, nullptr) != 0 || ::setgid(id) != 0 || ::setuid(id) != 0) ::_exit(123);
+    }
+}
+
+ChildResult reap(pid_t pid, int out, int err) {
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0) {
+    }
+    ChildResult result;
+    if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
+    result.out = drain(out);
+    result.err = drain(err);
+    return result;
+}
+
+[[noreturn]] void execCli(const std::vector<std::string>& args) {
+    std::vector<char*> argv;
+    std::string program = cliPath();
+    argv.push_back(program.data());
+    std::vector<std::string> copies(args);
+    for (auto& a : copies) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    ::execv(program.c_str(), argv.data());
+    ::_exit(127);
+}
+
+pid_t forkOrThrow() {
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    if (pid < 0) throw std::runtime_error("fork failed");
+    return pid;
+}
+
+}  // namespace
+
+const std::string& cliPath() {
+    static const std::string path = TARVINEL_CLI_PATH;
+    return path;
+}
+
+ChildResult runCli(const std::vector<std::string>& args, const ChildSetup& setup) {
+    const int out = captureFd("cli-out");
+    const int err = captureFd("cli-err");
+    const pid_t pid = forkOrThrow();
+    if (pid == 0) {
+        applySetup(setup, out, err);
+        execCli(args);
+    }
+    return reap(pid, out, err);
+}
+
+ChildResult runForked(const std::function<int()>& body, const ChildSetup& setup) {
+    const int out = captureFd("child-out");
+    const int err = captureFd("child-err");
+    const pid_t pid = forkOrThrow();
+    if (pid == 0) {
+        applySetup(setup, out, err);
+        int code = 0;
+        try {
+            code = body();
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "uncaught: %s\n", e.what());
+            code = 125;
+        }
+        std::fflush(nullptr);
+        ::_exit(code);
+    }
+    return reap(pid, out, err);
+}
+
+RunningCli::RunningCli(const std::vector<std::string>& args)
+    : outFd_(captureFd("cli-out")), errFd_(captureFd("cli-err")) {
+    pid_ = forkOrThrow();
+    if (pid_ == 0) {
+        applySetup({}, outFd_, errFd_);
+        execCli(args);
+    }
+}
+
+RunningCli::~RunningCli() {
+    if (!reaped_) kill(SIGKILL);
+}
+
+bool RunningCli::finished() {
+    if (reaped_) return true;
+    siginfo_t info{};
+    return ::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid_;
+}
+
+ChildResult RunningCli::wait() {
+    if (!reaped_) {
+        result_ = reap(pid_, outFd_, errFd_);
+        reaped_ = true;
+    }
+    return result_;
+}
+
+ChildResult RunningCli::kill(int signal) {
+    if (!reaped_) ::kill(pid_, signal);
+    return wait();
+}
+
+}  // namespace tarvinel::testing

@@ -1,0 +1,62 @@
+// Runs tarvinel-cli, or a piece of this test program, as a child process
+// under real conditions: a file-size limit, another user, a kill.
+#pragma once
+
+#include <sys/types.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace tarvinel::testing {
+
+struct ChildResult {
+    int exitCode = -1;      // -1 when ended by a signal
+    int signal = 0;
+    std::string out;        // standard output
+    std::string err;        // standard error
+};
+
+struct ChildSetup {
+    // File-size limit in bytes (RLIMIT_FSIZE), SIGXFSZ ignored so that a
+    // write past it fails with EFBIG; 0: no limit.
+    off_t fileSizeLimit = 0;
+    // Run as this user and group (privileges dropped for good); -1: as is.
+    int uid = -1;
+    std::string workingFolder;
+};
+
+// The tarvinel-cli built with these tests.
+const std::string& cliPath();
+
+// Runs tarvinel-cli with `args` and waits for it.
+ChildResult runCli(const std::vector<std::string>& args, const ChildSetup& setup = {});
+
+// Runs `body` in a forked child under `setup`; its return value is the
+// child's exit code and what it prints goes to `err`.
+ChildResult runForked(const std::function<int()>& body, const ChildSetup& setup = {});
+
+// A tarvinel-cli run that the test may kill while it works.
+class RunningCli {
+public:
+    explicit RunningCli(const std::vector<std::string>& args);
+    ~RunningCli();
+    RunningCli(const RunningCli&) = delete;
+    RunningCli& operator=(const RunningCli&) = delete;
+
+    pid_t pid() const noexcept { return pid_; }
+    // Kills with `signal` (if still running) and reaps the child.
+    ChildResult kill(int signal);
+    ChildResult wait();
+    // True once the child has ended (it is not reaped yet).
+    bool finished();
+
+private:
+    pid_t pid_;
+    int outFd_;
+    int errFd_;
+    bool reaped_ = false;
+    ChildResult result_;
+};
+
+}  // namespace tarvinel::testing
