@@ -85,7 +85,9 @@ void AtomicOutput::openTarget(const std::string& path) {
         // passes access() even for a file nobody may write.
         if ((st.st_mode & 0222) == 0 || ::access(target_.c_str(), W_OK) != 0) throw EInOutError(5, path);
         replacing_ = true;
-        replacedMode_ = st.st_mode & 07777;
+        // Permission bits only: new content must not inherit set-user-ID,
+        // set-group-ID or sticky bits.
+        replacedMode_ = st.st_mode & 0777;
         replacedUid_ = st.st_uid;
         replacedGid_ = st.st_gid;
     }

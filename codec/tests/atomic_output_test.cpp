@@ -68,6 +68,13 @@ TEST_F(AtomicOutputTest, ReplacedFileKeepsItsPermissions) {
     }
 }
 
+TEST_F(AtomicOutputTest, ReplacedFileDropsSetIdAndStickyBits) {
+    const std::string target = makeFile("tool", "old program");
+    ::chmod(target.c_str(), 06755);
+    writeAll(target, "new");
+    EXPECT_EQ(test::statOf(target).st_mode & 07777, 0755);
+}
+
 TEST_F(AtomicOutputTest, TargetUntouchedUntilCommitAndTemporaryInItsFolder) {
     const std::string target = makeFile("out.trv", "before");
     {
