@@ -122,7 +122,8 @@ TEST_F(RunTest, DecodingATextWithoutEnvelopeSaysSo)
 TEST_F(RunTest, RunEndingInAnErrorResetsTheGaugeAndGo)
 {
     // A damaged text: the header promises more than the data lines hold.
-    writeBytes(pathOf("original.bin"), randomBytes(200'000, 5));
+    // Large enough that the gauge has moved when the fault is found.
+    writeBytes(pathOf("original.bin"), randomBytes(4'000'000, 5));
     ASSERT_EQ(encode(pathOf("original.bin"), pathOf("encoded.trv")), RunWorker::Outcome::Finished);
     std::string text = readBytes(pathOf("encoded.trv"));
     const std::size_t cut = text.find("\r\n", text.size() / 2);
@@ -130,7 +131,9 @@ TEST_F(RunTest, RunEndingInAnErrorResetsTheGaugeAndGo)
     writeBytes(pathOf("damaged.trv"), text);
     writeBytes(pathOf("decoded.bin"), "existing output");
 
+    QSignalSpy progressed(&frm->runWorker(), &RunWorker::progressReported);
     EXPECT_EQ(decode(pathOf("damaged.trv"), pathOf("decoded.bin")), RunWorker::Outcome::Failed);
+    EXPECT_FALSE(progressed.isEmpty());
     ASSERT_EQ(dialogs.errors.size(), 1);
     EXPECT_TRUE(go()->isEnabled());
     EXPECT_EQ(gauge()->progress(), 0);
