@@ -1,0 +1,119 @@
+// Headers written by someone else: names that climb out of the folder, that
+// are absolute, that hold control characters or nothing usable; byte counts
+// out of range or negative; a width that is not a digit; no asterisk at all.
+// `tarvinel-cli decode TEXT` (output named by the header) either writes one
+// file with a safe name beside the text, or refuses clearly and writes
+// nothing. Nothing is ever written outside the text's folder.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <string>
+
+#include "child_process.hpp"
+#include "temp_folder.hpp"
+
+namespace tarvinel::testing {
+namespace {
+
+// The data line of the three bytes "abc" (method 2.0).
+constexpr const char* kAbcLine = "B/;!\"D!Q6u%*c%9[";
+constexpr const char* kWorkFolder = "a/b/work";
+
+struct HeaderCase {
+    const char* name;
+    std::string header;       // "{ROOT}" is replaced by the sandbox's path
+    const char* writtenName;  // the file written beside the text, or nullptr
+    const char* refusal;      // a part of the message when refused
+};
+
+std::string caseName(const ::testing::TestParamInfo<HeaderCase>& info) { return info.param.name; }
+
+std::string header20(const std::string& name, const std::string& count = "3", const std::string& width = "4") {
+    return "*** INICIO *** " + name + " *** " + count + " Bytes *** " + width + " De Ancho ***";
+}
+
+const HeaderCase kCases[] = {
+    {"name_climbs_with_slashes", header20("../../evil"), "evil", nullptr},
+    {"name_climbs_with_backslashes", header20("..\\..\\evil"), "evil", nullptr},
+    {"name_is_absolute", header20("{ROOT}/abs-evil"), "abs-evil", nullptr},
+    {"name_is_dot_dot", header20(".."), nullptr, "no usable file name"},
+    {"name_is_dot", header20("."), nullptr, "no usable file name"},
+    {"name_ends_in_dot_dot", header20("sub/.."), nullptr, "no usable file name"},
+    {"name_ends_in_backslash", header20("x\\"), nullptr, "no usable file name"},
+    {"name_is_empty", header20(""), nullptr, "no usable file name"},
+    {"name_has_control_characters", header20("a\x01" "b\x1b" "c\x7f"), "a_b_c_", nullptr},
+    {"name_is_windows_1252", header20("caf\xe9"), "caf\xc3\xa9", nullptr},
+    {"header_without_asterisk", "*** INICIO *** noasterisk", nullptr, "Damaged header"},
+    {"header_literal_alone", "*** INICIO ***", nullptr, "Damaged header"},
+    {"byte_count_of_eleven_digits", header20("abc.txt", "99999999999"), nullptr, "is not a valid integer value"},
+    {"byte_count_above_32_bits", header20("abc.txt", "2147483648"), nullptr, "is not a valid integer value"},
+    {"byte_count_negative", header20("abc.txt", "-3"), nullptr, "Value must be between 1 and 2147483647"},
+    {"byte_count_of_letters", header20("abc.txt", "3a"), nullptr, "is not a valid integer value"},
+    {"byte_count_larger_than_the_data", header20("abc.txt", "300"), nullptr, "Line 2"},
+    {"width_is_a_letter", header20("abc.txt", "3", "x"), nullptr, "width"},
+    {"width_is_nine", header20("abc.txt", "3", "9"), nullptr, "width"},
+    {"width_is_zero", header20("abc.txt", "3", "0"), nullptr, "width"},
+};
+
+class HostileHeaderTest : public ::testing::TestWithParam<HeaderCase> {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(::mkdir((sandbox / "a").c_str(), 0755), 0);
+        ASSERT_EQ(::mkdir((sandbox / "a/b").c_str(), 0755), 0);
+        ASSERT_EQ(::mkdir((sandbox / kWorkFolder).c_str(), 0755), 0);
+        writeFile(sandbox / "a/keep", "a file outside the text's folder\n");
+    }
+
+    std::string headerLine() const {
+        std::string header = GetParam().header;
+        const auto root = header.find("{ROOT}");
+        if (root != std::string::npos) header.replace(root, 6, sandbox.path());
+        return header;
+    }
+
+    TempFolder sandbox;
+};
+
+TEST_P(HostileHeaderTest, WritesASafeNameBesideTheTextOrNothing) {
+    const HeaderCase& c = GetParam();
+    const std::string text = headerLine() + "\r\n" + kAbcLine + "\r\n*** FINAL *** abc.txt *** Codificado en Tarvinel 2.0 ***\r\n";
+    writeFile(sandbox / kWorkFolder + "/in.trv", text);
+    const Snapshot before = snapshot(sandbox.path());
+
+    ChildSetup inSandbox;
+    inSandbox.workingFolder = sandbox.path();
+    const ChildResult r = runCli({"decode", std::string(kWorkFolder) + "/in.trv"}, inSandbox);
+
+    Snapshot expected = before;
+    if (c.writtenName) {
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        expected[std::string(kWorkFolder) + "/" + c.writtenName] = "abc";
+    } else {
+        EXPECT_EQ(r.exitCode, 1) << r.err;
+        EXPECT_NE(r.err.find(c.refusal), std::string::npos) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << "not one line: " << r.err;
+    }
+    EXPECT_EQ(snapshot(sandbox.path()), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Headers, HostileHeaderTest, ::testing::ValuesIn(kCases), caseName);
+
+// `info` shows the header's name and a refusal quotes the header's text as
+// they are: a name holding terminal control sequences (ESC ] ... BEL sets
+// the window title, ESC [ ... recolours) reaches the terminal unchanged.
+// Enable once the command line shows control characters escaped.
+TEST(HostileHeaderOutputTest, DISABLED_InfoAndErrorsShowNoControlCharactersFromTheText) {
+    TempFolder folder;
+    writeFile(folder / "in.trv", header20("a\x1b]0;pwned\x07" "b", "3\x1b[31m") + "\r\n" + kAbcLine + "\r\n");
+
+    const ChildResult info = runCli({"info", folder / "in.trv"});
+    const ChildResult decode = runCli({"decode", folder / "in.trv", folder / "out"});
+
+    EXPECT_EQ(info.out.find('\x1b'), std::string::npos) << info.out;
+    EXPECT_EQ(info.err.find('\x1b'), std::string::npos) << info.err;
+    EXPECT_EQ(decode.err.find('\x1b'), std::string::npos) << decode.err;
+}
+
+}  // namespace
+}  // namespace tarvinel::testing
