@@ -54,6 +54,7 @@ inline std::uint64_t groupBits12(const char* s, Verdict12& verdict) noexcept {
     // exactly when c is in 33..160, and its low 7 bits are then c - 33.
     const std::uint64_t shifted = (w | everyByte(0x80)) - everyByte(33);
     verdict.inAlphabet &= shifted ^ w;
+    swar::keepAccumulating(verdict.inAlphabet);
     return gatherFields7(shifted & everyByte(0x7F));
 }
 

@@ -106,14 +106,17 @@ inline std::uint64_t packLanes20(std::uint64_t lanes) noexcept {
 inline std::uint64_t fourValues20(const char* s, Verdict20& verdict) noexcept {
     const std::uint64_t w = swar::loadBig64(s);  // lane i: c1 * 256 + c2 of pair 4-i
     // Subtracting 33 from every byte at once borrows across bytes only when
-    // some byte is below 33, and then the lowest such byte gets bit 7 set.
-    // Bytes of 127 and more show in bit 7 of w or of w + 1 (a carry into a
-    // byte comes only from a byte of 255, itself caught).
+    // some byte is below 33, and then the lowest such byte of x gets bit 7
+    // set. Bytes of 161 and more have it set in x too, bytes of 127 to 160
+    // in x + 34 (a carry between bytes of x + 34 comes only from a byte of x
+    // that has bit 7 set already).
     const std::uint64_t x = w - everyByte(33);
-    verdict.foreign |= x | w | (w + everyByte(1));
+    verdict.foreign |= x | (x + everyByte(34));
+    swar::keepAccumulating(verdict.foreign);
     // 256*x1 + x2 - 162*x1 = 94*x1 + x2, at most 8835 for valid characters.
     const std::uint64_t values = x - ((x >> 8) & kLowBytes) * 162;
     verdict.overMax |= values;
+    swar::keepAccumulating(verdict.overMax);
     return packLanes20(values);
 }
 

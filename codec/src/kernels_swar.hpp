@@ -58,6 +58,17 @@ inline std::uint64_t loadBig56(const void* p) noexcept {
     return toBig(v);
 }
 
+// An empty barrier on a running accumulator. Without it the compiler turns
+// a block's worth of `acc |= term` into a tree at the block's end, keeping
+// every term alive meanwhile and spilling them to the stack.
+inline void keepAccumulating(std::uint64_t& acc) noexcept {
+#if defined(__GNUC__)
+    __asm__("" : "+r"(acc));
+#else
+    (void)acc;
+#endif
+}
+
 inline constexpr std::uint64_t everyByte(std::uint8_t b) noexcept { return 0x0101010101010101ull * b; }
 inline constexpr std::uint64_t everyLane16(std::uint16_t v) noexcept { return 0x0001000100010001ull * v; }
 
