@@ -103,6 +103,30 @@ void decode12(benchmark::State& state) {
     reportBytes(state, in.size());
 }
 
+// The recovery decoders, on the groups of the same texts without line ends.
+template <std::size_t GroupBytes, std::size_t GroupChars, class Encode, class Decode>
+void decodeLenient(benchmark::State& state, Encode encode, Decode decode) {
+    const std::size_t groups = static_cast<std::size_t>(state.range(0)) / GroupBytes;
+    const std::vector<std::uint8_t> in = randomBytes(groups * GroupBytes);
+    std::vector<char> text(groups * GroupChars);
+    encode(in.data(), groups, text.data());
+    std::vector<std::uint8_t> out(in.size());
+    for (auto _ : state) {
+        decode(text.data(), groups, out.data());
+        benchmark::ClobberMemory();
+    }
+    if (out != in) state.SkipWithError("lenient decoder gave other bytes");
+    reportBytes(state, in.size());
+}
+
+void decode20Lenient(benchmark::State& state) {
+    decodeLenient<kGroupBytes20, kGroupChars20>(state, encodeGroups20, decodeGroups20Lenient);
+}
+
+void decode12Lenient(benchmark::State& state) {
+    decodeLenient<kGroupBytes12, kGroupChars12>(state, encodeGroups12, decodeGroups12Lenient);
+}
+
 void bufferSizes(benchmark::internal::Benchmark* b) {
     for (const std::int64_t kib : {128, 512, 1024}) b->Arg(kib * 1024);
 }
@@ -112,6 +136,8 @@ BENCHMARK(encode20)->Apply(bufferSizes);
 BENCHMARK(decode20)->Apply(bufferSizes);
 BENCHMARK(encode12)->Apply(bufferSizes);
 BENCHMARK(decode12)->Apply(bufferSizes);
+BENCHMARK(decode20Lenient)->Apply(bufferSizes);
+BENCHMARK(decode12Lenient)->Apply(bufferSizes);
 
 }  // namespace
 }  // namespace tarvinel::detail
