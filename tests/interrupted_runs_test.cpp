@@ -1,0 +1,107 @@
+// tarvinel-cli killed (SIGKILL) in the middle of encoding or decoding a
+// large file, once its temporary output has started to fill: the output
+// path holds its old content, or nothing when there was none; the input is
+// unchanged. A killed process cannot clean up, so its temporary may remain;
+// it must lie in the output's folder under the codec's temporary name
+// (".NAME.XXXXXX"), never anywhere else.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <regex>
+#include <string>
+#include <thread>
+
+#include "child_process.hpp"
+#include "tarvinel/codec.hpp"
+#include "temp_folder.hpp"
+
+namespace tarvinel::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::size_t kLargeInput = 128u * 1024 * 1024;
+
+struct KillCase {
+    const char* name;
+    bool decode;
+    bool existingOutput;
+};
+
+std::string caseName(const ::testing::TestParamInfo<KillCase>& info) { return info.param.name; }
+
+// The first temporary of `output` in `folder` that holds bytes, or "".
+std::string filledTemporary(const std::string& folder, const std::string& output) {
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        std::error_code ec;
+        if (name.starts_with("." + output + ".") && entry.file_size(ec) > 0 && !ec) return name;
+    }
+    return {};
+}
+
+class InterruptedRunTest : public ::testing::TestWithParam<KillCase> {
+protected:
+    static void SetUpTestSuite() {
+        bytes_ = new std::string(pseudoRandomBytes(kLargeInput, 99));
+    }
+    static void TearDownTestSuite() {
+        delete bytes_;
+        bytes_ = nullptr;
+    }
+
+    static std::string* bytes_;
+};
+
+std::string* InterruptedRunTest::bytes_ = nullptr;
+
+TEST_P(InterruptedRunTest, OutputKeepsItsOldContentAndInputIsUnchanged) {
+    const KillCase& c = GetParam();
+    TempFolder folder;
+    writeFile(folder / "big.bin", *bytes_);
+    std::string input = folder / "big.bin";
+    const std::string output = c.decode ? "out.bin" : "out.trv";
+    if (c.decode) {
+        encodeFile(input, Destination::file(folder / "big.trv"), EncodeOptions{});
+        ::unlink(input.c_str());
+        input = folder / "big.trv";
+    }
+    const std::string inputBytes = readFile(input);
+    if (c.existingOutput) writeFile(folder / output, "the old content\n");
+
+    RunningCli run({c.decode ? "decode" : "encode", input, folder / output});
+    std::string temporary;
+    while (temporary.empty() && !run.finished()) temporary = filledTemporary(folder.path(), output);
+    const ChildResult r = run.kill(SIGKILL);
+    ASSERT_EQ(r.signal, SIGKILL) << "the run ended before it could be killed (exit " << r.exitCode << ")";
+    ASSERT_FALSE(temporary.empty());
+
+    EXPECT_EQ(readFile(input), inputBytes) << "the input changed";
+    if (c.existingOutput) EXPECT_EQ(readFile(folder / output), "the old content\n");
+    else EXPECT_FALSE(exists(folder / output));
+
+    const std::regex temporaryName("\\." + std::regex_replace(output, std::regex("\\."), "\\.") + "\\.[A-Za-z0-9]{6}");
+    int leftovers = 0;
+    for (const auto& entry : fs::directory_iterator(folder.path())) {
+        const std::string name = entry.path().filename().string();
+        if (name == output || entry.path() == fs::path(input)) continue;
+        EXPECT_TRUE(std::regex_match(name, temporaryName)) << "unexpected file " << name;
+        ++leftovers;
+    }
+    EXPECT_LE(leftovers, 1);
+    RecordProperty("leftover_temporaries", leftovers);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kills, InterruptedRunTest,
+                         ::testing::Values(KillCase{"encode_over_existing_output", false, true},
+                                           KillCase{"encode_new_output", false, false},
+                                           KillCase{"decode_over_existing_output", true, true},
+                                           KillCase{"decode_new_output", true, false}),
+                         caseName);
+
+}  // namespace
+}  // namespace tarvinel::testing
