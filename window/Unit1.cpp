@@ -54,7 +54,6 @@ const QString kMsgAnchoIncorrecto = QStringLiteral(u"Ancho de codificación inco
 const QString kEncodedWildcard = QStringLiteral("*.trv");
 const QString kEncodedSuffixUpper = QStringLiteral(".TRV");
 
-constexpr int kTabEncode = 0;
 constexpr int kTabDecode = 1;
 constexpr int kTabButtonWidth = 80;
 constexpr int kTabButtonHeight = 23;
