@@ -1,0 +1,32 @@
+// Faults the fuzzers found, one test each, named after the fault.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "fuzz_support.hpp"
+#include "tarvinel/codec.hpp"
+
+namespace tarvinel::testing {
+namespace {
+
+using fuzz::MemFile;
+
+// A text that ends without a footer and holds fewer groups than its byte
+// count needs: the strict decoder says "Data ends early" at the line after
+// the last data line, which the text does not have ("Line 3" for a text of
+// two lines). An error should name a line of the text. The fuzz_decode
+// harness tolerates this one report until it is fixed.
+TEST(FuzzFindingsTest, DISABLED_DataEndsEarlyNamesALineOfTheText) {
+    const MemFile text("*** INICIO *** abc.txt *** 60 Bytes *** 4 De Ancho ***\r\nB/;!\"D!Q6u%*c%9[\r\n");
+    const MemFile out;
+    try {
+        decodeFile(text.path(), Destination::descriptor(out.fd()), DecodeOptions{Method::V20, 4, 60, DecodeMode::Strict});
+        FAIL() << "a text of one group decoded for 60 bytes";
+    } catch (const EDataError& e) {
+        EXPECT_GE(e.line(), 1) << e.what();
+        EXPECT_LE(e.line(), 2) << e.what();
+    }
+}
+
+}  // namespace
+}  // namespace tarvinel::testing
