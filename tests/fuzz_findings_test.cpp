@@ -17,11 +17,11 @@ using fuzz::MemFile;
 // two lines). An error should name a line of the text. The fuzz_decode
 // harness tolerates this one report until it is fixed.
 TEST(FuzzFindingsTest, DISABLED_DataEndsEarlyNamesALineOfTheText) {
-    const MemFile text("*** INICIO *** abc.txt *** 60 Bytes *** 4 De Ancho ***\r\nB/;!\"D!Q6u%*c%9[\r\n");
+    const MemFile text("*** INICIO *** abc.txt *** 30 Bytes *** 1 De Ancho ***\r\nB/;!\"D!Q6u%*c%9[\r\n");
     const MemFile out;
     try {
-        decodeFile(text.path(), Destination::descriptor(out.fd()), DecodeOptions{Method::V20, 4, 60, DecodeMode::Strict});
-        FAIL() << "a text of one group decoded for 60 bytes";
+        decodeFile(text.path(), Destination::descriptor(out.fd()), DecodeOptions{Method::V20, 1, 30, DecodeMode::Strict});
+        FAIL() << "a text of one group decoded for 30 bytes";
     } catch (const EDataError& e) {
         EXPECT_GE(e.line(), 1) << e.what();
         EXPECT_LE(e.line(), 2) << e.what();
