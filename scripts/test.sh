@@ -14,3 +14,21 @@ echo "== build and test (release) =="
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVINEL_WERROR=ON
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
+
+if [ "${TARVINEL_SKIP_SANITIZE:-0}" != 1 ]; then
+  echo "== build and test (AddressSanitizer + UndefinedBehaviorSanitizer) =="
+  cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVINEL_SANITIZE=ON \
+    -DTARVINEL_WERROR=ON -DTARVINEL_BUILD_BENCH=OFF
+  cmake --build build-asan -j "$jobs"
+  # Any report ends the test that made it. Leaks inside the system's own
+  # libraries (fonts, GL) are suppressed by name; ours are reported.
+  ASAN_OPTIONS="halt_on_error=1:abort_on_error=1:detect_leaks=1" \
+  UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1" \
+  LSAN_OPTIONS="suppressions=$root/scripts/lsan-suppressions.txt:print_suppressions=0" \
+    ctest --test-dir build-asan --output-on-failure -j "$jobs"
+fi
+
+if [ "${TARVINEL_SKIP_FUZZ:-0}" != 1 ]; then
+  echo "== fuzz (each fuzzer about 60 s from the saved corpus) =="
+  ./scripts/fuzz.sh -t 60 -j "$jobs"
+fi
