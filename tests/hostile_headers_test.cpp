@@ -99,11 +99,10 @@ TEST_P(HostileHeaderTest, WritesASafeNameBesideTheTextOrNothing) {
 
 INSTANTIATE_TEST_SUITE_P(Headers, HostileHeaderTest, ::testing::ValuesIn(kCases), caseName);
 
-// `info` shows the header's name and a refusal quotes the header's text as
-// they are: a name holding terminal control sequences (ESC ] ... BEL sets
-// the window title, ESC [ ... recolours) reaches the terminal unchanged.
-// Enable once the command line shows control characters escaped.
-TEST(HostileHeaderOutputTest, DISABLED_InfoAndErrorsShowNoControlCharactersFromTheText) {
+// `info` shows the header's name and a refusal quotes the header's text: a
+// name holding terminal control sequences (ESC ] ... BEL sets the window
+// title, ESC [ ... recolours) must reach the terminal escaped, not raw.
+TEST(HostileHeaderOutputTest, InfoAndErrorsShowNoControlCharactersFromTheText) {
     TempFolder folder;
     writeFile(folder / "in.trv", header20("a\x1b]0;pwned\x07" "b", "3\x1b[31m") + "\r\n" + kAbcLine + "\r\n");
 
@@ -113,6 +112,8 @@ TEST(HostileHeaderOutputTest, DISABLED_InfoAndErrorsShowNoControlCharactersFromT
     EXPECT_EQ(info.out.find('\x1b'), std::string::npos) << info.out;
     EXPECT_EQ(info.err.find('\x1b'), std::string::npos) << info.err;
     EXPECT_EQ(decode.err.find('\x1b'), std::string::npos) << decode.err;
+    // Shown, not dropped: the user still sees what the header holds.
+    EXPECT_NE(info.out.find("name: a\\x1b]0;pwned\\x07b"), std::string::npos) << info.out;
 }
 
 }  // namespace

@@ -17,6 +17,23 @@ CliFailure::CliFailure(const std::string& message, std::string path)
 
 bool isStandardStream(std::string_view path) { return path == kStandardStream; }
 
+std::string visible(std::string_view text) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string shown;
+    shown.reserve(text.size());
+    for (const char c : text) {
+        const auto code = static_cast<unsigned char>(c);
+        if (code < 32 || code == 127) {
+            shown += "\\x";
+            shown += kHex[code >> 4];
+            shown += kHex[code & 15];
+        } else {
+            shown += c;
+        }
+    }
+    return shown;
+}
+
 namespace {
 
 std::string nameForPath(const std::string& path, const FailureSubject& subject) {
@@ -28,8 +45,8 @@ std::string nameForPath(const std::string& path, const FailureSubject& subject) 
 std::string joinLine(const std::string& name, const char* message) {
     std::string line{kProgramName};
     line += ": ";
-    if (!name.empty()) line += name + ": ";
-    return line + message;
+    if (!name.empty()) line += visible(name) + ": ";
+    return line + visible(message);
 }
 
 // "tarvinel-cli: NAME: MESSAGE" (or without NAME) for a caught exception.
@@ -61,7 +78,7 @@ int runReportingFailures(std::ostream& err, const std::string& inputArgument,
         body(subject);
         return kExitSuccess;
     } catch (const UsageError& error) {
-        err << kProgramName << ": " << error.what() << '\n';
+        err << kProgramName << ": " << visible(error.what()) << '\n';
         return kExitUsage;
     } catch (const std::exception& error) {
         err << failureLine(error, subject) << '\n';

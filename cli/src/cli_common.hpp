@@ -44,6 +44,11 @@ public:
 
 bool isStandardStream(std::string_view path);
 
+// Text from a file or the command line made safe for a terminal: control
+// characters (codes below 32 and 127) are shown as \xNN, so a crafted
+// header cannot send escape sequences to the user's terminal.
+std::string visible(std::string_view text);
+
 // The file a command reads, as the codec sees it (path) and as the user
 // named it (displayName). Errors about path are reported under displayName;
 // file errors that name no path come from writing to a descriptor and are

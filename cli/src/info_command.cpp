@@ -72,13 +72,13 @@ int InfoCommand::run(const Console& console) const {
         if (!envelope.hasEnvelope) raiseMissingEnvelope(input.path());
 
         std::ostream& out = console.out;
-        out << "name: " << envelope.name << '\n';
-        out << "bytes: " << byteCountText(envelope) << '\n';
-        out << "method: " << envelope.method.value_or(std::string{kMetodoDesconocido}) << '\n';
-        if (methodOf(envelope) == Method::V20) out << "width: " << widthText(envelope) << '\n';
+        out << "name: " << visible(envelope.name) << '\n';
+        out << "bytes: " << visible(byteCountText(envelope)) << '\n';
+        out << "method: " << visible(envelope.method.value_or(std::string{kMetodoDesconocido})) << '\n';
+        if (methodOf(envelope) == Method::V20) out << "width: " << visible(widthText(envelope)) << '\n';
         out << std::flush;
         ProgressBar bar(console.err, "checking " + input.displayName(), progressPolicyFor(console));
-        out << "status: " << decodeStatus(input.path(), envelope, bar) << '\n' << std::flush;
+        out << "status: " << visible(decodeStatus(input.path(), envelope, bar)) << '\n' << std::flush;
     });
 }
 

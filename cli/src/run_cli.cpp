@@ -28,7 +28,7 @@ int finishParse(const CLI::App& program, const CLI::ParseError& error, const Con
         program.exit(error, console.out, console.err);
         return kExitSuccess;
     }
-    console.err << kProgramName << ": " << error.what() << '\n'
+    console.err << kProgramName << ": " << visible(error.what()) << '\n'
                 << "Run '" << kProgramName << " --help' for more information.\n";
     return kExitUsage;
 }
