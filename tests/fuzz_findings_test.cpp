@@ -12,11 +12,9 @@ namespace {
 using fuzz::MemFile;
 
 // A text that ends without a footer and holds fewer groups than its byte
-// count needs: the strict decoder says "Data ends early" at the line after
-// the last data line, which the text does not have ("Line 3" for a text of
-// two lines). An error should name a line of the text. The fuzz_decode
-// harness tolerates this one report until it is fixed.
-TEST(FuzzFindingsTest, DISABLED_DataEndsEarlyNamesALineOfTheText) {
+// count needs: "Data ends early" once named the line after the last data
+// line, which the text does not have ("Line 3" for a text of two lines).
+TEST(FuzzFindingsTest, DataEndsEarlyNamesALineOfTheText) {
     const MemFile text("*** INICIO *** abc.txt *** 30 Bytes *** 1 De Ancho ***\r\nB/;!\"D!Q6u%*c%9[\r\n");
     const MemFile out;
     try {

@@ -127,7 +127,7 @@ public:
         for (;;) {
             atBlockBoundary();
             if (firstEmptyLine_ == 0) decodeFullLinesInBlock();
-            if (!reader_.next(line)) return endOfData(lastNonEmptyLine_ + 1);
+            if (!reader_.next(line)) return endOfData(lastNonEmptyLine_);
             if (isFooter(line.text)) {
                 if (firstEmptyLine_ != 0) failOnEmptyLine();
                 return endOfData(line.number);
@@ -212,8 +212,8 @@ private:
         throw EDataError(wrongLength(0, expectedChars(linesDone_)), firstEmptyLine_);
     }
 
-    // The footer (or the end of the text, counted as the line after the
-    // last non-empty one) is at `footerLine`.
+    // The data end at `footerLine`: the footer, or the last non-empty line
+    // of a text without footer (an error must name a line the text has).
     void endOfData(std::int64_t footerLine) {
         if (linesDone_ <= fullLines_) {
             const std::int64_t got = bytes_.total() / static_cast<std::int64_t>(shape_.groupBytes);

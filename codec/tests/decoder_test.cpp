@@ -207,7 +207,7 @@ TEST_F(StrictDecoderErrorTest, NamesTheLineOfTheFault) {
         {"ctrl-z inside", [](Lines& l) { l[4][19] = '\x1a'; }, 180,
          "Line 5: Wrong line length (19 characters, expected 64)"},
         {"ctrl-z at a line start", [](Lines& l) { l[5].insert(0, "\x1a"); }, 180,
-         "Line 6: Data ends early (8 of 14 groups)"},
+         "Line 5: Data ends early (8 of 14 groups)"},
         {"count one more", [](Lines&) {}, 181, "Line 7: Pad bytes do not match the byte count"},
         {"count one less", [](Lines&) {}, 179, "Line 7: Pad bytes do not match the byte count"},
         {"count a group more", [](Lines&) {}, 193, "Line 7: Wrong line length (32 characters, expected 48)"},
