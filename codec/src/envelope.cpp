@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "footer_search.hpp"
+
 namespace tarvinel::detail {
 namespace {
 
@@ -130,13 +132,10 @@ EnvelopeInfo readEnvelope(const std::string& path) {
     info.byteCountField = std::move(fields->byteCountField);
     info.form = fields->form;
 
-    detail::TextLine line;
-    while (reader.next(line)) {
-        if (!detail::isFooter(line.text)) continue;
-        if (line.truncated()) detail::throwLineTooLong(line.number);
-        info.method = detail::cutMethod(line.text);
-        info.footerLine = line.number;
-        break;
+    if (const auto footer = detail::findFooter(reader)) {
+        if (footer->truncated) detail::throwLineTooLong(footer->number);
+        info.method = detail::cutMethod(footer->text);
+        info.footerLine = footer->number;
     }
     return info;
 }
