@@ -9,11 +9,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <chrono>
+#include <cctype>
 #include <filesystem>
-#include <regex>
 #include <string>
-#include <thread>
 
 #include "child_process.hpp"
 #include "tarvinel/codec.hpp"
@@ -33,6 +31,15 @@ struct KillCase {
 };
 
 std::string caseName(const ::testing::TestParamInfo<KillCase>& info) { return info.param.name; }
+
+// ".OUTPUT.XXXXXX": the codec's temporary for OUTPUT.
+bool isTemporaryOf(const std::string& name, const std::string& output) {
+    const std::string prefix = "." + output + ".";
+    if (name.size() != prefix.size() + 6 || !name.starts_with(prefix)) return false;
+    for (std::size_t i = prefix.size(); i < name.size(); ++i)
+        if (!std::isalnum(static_cast<unsigned char>(name[i]))) return false;
+    return true;
+}
 
 // The first temporary of `output` in `folder` that holds bytes, or "".
 std::string filledTemporary(const std::string& folder, const std::string& output) {
@@ -84,12 +91,11 @@ TEST_P(InterruptedRunTest, OutputKeepsItsOldContentAndInputIsUnchanged) {
     if (c.existingOutput) EXPECT_EQ(readFile(folder / output), "the old content\n");
     else EXPECT_FALSE(exists(folder / output));
 
-    const std::regex temporaryName("\\." + std::regex_replace(output, std::regex("\\."), "\\.") + "\\.[A-Za-z0-9]{6}");
     int leftovers = 0;
     for (const auto& entry : fs::directory_iterator(folder.path())) {
         const std::string name = entry.path().filename().string();
         if (name == output || entry.path() == fs::path(input)) continue;
-        EXPECT_TRUE(std::regex_match(name, temporaryName)) << "unexpected file " << name;
+        EXPECT_TRUE(isTemporaryOf(name, output)) << "unexpected file " << name;
         ++leftovers;
     }
     EXPECT_LE(leftovers, 1);
