@@ -35,14 +35,16 @@ std::optional<FoundFooter> findFooter(LineReader& reader);
 // The building blocks, on one block of the text. Exposed for their tests.
 namespace footer_scan {
 
-// Index of the first "*** FINAL ***" that lies wholly in `block` and starts a
-// line; npos when there is none. `atLineStart`: the block's first byte
-// starts a line.
-std::size_t findLiteral(std::string_view block, bool atLineStart) noexcept;
+struct BlockScan {
+    std::size_t literal = std::string_view::npos;  // index, or npos
+    std::uint64_t lineEnds = 0;                    // in the block before it
+};
 
-// Lines that end in `block`: every CR, and every LF without a CR right before
-// it. `afterCr`: the byte before the block is a CR.
-std::uint64_t countLineEnds(std::string_view block, bool afterCr) noexcept;
+// The first "*** FINAL ***" that lies wholly in `block` and starts a line,
+// and the lines that end before it (in the whole block when there is none):
+// every CR, and every LF without a CR right before it. `atLineStart`: the
+// block's first byte starts a line; `afterCr`: the byte before it is a CR.
+BlockScan scanBlock(std::string_view block, bool atLineStart, bool afterCr) noexcept;
 
 // Bytes at the end of `block` that start a line and begin the literal without
 // completing it (0 to 12).

@@ -50,8 +50,10 @@ public:
     // reads the next block when the current one is used up. Empty only when
     // the text has ended.
     std::string_view buffered();
-    // Takes `bytes` bytes of buffered(), which must hold exactly `lines`
-    // whole lines, line ends included.
+    // Takes `bytes` bytes of buffered(), in which exactly `lines` lines end
+    // (the decoder takes whole lines, line ends included). Bytes that stop
+    // inside a line leave its rest to next(), which numbers it as that line;
+    // bytes that stop after a CR leave the LF after it in buffered().
     void consume(std::size_t bytes, std::size_t lines) noexcept;
     // Blocks read so far: a caller's cue for per-block work.
     std::uint64_t blocksRead() const noexcept { return blocksRead_; }

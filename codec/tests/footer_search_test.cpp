@@ -216,7 +216,9 @@ TEST(FooterScanTest, CountsLineEndsLikeTheLineRules) {
                     const bool crBefore = i == from ? afterCr : text[i - 1] == '\r';
                     expected += text[i] == '\r' || (text[i] == '\n' && !crBefore);
                 }
-                ASSERT_EQ(footer_scan::countLineEnds(std::string_view(text).substr(from, length), afterCr), expected)
+                const auto scan = footer_scan::scanBlock(std::string_view(text).substr(from, length), false, afterCr);
+                EXPECT_EQ(scan.literal, std::string_view::npos);
+                ASSERT_EQ(scan.lineEnds, expected)
                     << "from " << from << " length " << length << " afterCr " << afterCr;
             }
         }
