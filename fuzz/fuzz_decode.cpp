@@ -70,16 +70,6 @@ Run runFor(const ControlBytes& control, const std::vector<ModelLine>& lines) {
     return run;
 }
 
-// The strict decoder reports a text that ends without a footer and without
-// enough data at the line after its last non-empty line, which may be one
-// past the text's last line (DISABLED_DataEndsEarlyNamesALineOfTheText in
-// tests/ shows it). Tolerated here so that fuzzing goes on past it; drop
-// this once the decoder names a line of the text.
-bool isEndOfTextReport(const EDataError& e, std::size_t lineCount) {
-    return e.line() == static_cast<std::int64_t>(lineCount) + 1 &&
-           std::string_view(e.what()).find("Data ends early") != std::string_view::npos;
-}
-
 // The decoded bytes, or empty when the run failed; `failed` tells which.
 std::string decode(const MemFile& text, const Run& run, std::size_t lineCount, bool& failed) {
     MemFile out;
@@ -90,7 +80,7 @@ std::string decode(const MemFile& text, const Run& run, std::size_t lineCount, b
         failed = false;
     } catch (const EDataError& e) {
         FUZZ_REQUIRE(e.line() >= 0, "negative line number");
-        FUZZ_REQUIRE(e.line() <= static_cast<std::int64_t>(lineCount) || isEndOfTextReport(e, lineCount),
+        FUZZ_REQUIRE(e.line() <= static_cast<std::int64_t>(lineCount),
                      "error names line " + std::to_string(e.line()) + " of a text of " + std::to_string(lineCount) +
                          " lines: " + e.what());
         if (e.line() > 0)

@@ -7,6 +7,7 @@
 // It never writes wrong bytes as a success.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -32,10 +33,25 @@ const std::vector<unsigned char> kTypicalDamage = {' ', '\t', '\r', '\n', 26, 0,
 
 bool inAlphabet(Method method, unsigned char c) { return c >= 33 && c <= (method == Method::V20 ? 126 : 160); }
 
+#if defined(__SANITIZE_ADDRESS__)
+// Under AddressSanitizer a decode costs milliseconds (its buffers are mapped
+// afresh each time): every fifth byte outside the alphabet, plus the typical
+// ones, still reach every path; the release build tries every byte.
+constexpr int kOutsideStride = 5;
+#else
+constexpr int kOutsideStride = 1;
+#endif
+
 std::vector<unsigned char> bytesOutside(Method method) {
     std::vector<unsigned char> out;
-    for (int c = 0; c < 256; ++c)
-        if (!inAlphabet(method, static_cast<unsigned char>(c))) out.push_back(static_cast<unsigned char>(c));
+    for (const unsigned char b : kTypicalDamage)
+        if (!inAlphabet(method, b)) out.push_back(b);
+    int n = 0;
+    for (int c = 0; c < 256; ++c) {
+        const auto b = static_cast<unsigned char>(c);
+        if (inAlphabet(method, b) || std::find(out.begin(), out.end(), b) != out.end()) continue;
+        if (n++ % kOutsideStride == 0) out.push_back(b);
+    }
     return out;
 }
 
@@ -126,8 +142,11 @@ TEST_P(DamageTest, StrictDecoderFailsClearlyOrGivesTheOriginalBytes) {
             if (endsText && lineOf[pos] == 2 && o.line == 0) {
                 // Cut right after the header: the header is the last line.
                 ASSERT_EQ(o.message, "No envelope found") << where;
-            } else if (splitsLine || endsText) {
+            } else if (splitsLine) {
                 ASSERT_TRUE(o.line == lineOf[pos] || o.line == lineOf[pos] + 1) << where << ": " << o.message;
+            } else if (endsText) {
+                // The text now ends here: reported here or at the line before.
+                ASSERT_TRUE(o.line == lineOf[pos] || o.line == lineOf[pos] - 1) << where << ": " << o.message;
             } else {
                 ASSERT_EQ(o.line, lineOf[pos]) << where << ": " << o.message;
             }
