@@ -2,10 +2,10 @@
 # Builds the libFuzzer harnesses (clang, ASan + UBSan) in build-fuzz and runs
 # each from its saved corpus for as long as asked.
 #
-#   scripts/fuzz.sh [-t SECONDS | -r RUNS] [-j JOBS] [-n] [HARNESS...]
+#   scripts/fuzz.sh [-t SECONDS] [-r RUNS] [-j JOBS] [-n] [HARNESS...]
 #
-#   -t SECONDS  run time of each fuzzer (default 60)
-#   -r RUNS     executions of each fuzzer instead of a time
+#   -t SECONDS  run time of each fuzzer (default 60 unless -r is given)
+#   -r RUNS     executions of each fuzzer (with -t: whichever comes first)
 #   -j JOBS     fuzzers run at the same time (default 1)
 #   -n          without AddressSanitizer, in build-fuzz-fast: about 30 times
 #               more runs per second, for campaigns of millions of runs
@@ -20,19 +20,20 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$root/build-fuzz"
 
-limit=(-max_total_time=60)
+limit=()
 jobs=1
 asan=ON
 while getopts "t:r:j:n" opt; do
   case "$opt" in
-    t) limit=(-max_total_time="$OPTARG") ;;
-    r) limit=(-runs="$OPTARG") ;;
+    t) limit+=(-max_total_time="$OPTARG") ;;
+    r) limit+=(-runs="$OPTARG") ;;
     j) jobs="$OPTARG" ;;
     n) asan=OFF; build="$root/build-fuzz-fast" ;;
     *) sed -n '2,14p' "$0"; exit 2 ;;
   esac
 done
 shift $((OPTIND - 1))
+[ ${#limit[@]} -gt 0 ] || limit=(-max_total_time=60)
 
 all="$(sed -n '/set(TARVINEL_FUZZ_HARNESSES/,/)/p' "$root/fuzz/harnesses.cmake" | grep -o 'fuzz_[a-z_0-9]*')"
 harnesses=("$@")
