@@ -119,6 +119,18 @@ TEST_F(FooterSearchTest, TrickyTextsAtEveryBlockSize) {
     }
 }
 
+TEST_F(FooterSearchTest, BlockEndsAtEveryPlaceAroundTheLiteral) {
+    // Shifting the footer byte by byte puts each block end once between CR
+    // and LF, between a line end and the literal, and inside the literal.
+    for (const std::string lineEnd : {"\r\n", "\r", "\n"}) {
+        for (std::size_t shift = 0; shift < 80; ++shift) {
+            SCOPED_TRACE(::testing::PrintToString(lineEnd) + " shift " + std::to_string(shift));
+            const std::string text = "H" + lineEnd + std::string(shift, 'D') + lineEnd + "*** FINAL *** x" + lineEnd + "next";
+            expectSameAsLineByLine(text, {13, 14, 64});
+        }
+    }
+}
+
 TEST_F(FooterSearchTest, FromAnyLineOfTheText) {
     const std::string text = "*** FINAL *** 1\r\nD\n*** FINAL *** 3\r\rD\r\n*** FINAL *** 6\r\n";
     for (int skipped = 0; skipped <= 7; ++skipped) {
