@@ -72,11 +72,17 @@ TEST_F(IoErrorConditionTest, AccessDenied) {
 TEST_F(IoErrorConditionTest, TooManyOpenFiles) {
     const std::string input = makeFile("in.bin", "abc");
     const int code = test::runInChild([&] {
-        const rlimit none{0, 0};
-        if (::setrlimit(RLIMIT_NOFILE, &none) != 0) return 90;
+        rlimit limit{};
+        if (::getrlimit(RLIMIT_NOFILE, &limit) != 0) return 90;
+        const rlimit normal = limit;
+        limit.rlim_cur = 0;
+        if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) return 90;
         try {
             TamanoArchivo(input);
         } catch (const EInOutError& e) {
+            // The sanitizers' runtime needs descriptors of its own to check
+            // and report; give them back before the error is looked at.
+            if (::setrlimit(RLIMIT_NOFILE, &normal) != 0) return 91;
             return e.code();
         }
         return 0;
