@@ -32,8 +32,11 @@ struct LineShape {
 
 LineShape shapeFor(const DecodeOptions& options) {
     if (options.method == Method::V12) return {Method::V12, kGroupBytes12, kGroupChars12, kGroupsPerLine12};
-    const int minimum = options.mode == DecodeMode::Strict ? 1 : 0;
-    if (options.width < minimum) throw EDataError("Invalid width " + std::to_string(options.width));
+    // Strict decoding accepts only the layouts the encoder writes: 1 to 5
+    // groups a line. Lenient decoding takes any width the text may need.
+    const bool strict = options.mode == DecodeMode::Strict;
+    if (options.width < (strict ? 1 : 0) || (strict && options.width > kMaxWidth20))
+        throw EDataError("Invalid width " + std::to_string(options.width));
     return {Method::V20, kGroupBytes20, kGroupChars20, static_cast<std::size_t>(options.width)};
 }
 

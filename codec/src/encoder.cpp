@@ -14,8 +14,6 @@
 namespace tarvinel::detail {
 namespace {
 
-constexpr int kMaxWidth20 = 5;
-
 // Groups per data line: the method 2.0 width (checked and clamped) or the
 // nine groups of a method 1.2 line.
 int lineGroupsFor(const EncodeOptions& options) {

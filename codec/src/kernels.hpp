@@ -14,6 +14,8 @@ inline constexpr std::size_t kGroupChars20 = 16;
 inline constexpr std::size_t kGroupBytes12 = 7;
 inline constexpr std::size_t kGroupChars12 = 8;
 inline constexpr std::size_t kGroupsPerLine12 = 9;
+// Method 2.0 writes 1 to kMaxWidth20 groups a line.
+inline constexpr int kMaxWidth20 = 5;
 
 // ---- Method 2.0 ----------------------------------------------------------
 

@@ -227,6 +227,8 @@ TEST_F(StrictDecoderErrorTest, WrongWidth) {
     EXPECT_EQ(errorOf(join(lines_), strict20(180, 3)), "Line 4: Wrong line length (64 characters, expected 48)");
     EXPECT_EQ(errorOf(join(lines_), strict20(180, 5)), "Line 4: Wrong line length (64 characters, expected 80)");
     EXPECT_EQ(errorOf(join(lines_), strict20(180, 0)), "Invalid width 0");
+    // The encoder never writes more than 5 groups a line.
+    EXPECT_EQ(errorOf(join(lines_), strict20(180, 6)), "Invalid width 6");
 }
 
 TEST_F(StrictDecoderErrorTest, FailedRunLeavesAnExistingOutputAsItWas) {

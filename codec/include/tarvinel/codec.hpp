@@ -153,8 +153,9 @@ enum class DecodeMode {
 // anything is written; width > 5 is taken as 5.
 void Codificar20(const std::string& input, const std::string& output, std::int32_t width,
                  ProgressSink* progress = nullptr);
-// width: groups of every full data line (the header's width). A negative
-// width fails clearly; a negative byteCount fails with ERangeError.
+// width: groups of every full data line (the header's width): 1 to 5 when
+// strict, 0 or more when lenient; any other width fails clearly (EDataError)
+// before anything is read. A negative byteCount fails with ERangeError.
 // A text without envelope fails with EDataError "No envelope found".
 void Decodificar20(const std::string& input, const std::string& output, std::int32_t width,
                    std::int32_t byteCount, ProgressSink* progress = nullptr,
