@@ -288,7 +288,11 @@ public:
 
 private:
     void decodeFull() {
-        const std::size_t groups = std::min(shape_.lineGroups, previous_.size() / shape_.groupChars);
+        const std::size_t kept = previous_.size() / shape_.groupChars;
+        // A cut line that still holds the groups wanted decodes as it is;
+        // one cut before them would shift every byte after it.
+        if (previousTruncated_ && kept < shape_.lineGroups) throwLineTooLong(previousNumber_);
+        const std::size_t groups = std::min(shape_.lineGroups, kept);
         decode(groups);
         pendingProgress_ += static_cast<std::int64_t>(groups * shape_.groupBytes);
     }

@@ -8,6 +8,7 @@
 
 #include "codec_test_support.hpp"
 #include "decoder.hpp"
+#include "kernels.hpp"
 #include "line_reader.hpp"
 #include "tarvinel/codec.hpp"
 
@@ -350,6 +351,15 @@ TEST_F(DecoderTest, VeryLongLines) {
     Lines longLast = lines;
     longLast[2] += std::string(huge - 64, 'A');
     EXPECT_EQ(errorOf(join(longLast), lenient20(100)), "Line 3: Line too long");
+
+    // A lenient width beyond what the reader keeps of a line: the full line
+    // cannot give its groups, and taking fewer would shift every byte after.
+    const std::size_t wide = detail::LineReader::kMaxKeptLine / detail::kGroupChars20 + 100;
+    std::string zeros;
+    for (std::size_t g = 0; g < wide; ++g) zeros += "!!!!!!!!!!!!!!!!";
+    const Lines wideLines{lines[0], zeros, zeros, std::string(160, '!'), lines[3]};
+    const auto wideCount = static_cast<std::int32_t>(2 * wide * detail::kGroupBytes20);
+    EXPECT_EQ(errorOf(join(wideLines), lenient20(wideCount, static_cast<int>(wide))), "Line 2: Line too long");
 }
 
 TEST_F(DecoderTest, ProgressFollowsTheGaugeContract) {
