@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <random>
 
 #include "os_error.hpp"
@@ -65,7 +66,22 @@ AtomicOutput::AtomicOutput(const Destination& destination) {
     }
     path_ = destination.path;
     if (path_.empty()) throw EInOutError(3, path_);
-    openTarget(path_);
+    if (destination.mayReplace) {
+        openTarget(path_);
+    } else {
+        openNewTarget(path_);
+    }
+}
+
+void AtomicOutput::openNewTarget(const std::string& path) {
+    // The name itself is the target: a link there, even a dangling one, is
+    // something that must not be replaced.
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0) throw EInOutError(kOutputExistsCode, path);
+    if (errno != ENOENT) throwOsError(errno, path);
+    target_ = path;
+    mayReplace_ = false;
+    createTemporary();
 }
 
 void AtomicOutput::openTarget(const std::string& path) {
@@ -156,9 +172,26 @@ void AtomicOutput::replaceTarget() {
     const int fd = fd_;
     fd_ = -1;
     if (::close(fd) != 0) throwOsError(errno, path_);
-    if (::rename(temp_.c_str(), target_.c_str()) != 0) throwOsError(errno, path_);
+    if (mayReplace_) {
+        if (::rename(temp_.c_str(), target_.c_str()) != 0) throwOsError(errno, path_);
+    } else {
+        renameWithoutReplacing();
+    }
     temp_.clear();
     fsyncFolder(folderOf(target_));
+}
+
+void AtomicOutput::renameWithoutReplacing() {
+    if (::renameat2(AT_FDCWD, temp_.c_str(), AT_FDCWD, target_.c_str(), RENAME_NOREPLACE) == 0) return;
+    if (errno == EEXIST) throw EInOutError(kOutputExistsCode, path_);
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) throwOsError(errno, path_);
+    // A file system without RENAME_NOREPLACE: a hard link is made only where
+    // no name is, which gives the same guarantee.
+    if (::link(temp_.c_str(), target_.c_str()) != 0) {
+        if (errno == EEXIST) throw EInOutError(kOutputExistsCode, path_);
+        throwOsError(errno, path_);
+    }
+    ::unlink(temp_.c_str());
 }
 
 }  // namespace tarvinel::detail

@@ -18,7 +18,8 @@ namespace tarvinel::detail {
 class AtomicOutput {
 public:
     // Checks the target and creates the temporary file. EInOutError 5 for a
-    // folder or a file that may not be written, 3 for a missing folder.
+    // folder or a file that may not be written, 3 for a missing folder,
+    // kOutputExistsCode for a taken path that may not be replaced.
     explicit AtomicOutput(const Destination& destination);
     ~AtomicOutput();
     AtomicOutput(const AtomicOutput&) = delete;
@@ -33,8 +34,10 @@ public:
 
 private:
     void openTarget(const std::string& path);
+    void openNewTarget(const std::string& path);
     void createTemporary();
     void replaceTarget();
+    void renameWithoutReplacing();
 
     std::string path_;     // as the caller named it, for messages
     std::string target_;   // the file finally written (symbolic links followed)
@@ -43,6 +46,7 @@ private:
     bool ownsFd_ = false;
     bool committed_ = false;
     bool replacing_ = false;   // target_ exists and is a regular file
+    bool mayReplace_ = true;   // false: the commit fails where target_ has appeared
     mode_t replacedMode_ = 0;
     uid_t replacedUid_ = 0;
     gid_t replacedGid_ = 0;

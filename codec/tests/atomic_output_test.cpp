@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -118,6 +119,62 @@ TEST_F(AtomicOutputTest, RefusedTargets) {
     EXPECT_EQ(failureCode(""), 3);
     EXPECT_EQ(test::readFile(readOnly), "keep");
     EXPECT_EQ(entries(), (std::vector<std::string>{"ro.trv", "sub"}));
+}
+
+// A new file never replaces anything: what is at the path when the output
+// is opened, or what appears there before the commit, stays as it is.
+TEST_F(AtomicOutputTest, NewFileNeverReplacesWhatIsAtItsPath) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::string&)> plant;  // puts something at the path
+        bool beforeOpening;
+    };
+    const auto file = [](const std::string& at) { test::writeFile(at, "theirs"); };
+    const auto danglingLink = [](const std::string& at) { ::symlink("nowhere.bin", at.c_str()); };
+    const auto folder = [](const std::string& at) { ::mkdir(at.c_str(), 0755); };
+    const std::vector<Case> cases{
+        {"file before opening", file, true},         {"dangling link before opening", danglingLink, true},
+        {"folder before opening", folder, true},     {"file during the run", file, false},
+        {"dangling link during the run", danglingLink, false}, {"folder during the run", folder, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string target = path("out.bin");
+        test::removeTree(target);
+        if (c.beforeOpening) {
+            c.plant(target);
+            try {
+                AtomicOutput out(Destination::newFile(target));
+                ADD_FAILURE() << "opened";
+            } catch (const EInOutError& e) {
+                EXPECT_EQ(e.code(), kOutputExistsCode);
+                EXPECT_EQ(e.path(), target);
+            }
+        } else {
+            try {
+                AtomicOutput out(Destination::newFile(target));
+                out.write("ours", 4);
+                c.plant(target);
+                out.commit();
+                ADD_FAILURE() << "committed";
+            } catch (const EInOutError& e) {
+                EXPECT_EQ(e.code(), kOutputExistsCode);
+            }
+        }
+        EXPECT_EQ(entries(), std::vector<std::string>{"out.bin"}) << "a temporary was left";
+        struct stat st {};
+        ASSERT_EQ(::lstat(target.c_str(), &st), 0);
+        if (S_ISREG(st.st_mode)) {
+            EXPECT_EQ(test::readFile(target), "theirs");
+        }
+    }
+
+    test::removeTree(path("out.bin"));
+    AtomicOutput out(Destination::newFile(path("out.bin")));
+    out.write("ours", 4);
+    out.commit();
+    EXPECT_EQ(test::readFile(path("out.bin")), "ours");
+    EXPECT_EQ(entries(), std::vector<std::string>{"out.bin"});
 }
 
 TEST_F(AtomicOutputTest, WritesThroughASymbolicLinkAndKeepsTheLink) {

@@ -216,11 +216,19 @@ std::optional<Method> methodOf(const EnvelopeInfo& info);
 // Stream-level entry points for the command line: output to a descriptor
 // (standard output) and a header name of the caller's choice.
 
+// EInOutError code of a Destination::newFile whose path is taken.
+inline constexpr int kOutputExistsCode = 17;
+
 struct Destination {
     std::string path;   // used when fd < 0: written atomically as above
     int fd = -1;        // when >= 0: written straight to this descriptor, not closed
-    static Destination file(std::string p) { return {std::move(p), -1}; }
-    static Destination descriptor(int d) { return {{}, d}; }
+    // false: the run never replaces anything at path. Something there when
+    // the run starts, or put there while it runs, ends it with EInOutError
+    // kOutputExistsCode; the temporary is removed and that file left as it is.
+    bool mayReplace = true;
+    static Destination file(std::string p) { return {std::move(p), -1, true}; }
+    static Destination newFile(std::string p) { return {std::move(p), -1, false}; }
+    static Destination descriptor(int d) { return {{}, d, true}; }
 };
 
 struct EncodeOptions {
