@@ -109,6 +109,8 @@ bool pathExists(const std::string& path) {
     return ::lstat(path.c_str(), &info) == 0;
 }
 
+CliFailure outputExists(const std::string& path) { return CliFailure(path + " exists; use -f to replace it"); }
+
 Destination destinationFor(const std::string& output, const Console& console,
                            FailureSubject& subject) {
     if (!isStandardStream(output)) return Destination::file(output);

@@ -80,6 +80,9 @@ Method methodFromName(std::string_view name);
 // True when something (even a dangling link) is at path.
 bool pathExists(const std::string& path);
 
+// The failure of a default output that is taken and may not be replaced.
+CliFailure outputExists(const std::string& path);
+
 // Data for "-" goes to the console's data descriptor, else to the file.
 // The subject learns to call the descriptor standard output.
 Destination destinationFor(const std::string& output, const Console& console,

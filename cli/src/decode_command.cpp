@@ -65,11 +65,15 @@ std::string DecodeCommand::chooseOutput(const InputSource& input,
     if (input.fromStandardInput()) return std::string{kStandardStream};
     const auto name = outputNameFromHeader(envelope.name);
     if (!name) throw CliFailure("the header names no usable file name; give OUTPUT", input.displayName());
-    const std::string output = folderPart(input_) + *name;
-    if (!force_ && pathExists(output)) {
-        throw CliFailure(output + " exists; use -f to replace it");
-    }
+    std::string output = folderPart(input_) + *name;
+    // A header naming "-" names a file, not standard output.
+    if (isStandardStream(output)) output = "./" + output;
+    if (keepsExistingOutput(input) && pathExists(output)) throw outputExists(output);
     return output;
+}
+
+bool DecodeCommand::keepsExistingOutput(const InputSource& input) const {
+    return outputOption_->count() == 0 && !input.fromStandardInput() && !force_;
 }
 
 int DecodeCommand::run(const Console& console) const {
@@ -81,8 +85,16 @@ int DecodeCommand::run(const Console& console) const {
         const DecodeOptions options = chooseOptions(input, envelope);
         const std::string output = chooseOutput(input, envelope);
 
+        Destination destination = destinationFor(output, console, subject);
+        destination.mayReplace = !keepsExistingOutput(input);
         ProgressBar bar(console.err, "decoding " + input.displayName(), progressPolicyFor(console));
-        decodeFile(input.path(), destinationFor(output, console, subject), options, &bar);
+        try {
+            decodeFile(input.path(), destination, options, &bar);
+        } catch (const EInOutError& error) {
+            // The file appeared while the text was being decoded.
+            if (error.code() == kOutputExistsCode && !destination.mayReplace) throw outputExists(output);
+            throw;
+        }
     });
 }
 

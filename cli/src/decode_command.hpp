@@ -28,6 +28,8 @@ private:
     Method chooseMethod(const InputSource& input, const EnvelopeInfo& envelope) const;
     std::int32_t chooseWidth(const InputSource& input, const EnvelopeInfo& envelope) const;
     std::string chooseOutput(const InputSource& input, const EnvelopeInfo& envelope) const;
+    // The default output named by the header is never replaced without -f.
+    bool keepsExistingOutput(const InputSource& input) const;
 
     CLI::App* command_;
     std::string method_;

@@ -180,6 +180,18 @@ TEST_F(DecodeTest, AHeaderNameNeverLeavesTheInputsFolder) {
     }
 }
 
+TEST_F(DecodeTest, AHeaderNamedDashIsAFileNotStandardOutput) {
+    encodeOk("data.bin", original_, {"--name", "-"}, "text.trv");
+    const CliRun run = runTool({"decode", "text.trv"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.data, "");
+    EXPECT_EQ(readFile("-"), original_);
+
+    const CliRun again = runTool({"decode", "text.trv"});
+    EXPECT_EQ(again.status, 1);
+    EXPECT_EQ(again.err, "tarvinel-cli: ./- exists; use -f to replace it\n");
+}
+
 TEST_F(DecodeTest, AHeaderWithoutAUsableNameNeedsAnOutput) {
     for (const std::string name : {"", ".", ".."}) {
         SCOPED_TRACE(name);
