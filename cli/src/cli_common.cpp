@@ -109,6 +109,13 @@ bool pathExists(const std::string& path) {
     return ::lstat(path.c_str(), &info) == 0;
 }
 
+bool sameFile(const std::string& a, const std::string& b) {
+    struct stat first {};
+    struct stat second {};
+    return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 &&
+           first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
 CliFailure outputExists(const std::string& path) { return CliFailure(path + " exists; use -f to replace it"); }
 
 Destination destinationFor(const std::string& output, const Console& console,

@@ -80,6 +80,10 @@ Method methodFromName(std::string_view name);
 // True when something (even a dangling link) is at path.
 bool pathExists(const std::string& path);
 
+// True when both paths exist and lead to one file (same device and inode,
+// links followed).
+bool sameFile(const std::string& a, const std::string& b);
+
 // The failure of a default output that is taken and may not be replaced.
 CliFailure outputExists(const std::string& path);
 

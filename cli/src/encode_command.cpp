@@ -30,8 +30,9 @@ std::string EncodeCommand::chooseOutput() const {
     if (outputOption_->count() > 0) return output_;
     if (isStandardStream(input_)) return std::string{kStandardStream};
     std::string output = encodedNameFor(input_);
-    // Encoding "notes.trv" would otherwise replace the input by its own text.
-    if (output == input_) {
+    // Encoding "notes.trv" would otherwise replace the input by its own text;
+    // so would a default output that is a link to the input.
+    if (output == input_ || sameFile(output, input_)) {
         throw CliFailure("the default output is the input itself; give OUTPUT", input_);
     }
     return output;

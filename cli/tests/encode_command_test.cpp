@@ -1,5 +1,7 @@
 #include <algorithm>
 #include <cctype>
+#include <functional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -107,6 +109,25 @@ TEST_F(CliTest, EncodeNeverTakesTheInputAsItsDefaultOutput) {
     ASSERT_EQ(chosen.status, 0) << chosen.err;
     ASSERT_EQ(runTool({"decode", "notes.trv", "back.txt"}).status, 0);
     EXPECT_EQ(readFile("back.txt"), "plain notes\r\n");
+}
+
+TEST_F(CliTest, EncodeNeverTakesALinkToTheInputAsItsDefaultOutput) {
+    const std::vector<std::pair<std::string, std::function<void()>>> links{
+        {"symbolic link", [] { fs::create_symlink("notes.txt", "notes.trv"); }},
+        {"hard link", [] { fs::create_hard_link("notes.txt", "notes.trv"); }},
+    };
+    for (const auto& [kind, makeLink] : links) {
+        SCOPED_TRACE(kind);
+        writeFile("notes.txt", "plain notes\r\n");
+        makeLink();
+        const CliRun refused = runTool({"encode", "notes.txt"});
+        EXPECT_EQ(refused.status, 1);
+        EXPECT_EQ(refused.err,
+                  "tarvinel-cli: notes.txt: the default output is the input itself; give OUTPUT\n");
+        EXPECT_EQ(readFile("notes.txt"), "plain notes\r\n");
+        EXPECT_EQ(folderEntries(), (std::vector<std::string>{"notes.trv", "notes.txt"}));
+        fs::remove("notes.trv");
+    }
 }
 
 TEST_F(CliTest, EncodeReplacesAnExistingOutput) {
