@@ -46,7 +46,9 @@ int EncodeCommand::run(const Console& console) const {
         EncodeOptions options;
         options.method = methodFromName(method_);
         options.width = width_;
-        if (nameOption_->count() > 0) options.name = headerNameFor(name_);
+        // The name of the file as the user gave it: a spooled pipe is read
+        // under another path.
+        options.name = headerNameFor(nameOption_->count() > 0 ? name_ : input_);
         const std::string output = chooseOutput();
 
         const InputSource input(input_, console.in);

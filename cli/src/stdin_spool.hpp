@@ -1,6 +1,6 @@
-// The codec reads files by path, so standard input is first copied into a
-// temporary file that has no name left in any folder: nothing stays behind,
-// even when the process is killed.
+// The codec reads files by path, and more than once, so standard input and
+// named pipes are first copied into a temporary file that has no name left in
+// any folder: nothing stays behind, even when the process is killed.
 #pragma once
 
 #include <iosfwd>
@@ -12,7 +12,8 @@ namespace tarvinel::cli {
 
 class InputSource {
 public:
-    // "-" spools `in`; any other argument is used as the path it is.
+    // "-" spools `in`, a named pipe (`<(cmd)`) spools the pipe; any other
+    // argument is used as the path it is.
     InputSource(const std::string& argument, std::istream& in);
     ~InputSource();
     InputSource(const InputSource&) = delete;
@@ -24,6 +25,8 @@ public:
     FailureSubject subject() const { return {path_, displayName_, {}}; }
 
 private:
+    void makeSpool();
+    void spoolOrRelease(std::istream& in);
     void spool(std::istream& in);
     void release() noexcept;
 

@@ -1,0 +1,93 @@
+// Inputs that can be read only once: a named pipe (what `<(cmd)` gives) is
+// copied before the codec reads it, so every command sees the whole text.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "cli_test_support.hpp"
+
+namespace tarvinel::cli::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Writes `bytes` into the pipe at `path` once a reader opens it. The bytes
+// fit in the pipe's buffer, so the writer never waits for the reader.
+class PipeWriter {
+public:
+    PipeWriter(const std::string& path, std::string bytes)
+        : path_(path), thread_([path, bytes = std::move(bytes)] {
+              const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+              if (fd < 0) return;
+              const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+              static_cast<void>(written);
+              ::close(fd);
+          }) {}
+    // A run that failed before opening the pipe leaves the writer waiting:
+    // opening the reading end releases it.
+    ~PipeWriter() {
+        const int fd = ::open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        thread_.join();
+        if (fd >= 0) ::close(fd);
+    }
+
+private:
+    std::string path_;
+    std::thread thread_;
+};
+
+class NamedPipeInput : public CliTest {
+protected:
+    const std::string original_ = sampleBytes(4000, 11);
+
+    void SetUp() override {
+        CliTest::SetUp();
+        ASSERT_EQ(::mkfifo("pipe", 0600), 0);
+    }
+};
+
+TEST_F(NamedPipeInput, DecodeAndInfoReadTheWholeText) {
+    for (const std::string method : {"2.0", "1.2"}) {
+        SCOPED_TRACE(method);
+        encodeOk("data.bin", original_, {"-m", method}, "data.trv");
+        const std::string text = readFile("data.trv");
+        {
+            PipeWriter writer("pipe", text);
+            const CliRun run = runTool({"decode", "pipe", "back.bin"});
+            ASSERT_EQ(run.status, 0) << run.err;
+        }
+        EXPECT_EQ(readFile("back.bin"), original_);
+        {
+            PipeWriter writer("pipe", text);
+            const CliRun run = runTool({"info", "pipe"});
+            ASSERT_EQ(run.status, 0) << run.err;
+            EXPECT_NE(run.out.find("status: ok"), std::string::npos) << run.out;
+        }
+    }
+}
+
+TEST_F(NamedPipeInput, EncodeNamesTheTextAfterThePipe) {
+    {
+        PipeWriter writer("pipe", original_);
+        const CliRun run = runTool({"encode", "pipe", "out.trv"});
+        ASSERT_EQ(run.status, 0) << run.err;
+    }
+    EXPECT_EQ(readFile("out.trv").rfind("*** INICIO *** pipe *** 4000 Bytes ***", 0), 0u);
+    ASSERT_EQ(runTool({"decode", "out.trv", "back.bin"}).status, 0);
+    EXPECT_EQ(readFile("back.bin"), original_);
+}
+
+TEST_F(NamedPipeInput, ATextWithoutEnvelopeIsStillRefused) {
+    PipeWriter writer("pipe", "just some mail\r\n");
+    const CliRun run = runTool({"decode", "pipe", "back.bin"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "tarvinel-cli: pipe: No envelope found\n");
+    EXPECT_EQ(folderEntries(), std::vector<std::string>{"pipe"});
+}
+
+}  // namespace
+}  // namespace tarvinel::cli::testing
