@@ -118,6 +118,9 @@ RunningCli::RunningCli(const std::vector<std::string>& args)
     pid_ = forkOrThrow();
     if (pid_ == 0) {
         applySetup({}, outFd_, errFd_);
+        // A test runner started in the background ignores SIGINT, and the
+        // child would inherit that: give it the signals a terminal gives.
+        for (const int signal : {SIGINT, SIGTERM, SIGHUP}) ::signal(signal, SIG_DFL);
         execCli(args);
     }
 }

@@ -1,9 +1,10 @@
-// tarvinel-cli killed (SIGKILL) in the middle of encoding or decoding a
-// large file, once its temporary output has started to fill: the output
-// path holds its old content, or nothing when there was none; the input is
-// unchanged. A killed process cannot clean up, so its temporary may remain;
+// tarvinel-cli stopped in the middle of encoding or decoding a large file,
+// once its temporary output has started to fill: the output path holds its
+// old content, or nothing when there was none; the input is unchanged.
+// Killed (SIGKILL), a process cannot clean up, so its temporary may remain;
 // it must lie in the output's folder under the codec's temporary name
-// (".NAME.XXXXXX"), never anywhere else.
+// (".NAME.XXXXXX"), never anywhere else. Interrupted (Ctrl-C, SIGTERM,
+// SIGHUP), it removes its temporary and ends by the same signal.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -28,6 +29,7 @@ struct KillCase {
     const char* name;
     bool decode;
     bool existingOutput;
+    int signal = SIGKILL;
 };
 
 std::string caseName(const ::testing::TestParamInfo<KillCase>& info) { return info.param.name; }
@@ -83,9 +85,12 @@ TEST_P(InterruptedRunTest, OutputKeepsItsOldContentAndInputIsUnchanged) {
     RunningCli run({c.decode ? "decode" : "encode", input, folder / output});
     std::string temporary;
     while (temporary.empty() && !run.finished()) temporary = filledTemporary(folder.path(), output);
-    const ChildResult r = run.kill(SIGKILL);
-    ASSERT_EQ(r.signal, SIGKILL) << "the run ended before it could be killed (exit " << r.exitCode << ")";
+    const ChildResult r = run.kill(c.signal);
+    ASSERT_EQ(r.signal, c.signal) << "the run ended by itself (exit " << r.exitCode << "): " << r.err;
     ASSERT_FALSE(temporary.empty());
+    if (c.signal != SIGKILL) {
+        EXPECT_EQ(r.err, "tarvinel-cli: Cancelled\n");
+    }
 
     EXPECT_EQ(readFile(input), inputBytes) << "the input changed";
     if (c.existingOutput) EXPECT_EQ(readFile(folder / output), "the old content\n");
@@ -98,7 +103,7 @@ TEST_P(InterruptedRunTest, OutputKeepsItsOldContentAndInputIsUnchanged) {
         EXPECT_TRUE(isTemporaryOf(name, output)) << "unexpected file " << name;
         ++leftovers;
     }
-    EXPECT_LE(leftovers, 1);
+    EXPECT_LE(leftovers, c.signal == SIGKILL ? 1 : 0);
     RecordProperty("leftover_temporaries", leftovers);
 }
 
@@ -107,6 +112,13 @@ INSTANTIATE_TEST_SUITE_P(Kills, InterruptedRunTest,
                                            KillCase{"encode_new_output", false, false},
                                            KillCase{"decode_over_existing_output", true, true},
                                            KillCase{"decode_new_output", true, false}),
+                         caseName);
+
+INSTANTIATE_TEST_SUITE_P(Interrupts, InterruptedRunTest,
+                         ::testing::Values(KillCase{"encode_sigint", false, true, SIGINT},
+                                           KillCase{"encode_sigterm", false, false, SIGTERM},
+                                           KillCase{"decode_sigterm", true, true, SIGTERM},
+                                           KillCase{"decode_sighup", true, false, SIGHUP}),
                          caseName);
 
 }  // namespace

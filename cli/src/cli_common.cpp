@@ -95,6 +95,7 @@ ProgressBar::Policy progressPolicyFor(const Console& console) {
     ProgressBar::Policy policy;
     policy.enabled = console.errIsTerminal;
     policy.minBytes = console.progressMinBytes;
+    policy.stopRequested = console.interrupted;
     return policy;
 }
 

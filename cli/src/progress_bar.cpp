@@ -31,6 +31,8 @@ void ProgressBar::progressChanged(std::int32_t progress) {
     if (lineOpen_ || shouldDraw()) draw(percentOf(progress, max_));
 }
 
+bool ProgressBar::cancelRequested() { return policy_.stopRequested != nullptr && policy_.stopRequested(); }
+
 void ProgressBar::runFinished() {
     if (lineOpen_) draw(100);
     endLine();

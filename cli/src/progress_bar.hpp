@@ -19,6 +19,7 @@ public:
         bool enabled = false;          // false: never draws (not a terminal)
         std::int64_t minBytes = 0;     // runs at least this long draw at once
         std::chrono::milliseconds delay{500};  // shorter runs draw after this
+        bool (*stopRequested)() = nullptr;     // read as the codec's cancellation
     };
 
     ProgressBar(std::ostream& out, std::string label, Policy policy,
@@ -32,6 +33,7 @@ public:
     void maxValueChanged(std::int32_t maxValue) override;
     void progressChanged(std::int32_t progress) override;
     void runFinished() override;
+    bool cancelRequested() override;
 
 private:
     bool shouldDraw() const;

@@ -18,6 +18,9 @@ struct Console {
     // A bar is drawn only for runs this long (bytes) or slower than half a
     // second, so that quick runs leave the terminal clean.
     std::int64_t progressMinBytes = std::int64_t{16} << 20;
+    // Polled between blocks: true stops the run ("Cancelled"), leaving no
+    // output behind. main() wires the interrupt signals.
+    bool (*interrupted)() = nullptr;
 };
 
 inline constexpr int kExitSuccess = 0;

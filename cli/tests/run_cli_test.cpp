@@ -173,5 +173,32 @@ TEST_F(CliTest, AFailureAfterTheBarStartsOnItsOwnLine) {
         << run.err;
 }
 
+TEST_F(CliTest, AnInterruptedRunWritesNothing) {
+    const std::string original = sampleBytes(5000);
+    writeFile("data.bin", original);
+    ASSERT_EQ(runTool({"encode", "data.bin", "data.trv"}).status, 0);
+    const std::string text = readFile("data.trv");
+    writeFile("old.out", "the old content");
+
+    RunOptions interrupted;
+    interrupted.interrupted = [] { return true; };
+    const std::vector<std::vector<std::string>> runs{
+        {"encode", "data.bin", "old.out"}, {"encode", "data.bin", "new.out"},
+        {"decode", "data.trv", "old.out"}, {"decode", "data.trv", "new.out"},
+        {"decode", "data.trv", "-"},
+    };
+    for (const auto& arguments : runs) {
+        SCOPED_TRACE(::testing::PrintToString(arguments));
+        const CliRun run = runTool(arguments, interrupted);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, "tarvinel-cli: Cancelled\n");
+        EXPECT_EQ(run.data, "");
+        EXPECT_EQ(folderEntries(), (std::vector<std::string>{"data.bin", "data.trv", "old.out"}));
+        EXPECT_EQ(readFile("old.out"), "the old content");
+        EXPECT_EQ(readFile("data.bin"), original);
+        EXPECT_EQ(readFile("data.trv"), text);
+    }
+}
+
 }  // namespace
 }  // namespace tarvinel::cli::testing
