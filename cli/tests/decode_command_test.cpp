@@ -226,6 +226,29 @@ TEST_F(DecodeTest, AnExistingDefaultOutputIsReplacedOnlyWithForce) {
     }
 }
 
+// Polled between blocks, as the run goes: puts a file where the default
+// output will go, as another program could while a long text decodes.
+bool plantDefaultOutput() {
+    if (!fs::exists("data.bin")) writeFile("data.bin", "appeared meanwhile");
+    return false;
+}
+
+TEST_F(DecodeTest, ADefaultOutputThatAppearsDuringTheRunIsNotReplaced) {
+    encodedLines({});
+    RunOptions racing;
+    racing.interrupted = plantDefaultOutput;
+    const CliRun refused = runTool({"decode", "data.trv"}, racing);
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.err, "tarvinel-cli: data.bin exists; use -f to replace it\n");
+    EXPECT_EQ(readFile("data.bin"), "appeared meanwhile");
+    EXPECT_EQ(folderEntries(), (std::vector<std::string>{"data.bin", "data.trv"}));
+
+    fs::remove("data.bin");
+    const CliRun forced = runTool({"decode", "-f", "data.trv"}, racing);
+    ASSERT_EQ(forced.status, 0) << forced.err;
+    EXPECT_EQ(readFile("data.bin"), original_);
+}
+
 TEST_F(DecodeTest, AnExplicitOutputIsReplaced) {
     encodedLines({});
     writeFile("back.bin", "older contents");
