@@ -27,6 +27,7 @@
 #include <QUrl>
 
 #include <exception>
+#include <filesystem>
 #include <limits>
 #include <utility>
 
@@ -345,8 +346,10 @@ void TfrmMain::btnGOClick()
 
     CodecRun run;
     run.decode = decodeTabSelected();
-    run.input = toPath(input);
-    run.output = toPath(output);
+    // The run works on names fixed now: a dialog used while it runs changes
+    // the current folder, and a relative name would then mean another file.
+    run.input = std::filesystem::absolute(toPath(input)).string();
+    run.output = std::filesystem::absolute(toPath(output)).string();
     const QString method = ComboBoxMetodo->currentText();
     if (method == kMetodo12) {
         run.method = Method::V12;

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 
 namespace tarvinel::window::test {
 namespace {
@@ -149,6 +150,29 @@ TEST_F(RunTest, OutputInAMissingFolderShowsTheIoError)
     EXPECT_TRUE(dialogs.errors.first().endsWith('.'));
     EXPECT_TRUE(go()->isEnabled());
     EXPECT_EQ(gauge()->progress(), 0);
+}
+
+TEST_F(RunTest, RelativeNamesKeepTheFolderCurrentAtTheClick)
+{
+    // Choosing a file elsewhere while a run goes on moves the current folder;
+    // the run must still read and write the files named at the click.
+    QTemporaryDir elsewhere;
+    const std::string original = randomBytes(300'000, 5);
+    writeBytes(pathOf("data.bin"), original);
+    ASSERT_TRUE(QDir::setCurrent(folder.path()));
+    input()->setText(QStringLiteral("data.bin"));
+    output()->setText(QStringLiteral("data.trv"));
+    QSignalSpy ended(&frm->runWorker(), &RunWorker::ended);
+    click(go());
+    ASSERT_TRUE(QDir::setCurrent(elsewhere.path()));
+    ASSERT_TRUE(ended.wait(120'000));
+    EXPECT_EQ(ended.first().first().value<RunWorker::Outcome>(), RunWorker::Outcome::Finished);
+    EXPECT_TRUE(dialogs.errors.isEmpty());
+    EXPECT_EQ(filesInFolder(), (QStringList{"data.bin", "data.trv"}));
+    EXPECT_TRUE(QDir(elsewhere.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+
+    ASSERT_EQ(decode(pathOf("data.trv"), pathOf("back.bin")), RunWorker::Outcome::Finished);
+    EXPECT_EQ(readBytes(pathOf("back.bin")), original);
 }
 
 TEST_F(RunTest, ClosingDuringARunCancelsItCleanly)
