@@ -109,6 +109,7 @@ TfrmMain::TfrmMain(Dialogs& dialogs, QStringList arguments, QWidget* parent)
     resize(kClientWidth, kClientHeight);
 
     createControls();
+    passDropsToTheWindow();
     setTexts();
     setTabOrders();
     setAccessibleNames();
@@ -117,6 +118,15 @@ TfrmMain::TfrmMain(Dialogs& dialogs, QStringList arguments, QWidget* parent)
     connectHandlers();
     connectWorker();
     guarded([this] { FormCreate(); });
+}
+
+void TfrmMain::passDropsToTheWindow()
+{
+    // A file dropped on a text box would be inserted there as its address;
+    // without drops of their own, the boxes leave every drop to the window,
+    // which takes the file as the input.
+    for (QLineEdit* edit : findChildren<QLineEdit*>())
+        edit->setAcceptDrops(false);
 }
 
 TfrmMain::~TfrmMain()

@@ -60,6 +60,7 @@ protected:
 
 private:
     void createControls();
+    void passDropsToTheWindow();
     void setTexts();
     void setTabOrders();
     void setAccessibleNames();

@@ -9,6 +9,9 @@
 #include <QDropEvent>
 #include <QMimeData>
 #include <QUrl>
+#include <QWindow>
+
+#include <initializer_list>
 
 namespace tarvinel::window::test {
 namespace {
@@ -59,6 +62,34 @@ TEST_F(DropTest, FileDroppedOnDecodeTabIsInspected)
     EXPECT_EQ(output()->text(), pathOf("informe.pdf"));
     EXPECT_EQ(widthBox()->currentText(), "3");
     EXPECT_TRUE(widthBoxAvailable());
+}
+
+// Dropped where a user aims: on a text box. Qt hands a drop to the deepest
+// widget that takes drops, so the event goes through the window system's
+// entry point, which picks the widget under the cursor.
+TEST_F(DropTest, FileDroppedOnAnyBoxIsTakenByTheWindow)
+{
+    for (QWidget* target : std::initializer_list<QWidget*>{input(), output(), widthBox(), method()}) {
+        SCOPED_TRACE(target->objectName().toStdString());
+        input()->clear();
+        output()->clear();
+        // File managers offer the file's address as plain text too, which a
+        // text box would take as text to insert.
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(pathOf("report.pdf"))});
+        data.setText(QUrl::fromLocalFile(pathOf("report.pdf")).toString());
+        const QPointF at = target->mapTo(frm.get(), target->rect().center());
+        QWindow* window = frm->windowHandle();
+        ASSERT_NE(window, nullptr);
+        QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(window, &enter);
+        QDragMoveEvent move(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(window, &move);
+        QDropEvent dropped(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(window, &dropped);
+        EXPECT_EQ(input()->text(), pathOf("report.pdf"));
+        EXPECT_EQ(output()->text(), pathOf("report.trv"));
+    }
 }
 
 TEST_F(DropTest, OnlyLocalFilesAreTaken)
