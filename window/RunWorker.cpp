@@ -24,7 +24,13 @@ bool RunWorker::start(Job job)
     joinThread();
     cancel_.store(false);
     running_.store(true);
-    thread_ = std::thread([this, job = std::move(job)] { runJob(job); });
+    try {
+        thread_ = std::thread([this, job = std::move(job)] { runJob(job); });
+    } catch (...) {
+        // No thread, no run: nothing will report its end.
+        running_.store(false);
+        throw;
+    }
     return true;
 }
 

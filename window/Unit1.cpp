@@ -379,8 +379,10 @@ void TfrmMain::btnGOClick()
         return;
     }
 
-    btnGO->setEnabled(false);
+    // The run's end arrives queued, after this returns: "GO!" is disabled
+    // before it can come back, and stays enabled when no run could start.
     worker_->start([run](ProgressSink& progress) { executeRun(run, progress); });
+    btnGO->setEnabled(false);
 }
 
 void TfrmMain::onRunEnded(RunWorker::Outcome outcome, const QString& message)
