@@ -41,13 +41,8 @@ InterruptSignals::~InterruptSignals() {
 bool InterruptSignals::caught() noexcept { return caughtSignal != 0; }
 
 void InterruptSignals::raiseCaught() {
-    const int signal = caughtSignal;
-    if (signal == 0) return;
-    struct sigaction fallback {};
-    fallback.sa_handler = SIG_DFL;
-    sigemptyset(&fallback.sa_mask);
-    ::sigaction(signal, &fallback, nullptr);
-    ::raise(signal);
+    // SA_RESETHAND gave the caught signal back its default action.
+    if (caughtSignal != 0) ::raise(caughtSignal);
 }
 
 }  // namespace tarvinel::cli

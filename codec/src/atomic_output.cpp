@@ -182,16 +182,16 @@ void AtomicOutput::replaceTarget() {
 }
 
 void AtomicOutput::renameWithoutReplacing() {
-    if (::renameat2(AT_FDCWD, temp_.c_str(), AT_FDCWD, target_.c_str(), RENAME_NOREPLACE) == 0) return;
-    if (errno == EEXIST) throw EInOutError(kOutputExistsCode, path_);
-    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) throwOsError(errno, path_);
-    // A file system without RENAME_NOREPLACE: a hard link is made only where
-    // no name is, which gives the same guarantee.
-    if (::link(temp_.c_str(), target_.c_str()) != 0) {
-        if (errno == EEXIST) throw EInOutError(kOutputExistsCode, path_);
-        throwOsError(errno, path_);
+    int result = ::renameat2(AT_FDCWD, temp_.c_str(), AT_FDCWD, target_.c_str(), RENAME_NOREPLACE);
+    if (result != 0 && (errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP)) {
+        // A file system without RENAME_NOREPLACE: a hard link is made only
+        // where no name is, which gives the same guarantee.
+        result = ::link(temp_.c_str(), target_.c_str());
+        if (result == 0) ::unlink(temp_.c_str());
     }
-    ::unlink(temp_.c_str());
+    if (result == 0) return;
+    if (errno == EEXIST) throw EInOutError(kOutputExistsCode, path_);
+    throwOsError(errno, path_);
 }
 
 }  // namespace tarvinel::detail
