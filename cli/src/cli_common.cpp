@@ -10,6 +10,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include <tarvinel/version.hpp>
+
 namespace tarvinel::cli {
 
 CliFailure::CliFailure(const std::string& message, std::string path)
@@ -87,7 +89,7 @@ int runReportingFailures(std::ostream& err, const std::string& inputArgument,
 }
 
 void addVersionFlag(CLI::App& app) {
-    app.set_version_flag("--version", std::string{kProgramName} + " " + TARVINEL_VERSION,
+    app.set_version_flag("--version", std::string{kProgramName} + " " + std::string{kVersion},
                          "Print the version and exit");
 }
 

@@ -5,12 +5,14 @@
 #include <string>
 #include <vector>
 
+#include <tarvinel/version.hpp>
+
 #include "cli_test_support.hpp"
 
 namespace tarvinel::cli::testing {
 namespace {
 
-const std::string kVersionLine = std::string{"tarvinel-cli "} + TARVINEL_VERSION + "\n";
+const std::string kVersionLine = "tarvinel-cli " + std::string{kVersion} + "\n";
 
 TEST_F(CliTest, HelpIsPrintedForTheProgramAndEveryCommand) {
     struct Case {
