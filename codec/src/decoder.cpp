@@ -8,7 +8,7 @@
 #include "decoded_bytes.hpp"
 #include "envelope.hpp"
 #include "input_file.hpp"
-#include "kernels.hpp"
+#include "kernels/kernel_table.hpp"
 #include "line_reader.hpp"
 #include "os_error.hpp"
 #include "progress_reporter.hpp"
@@ -19,63 +19,28 @@ namespace {
 // Decoded bytes gathered before they are written even within one block.
 constexpr std::size_t kFlushThreshold = 1024 * 1024;
 
-// The data-line layout of one method at one width.
+// The data-line layout of one method at one width, and its kernels.
 struct LineShape {
-    Method method;
-    std::size_t groupBytes;
-    std::size_t groupChars;
+    const MethodKernels& kernels;
     std::size_t lineGroups;
 
-    std::size_t lineChars() const noexcept { return groupChars * lineGroups; }
-    std::size_t lineBytes() const noexcept { return groupBytes * lineGroups; }
+    std::size_t groupBytes() const noexcept { return kernels.groupBytes; }
+    std::size_t groupChars() const noexcept { return kernels.groupChars; }
+    std::size_t lineChars() const noexcept { return kernels.groupChars * lineGroups; }
+    std::size_t lineBytes() const noexcept { return kernels.groupBytes * lineGroups; }
 };
 
 LineShape shapeFor(const DecodeOptions& options) {
-    if (options.method == Method::V12) return {Method::V12, kGroupBytes12, kGroupChars12, kGroupsPerLine12};
-    // Strict decoding accepts only the layouts the encoder writes: 1 to 5
-    // groups a line. Lenient decoding takes any width the text may need.
+    const MethodKernels& kernels = kernelsFor(options.method);
+    if (kernels.minLineGroups == kernels.maxLineGroups) return {kernels, kernels.minLineGroups};
+    // Strict decoding accepts only the layouts the encoder writes. Lenient
+    // decoding takes any width the text may need, none included.
     const bool strict = options.mode == DecodeMode::Strict;
-    if (options.width < (strict ? 1 : 0) || (strict && options.width > kMaxWidth20))
+    const auto width = static_cast<std::int64_t>(options.width);
+    if (width < 0 || (strict && (width < static_cast<std::int64_t>(kernels.minLineGroups) ||
+                                 width > static_cast<std::int64_t>(kernels.maxLineGroups))))
         throw EDataError("Invalid width " + std::to_string(options.width));
-    return {Method::V20, kGroupBytes20, kGroupChars20, static_cast<std::size_t>(options.width)};
-}
-
-std::size_t decodeGroupsChecked(const LineShape& shape, const char* in, std::size_t groups, std::uint8_t* out) {
-    return shape.method == Method::V20 ? decodeGroups20(in, groups, out) : decodeGroups12(in, groups, out);
-}
-
-void decodeGroupsLenient(const LineShape& shape, const char* in, std::size_t groups, std::uint8_t* out) {
-    if (shape.method == Method::V20) {
-        decodeGroups20Lenient(in, groups, out);
-    } else {
-        decodeGroups12Lenient(in, groups, out);
-    }
-}
-
-LinesDecoded decodeFullLines(const LineShape& shape, std::string_view in, std::size_t maxLines, std::uint8_t* out) {
-    if (shape.method == Method::V20)
-        return decodeFullLines20(in.data(), in.size(), static_cast<int>(shape.lineGroups), maxLines, out);
-    return decodeFullLines12(in.data(), in.size(), maxLines, out);
-}
-
-// 1-based column of the first character of `group` that is outside the
-// alphabet (for method 2.0: or starts a pair above 8191).
-std::size_t badColumn(const LineShape& shape, std::string_view line, std::size_t group) {
-    const std::size_t start = group * shape.groupChars;
-    const auto* s = reinterpret_cast<const unsigned char*>(line.data()) + start;
-    if (shape.method == Method::V12) {
-        for (std::size_t i = 0; i < shape.groupChars; ++i)
-            if (s[i] < 33 || s[i] > 160) return start + i + 1;
-        return start + 1;
-    }
-    for (std::size_t i = 0; i < shape.groupChars; i += 2) {
-        const bool firstBad = s[i] < 33 || s[i] > 126;
-        const bool secondBad = s[i + 1] < 33 || s[i + 1] > 126;
-        if (firstBad) return start + i + 1;
-        if (secondBad) return start + i + 2;
-        if ((s[i] - 33) * 94 + (s[i + 1] - 33) > 8191) return start + i + 1;
-    }
-    return start + 1;
+    return {kernels, static_cast<std::size_t>(options.width)};
 }
 
 // What both modes share: the reader, the bytes on their way out, progress,
@@ -120,7 +85,7 @@ public:
                  std::int64_t byteCount, std::int64_t headerLine)
         : DecodeRun(shape, reader, bytes, progress),
           byteCount_(byteCount),
-          groups_(byteCount / static_cast<std::int64_t>(shape.groupBytes) + 1),
+          groups_(byteCount / static_cast<std::int64_t>(shape.groupBytes()) + 1),
           fullLines_((groups_ - 1) / static_cast<std::int64_t>(shape.lineGroups)),
           lastGroups_(static_cast<std::size_t>(groups_ - fullLines_ * static_cast<std::int64_t>(shape.lineGroups))),
           lastNonEmptyLine_(headerLine) {}
@@ -149,7 +114,7 @@ public:
 
 private:
     std::size_t expectedChars(std::int64_t index) const {
-        return (index < fullLines_ ? shape_.lineGroups : lastGroups_) * shape_.groupChars;
+        return (index < fullLines_ ? shape_.lineGroups : lastGroups_) * shape_.groupChars();
     }
 
     // Lines the fast path may take: full lines, and the last line too when
@@ -167,7 +132,8 @@ private:
         const auto maxLines = static_cast<std::size_t>(std::min<std::int64_t>(left, static_cast<std::int64_t>(fit)));
         if (maxLines == 0) return;
         std::uint8_t* out = bytes_.reserve(maxLines * shape_.lineBytes());
-        const LinesDecoded done = decodeFullLines(shape_, block, maxLines, out);
+        const LinesDecoded done = shape_.kernels.decodeFullLines(block.data(), block.size(), shape_.lineGroups,
+                                                                 maxLines, out);
         if (done.lines == 0) return;
         bytes_.added(done.lines * shape_.lineBytes());
         reader_.consume(done.consumed, done.lines);
@@ -193,12 +159,15 @@ private:
     void decodeLine(std::string_view text, std::uint64_t length, std::int64_t number) {
         checkLength(length, number);
         if (text.size() != length) throwLineTooLong(number);
-        const std::size_t groups = text.size() / shape_.groupChars;
-        std::uint8_t* out = bytes_.reserve(groups * shape_.groupBytes);
-        const std::size_t good = decodeGroupsChecked(shape_, text.data(), groups, out);
-        if (good != groups)
-            throw EDataError("Invalid character at column " + std::to_string(badColumn(shape_, text, good)), number);
-        bytes_.added(groups * shape_.groupBytes);
+        const std::size_t groups = text.size() / shape_.groupChars();
+        std::uint8_t* out = bytes_.reserve(groups * shape_.groupBytes());
+        const std::size_t good = shape_.kernels.decodeGroups(text.data(), groups, out);
+        if (good != groups) {
+            const std::size_t start = good * shape_.groupChars();
+            const std::size_t column = start + shape_.kernels.firstBadColumn(text.data() + start) + 1;
+            throw EDataError("Invalid character at column " + std::to_string(column), number);
+        }
+        bytes_.added(groups * shape_.groupBytes());
         countLines(1);
         lastNonEmptyLine_ = number;
     }
@@ -219,7 +188,7 @@ private:
     // of a text without footer (an error must name a line the text has).
     void endOfData(std::int64_t footerLine) {
         if (linesDone_ <= fullLines_) {
-            const std::int64_t got = bytes_.total() / static_cast<std::int64_t>(shape_.groupBytes);
+            const std::int64_t got = bytes_.total() / static_cast<std::int64_t>(shape_.groupBytes());
             throw EDataError("Data ends early (" + std::to_string(got) + " of " + std::to_string(groups_) + " groups)",
                              footerLine);
         }
@@ -288,23 +257,23 @@ public:
 
 private:
     void decodeFull() {
-        const std::size_t kept = previous_.size() / shape_.groupChars;
+        const std::size_t kept = previous_.size() / shape_.groupChars();
         // A cut line that still holds the groups wanted decodes as it is;
         // one cut before them would shift every byte after it.
         if (previousTruncated_ && kept < shape_.lineGroups) throwLineTooLong(previousNumber_);
         const std::size_t groups = std::min(shape_.lineGroups, kept);
         decode(groups);
-        pendingProgress_ += static_cast<std::int64_t>(groups * shape_.groupBytes);
+        pendingProgress_ += static_cast<std::int64_t>(groups * shape_.groupBytes());
     }
 
     void decodeLast() {
         if (previousTruncated_) throwLineTooLong(previousNumber_);
-        decode(previous_.size() / shape_.groupChars);
+        decode(previous_.size() / shape_.groupChars());
     }
 
     void decode(std::size_t groups) {
-        decodeGroupsLenient(shape_, previous_.data(), groups, bytes_.reserve(groups * shape_.groupBytes));
-        bytes_.added(groups * shape_.groupBytes);
+        shape_.kernels.decodeGroupsLenient(previous_.data(), groups, bytes_.reserve(groups * shape_.groupBytes()));
+        bytes_.added(groups * shape_.groupBytes());
     }
 
     std::int64_t byteCount_;
@@ -331,8 +300,8 @@ void decodeFileInBlocks(const std::string& input, const Destination& output, con
     const std::int64_t byteCount = options.byteCount;
     if (options.mode == DecodeMode::Strict) {
         // The last group holds the pad bytes: its bytes wait for the end.
-        const std::int64_t lastGroupStart = byteCount / static_cast<std::int64_t>(shape.groupBytes) *
-                                            static_cast<std::int64_t>(shape.groupBytes);
+        const std::int64_t lastGroupStart = byteCount / static_cast<std::int64_t>(shape.groupBytes()) *
+                                            static_cast<std::int64_t>(shape.groupBytes());
         DecodedBytes bytes(out, byteCount, lastGroupStart);
         StrictDecode(shape, reader, bytes, progress, byteCount, header->number).run();
     } else {
@@ -362,7 +331,7 @@ void Decodificar20(const std::string& input, const std::string& output, std::int
 
 void Decodificar12(const std::string& input, const std::string& output, std::int32_t byteCount,
                    ProgressSink* progress, DecodeMode mode) {
-    decodeFile(input, Destination::file(output), DecodeOptions{Method::V12, 4, byteCount, mode}, progress);
+    decodeFile(input, Destination::file(output), DecodeOptions{.method = Method::V12, .byteCount = byteCount, .mode = mode}, progress);
 }
 
 }  // namespace tarvinel

@@ -8,28 +8,19 @@
 #include "atomic_output.hpp"
 #include "envelope.hpp"
 #include "input_file.hpp"
-#include "kernels.hpp"
+#include "kernels/kernel_table.hpp"
 #include "progress_reporter.hpp"
 
 namespace tarvinel::detail {
 namespace {
 
-// Groups per data line: the method 2.0 width (checked and clamped) or the
-// nine groups of a method 1.2 line.
-int lineGroupsFor(const EncodeOptions& options) {
-    if (options.method == Method::V12) return static_cast<int>(kGroupsPerLine12);
-    if (options.width < 1) throw EDataError("Invalid width " + std::to_string(options.width));
-    return std::min(options.width, kMaxWidth20);
-}
-
-std::size_t groupBytesOf(Method method) { return method == Method::V20 ? kGroupBytes20 : kGroupBytes12; }
-
-std::size_t textCharsFor(Method method, std::size_t groups, int width) {
-    return method == Method::V20 ? lineChars20(groups, width) : lineChars12(groups);
-}
-
-std::size_t encodeLines(Method method, const std::uint8_t* in, std::size_t groups, int width, char* out) {
-    return method == Method::V20 ? encodeLines20(in, groups, width, out) : encodeLines12(in, groups, out);
+// Groups per data line: the method's fixed count, or the width (checked,
+// and clamped to the largest the method writes).
+std::size_t lineGroupsFor(const MethodKernels& kernels, const EncodeOptions& options) {
+    if (kernels.minLineGroups == kernels.maxLineGroups) return kernels.minLineGroups;
+    if (options.width < static_cast<std::int32_t>(kernels.minLineGroups))
+        throw EDataError("Invalid width " + std::to_string(options.width));
+    return std::min(static_cast<std::size_t>(options.width), kernels.maxLineGroups);
 }
 
 // The pad bytes 1, 2, ..., n that close the last group; n >= 1.
@@ -39,16 +30,13 @@ std::size_t appendPadBytes(std::uint8_t* end, std::int64_t size, std::size_t gro
     return n;
 }
 
-std::string headerFor(Method method, const std::string& name, std::int32_t size, int width) {
-    return method == Method::V20 ? headerLine20(name, size, width) : headerLine12(name, size);
-}
-
 }  // namespace
 
 void encodeFileInBlocks(const std::string& input, const Destination& output, const EncodeOptions& options,
                         ProgressSink* sink, std::size_t blockGroups) {
     const Method method = options.method;
-    const int width = lineGroupsFor(options);
+    const MethodKernels& kernels = kernelsFor(method);
+    const std::size_t lineGroups = lineGroupsFor(kernels, options);
     ProgressReporter progress(sink);
     InputFile in(input);
     if (!in.isRegular()) throw EDataError("Not a regular file");
@@ -56,16 +44,15 @@ void encodeFileInBlocks(const std::string& input, const Destination& output, con
     progress.setMaxValue(size);
 
     const std::string name = headerNameFor(options.name ? std::string_view(*options.name) : input);
-    const std::string header = headerFor(method, name, size, width);
+    const std::string header = headerLine(method, name, size, lineGroups);
     const std::string footer = footerLine(name, method);
 
-    const std::size_t groupBytes = groupBytesOf(method);
-    const std::size_t lineGroups = static_cast<std::size_t>(width);
+    const std::size_t groupBytes = kernels.groupBytes;
     blockGroups = std::max(lineGroups, blockGroups / lineGroups * lineGroups);
     // One group more than a block: the pad group when the input ends on a
     // block boundary.
     std::vector<std::uint8_t> data((blockGroups + 1) * groupBytes);
-    std::vector<char> text(header.size() + textCharsFor(method, blockGroups + 1, width) + footer.size());
+    std::vector<char> text(header.size() + kernels.lineChars(blockGroups + 1, lineGroups) + footer.size());
 
     AtomicOutput out(output);
     std::size_t textLength = header.copy(text.data(), header.size());
@@ -80,7 +67,7 @@ void encodeFileInBlocks(const std::string& input, const Destination& output, con
         if (last) bytes += appendPadBytes(data.data() + want, size, groupBytes);
 
         const std::size_t groups = bytes / groupBytes;
-        textLength += encodeLines(method, data.data(), groups, width, text.data() + textLength);
+        textLength += kernels.encodeLines(data.data(), groups, lineGroups, text.data() + textLength);
         if (last) textLength += footer.copy(text.data() + textLength, footer.size());
         out.write(text.data(), textLength);
         textLength = 0;
@@ -106,7 +93,9 @@ void Codificar20(const std::string& input, const std::string& output, std::int32
 }
 
 void Codificar12(const std::string& input, const std::string& output, ProgressSink* progress) {
-    encodeFile(input, Destination::file(output), EncodeOptions{Method::V12, 4, std::nullopt}, progress);
+    EncodeOptions options;
+    options.method = Method::V12;
+    encodeFile(input, Destination::file(output), options, progress);
 }
 
 }  // namespace tarvinel

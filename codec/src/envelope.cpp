@@ -67,6 +67,10 @@ std::string headerLine20(std::string_view name, std::int32_t byteCount, int widt
     return headerStart(name, byteCount).append(std::to_string(width)).append(kWidthPiece).append(kLineEnd);
 }
 
+std::string headerLine(Method method, std::string_view name, std::int32_t byteCount, std::size_t width) {
+    return method == Method::V20 ? headerLine20(name, byteCount, static_cast<int>(width)) : headerLine12(name, byteCount);
+}
+
 std::string footerLine(std::string_view name, Method method) {
     std::string line(kFooterStart);
     line.append(name).append(method == Method::V12 ? kFooterMethod12 : kFooterMethod20).append(kLineEnd);

@@ -20,6 +20,8 @@ inline constexpr std::string_view kLineEnd = "\r\n";
 // Complete lines, line end included.
 std::string headerLine12(std::string_view name, std::int32_t byteCount);
 std::string headerLine20(std::string_view name, std::int32_t byteCount, int width);
+// The header of `method`; width counts only for method 2.0.
+std::string headerLine(Method method, std::string_view name, std::int32_t byteCount, std::size_t width);
 std::string footerLine(std::string_view name, Method method);
 
 bool isHeader(std::string_view line) noexcept;

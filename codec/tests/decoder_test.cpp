@@ -8,7 +8,7 @@
 
 #include "codec_test_support.hpp"
 #include "decoder.hpp"
-#include "kernels.hpp"
+#include "kernels/alphabet.hpp"
 #include "line_reader.hpp"
 #include "tarvinel/codec.hpp"
 

@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "kernels.hpp"
+#include "kernels/alphabet.hpp"
+#include "kernels/kernel_table.hpp"
 #include "kernels_reference.hpp"
 
 namespace tarvinel::detail {
@@ -82,39 +83,57 @@ private:
 
 std::string asText(const std::vector<char>& chars) { return {chars.begin(), chars.end()}; }
 
-// ---- method 2.0: single groups ---------------------------------------------
+// Every test below runs on every kernel path this CPU has.
+class KernelPathTest : public ::testing::TestWithParam<KernelPath> {
+protected:
+    const MethodKernels& m20 = kernelSet(GetParam()).method20;
+    const MethodKernels& m12 = kernelSet(GetParam()).method12;
+};
 
-std::string encode20(const Bytes& group) {
-    std::string out(16, '\0');
-    encodeGroups20(group.data(), 1, out.data());
-    return out;
+std::string pathName(const ::testing::TestParamInfo<KernelPath>& info) {
+    return std::string(kernelPathName(info.param));
 }
 
-TEST(Kernels20, WorkedExampleAbcWithPad) {
+// The characters of `groups` groups, encoded as one data line.
+std::string encodeGroups(const MethodKernels& m, const std::uint8_t* in, std::size_t groups) {
+    std::string text(m.lineChars(groups, std::max<std::size_t>(groups, 1)), '\0');
+    m.encodeLines(in, groups, std::max<std::size_t>(groups, 1), text.data());
+    return text.substr(0, groups * m.groupChars);
+}
+
+using Kernels20 = KernelPathTest;
+using Kernels12 = KernelPathTest;
+using KernelsFullLines = KernelPathTest;
+
+// ---- method 2.0: single groups ---------------------------------------------
+
+std::string encode20(const MethodKernels& m, const Bytes& group) { return encodeGroups(m, group.data(), 1); }
+
+TEST_P(Kernels20, WorkedExampleAbcWithPad) {
     const Bytes group{0x61, 0x62, 0x63, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
     const std::string expected{66, 47, 59, 33, 34, 68, 33, 81, 54, 117, 37, 42, 99, 37, 57, 91};
-    EXPECT_EQ(encode20(group), expected);
+    EXPECT_EQ(encode20(m20, group), expected);
     Bytes back(13);
-    EXPECT_EQ(decodeGroups20(expected.data(), 1, back.data()), 1u);
+    EXPECT_EQ(m20.decodeGroups(expected.data(), 1, back.data()), 1u);
     EXPECT_EQ(back, group);
 }
 
-TEST(Kernels20, ExtremeGroups) {
-    EXPECT_EQ(encode20(Bytes(13, 0xFF)), std::string("x.x.x.x.x.x.x.x."));
-    EXPECT_EQ(encode20(Bytes(13, 0x00)), std::string(16, '!'));
+TEST_P(Kernels20, ExtremeGroups) {
+    EXPECT_EQ(encode20(m20, Bytes(13, 0xFF)), std::string("x.x.x.x.x.x.x.x."));
+    EXPECT_EQ(encode20(m20, Bytes(13, 0x00)), std::string(16, '!'));
 }
 
 // ---- method 2.0: against the bit model ------------------------------------
 
-TEST(Kernels20, EncodeMatchesBitModelAtEveryOffsetAndCount) {
+TEST_P(Kernels20, EncodeOneLineMatchesBitModelAtEveryOffsetAndCount) {
     const Bytes bytes = randomBytes(13 * kMaxGroups, 2001);
     for (std::size_t offset = 0; offset <= kMaxOffset; ++offset) {
-        for (std::size_t groups = 0; groups <= kMaxGroups; ++groups) {
+        for (std::size_t groups = 1; groups <= kMaxGroups; ++groups) {
             SCOPED_TRACE("offset " + std::to_string(offset) + ", groups " + std::to_string(groups));
             const PlacedInput<std::uint8_t> in(bytes.data(), 13 * groups, offset);
-            GuardedOutput<char> out(16 * groups, offset);
-            encodeGroups20(in.data(), groups, out.data());
-            EXPECT_EQ(asText(out.contents(16 * groups)), ref::encode20(bytes.data(), groups));
+            GuardedOutput<char> out(16 * groups + 2, offset);
+            EXPECT_EQ(m20.encodeLines(in.data(), groups, groups, out.data()), 16 * groups + 2);
+            EXPECT_EQ(asText(out.contents(16 * groups + 2)), ref::encode20(bytes.data(), groups) + "\r\n");
             EXPECT_TRUE(out.fenceIntact());
         }
     }
@@ -133,7 +152,7 @@ std::string randomValidText20(std::size_t groups, std::uint32_t seed) {
     return text;
 }
 
-TEST(Kernels20, StrictAndLenientDecodeMatchBitModelOnValidText) {
+TEST_P(Kernels20, StrictAndLenientDecodeMatchBitModelOnValidText) {
     const std::string text = randomValidText20(kMaxGroups, 2002);
     for (std::size_t offset = 0; offset <= kMaxOffset; ++offset) {
         for (std::size_t groups = 0; groups <= kMaxGroups; ++groups) {
@@ -141,39 +160,38 @@ TEST(Kernels20, StrictAndLenientDecodeMatchBitModelOnValidText) {
             const PlacedInput<char> in(text.data(), 16 * groups, offset);
             const Bytes expected = ref::decode20(text.data(), groups);
             GuardedOutput<std::uint8_t> strict(13 * groups, offset);
-            EXPECT_EQ(decodeGroups20(in.data(), groups, strict.data()), groups);
+            EXPECT_EQ(m20.decodeGroups(in.data(), groups, strict.data()), groups);
             EXPECT_EQ(strict.contents(13 * groups), expected);
             EXPECT_TRUE(strict.fenceIntact());
             GuardedOutput<std::uint8_t> lenient(13 * groups, offset);
-            decodeGroups20Lenient(in.data(), groups, lenient.data());
+            m20.decodeGroupsLenient(in.data(), groups, lenient.data());
             EXPECT_EQ(lenient.contents(13 * groups), expected);
             EXPECT_TRUE(lenient.fenceIntact());
         }
     }
 }
 
-TEST(Kernels20, DecodeInvertsEncode) {
+TEST_P(Kernels20, DecodeInvertsEncode) {
     const Bytes bytes = randomBytes(13 * kMaxGroups, 2003);
-    std::string text(16 * kMaxGroups, '\0');
-    encodeGroups20(bytes.data(), kMaxGroups, text.data());
+    const std::string text = encodeGroups(m20, bytes.data(), kMaxGroups);
     Bytes back(bytes.size());
-    EXPECT_EQ(decodeGroups20(text.data(), kMaxGroups, back.data()), kMaxGroups);
+    EXPECT_EQ(m20.decodeGroups(text.data(), kMaxGroups, back.data()), kMaxGroups);
     EXPECT_EQ(back, bytes);
 }
 
 // A run of valid groups with one fault planted in group `bad`: the strict
 // decoder must name that group and have decoded every group before it.
-void expectRejected20(std::string text, std::size_t groups, std::size_t bad) {
+void expectRejected20(const MethodKernels& m20, std::string text, std::size_t groups, std::size_t bad) {
     const Bytes expected = ref::decode20(text.data(), bad);
     Bytes out(13 * groups);
-    ASSERT_EQ(decodeGroups20(text.data(), groups, out.data()), bad);
+    ASSERT_EQ(m20.decodeGroups(text.data(), groups, out.data()), bad);
     EXPECT_TRUE(std::equal(expected.begin(), expected.end(), out.begin()));
 }
 
 // 9 groups: the first faults fall in a block of 4, the last ones in the tail.
 constexpr std::size_t kFaultGroups = 9;
 
-TEST(Kernels20, EveryCharacterOutsideTheAlphabetIsRejectedAtEveryPosition) {
+TEST_P(Kernels20, EveryCharacterOutsideTheAlphabetIsRejectedAtEveryPosition) {
     const std::string valid = randomValidText20(kFaultGroups, 2004);
     for (const char bad : codesOutside(33, 126)) {
         for (std::size_t group = 0; group < kFaultGroups; ++group) {
@@ -182,13 +200,13 @@ TEST(Kernels20, EveryCharacterOutsideTheAlphabetIsRejectedAtEveryPosition) {
                              ", position " + std::to_string(pos));
                 std::string text = valid;
                 text[16 * group + pos] = bad;
-                expectRejected20(text, kFaultGroups, group);
+                expectRejected20(m20, text, kFaultGroups, group);
             }
         }
     }
 }
 
-TEST(Kernels20, EveryPairAbove8191IsRejectedAndTheLimitsAccepted) {
+TEST_P(Kernels20, EveryPairAbove8191IsRejectedAndTheLimitsAccepted) {
     const std::string valid = randomValidText20(kFaultGroups, 2005);
     for (unsigned v = 8192; v < 94 * 94; ++v) {
         for (const std::size_t group : {std::size_t{0}, std::size_t{3}, std::size_t{4}, kFaultGroups - 1}) {
@@ -197,7 +215,7 @@ TEST(Kernels20, EveryPairAbove8191IsRejectedAndTheLimitsAccepted) {
                 std::string text = valid;
                 text[16 * group + 2 * pair] = static_cast<char>(33 + v / 94);
                 text[16 * group + 2 * pair + 1] = static_cast<char>(33 + v % 94);
-                expectRejected20(text, kFaultGroups, group);
+                expectRejected20(m20, text, kFaultGroups, group);
             }
         }
     }
@@ -206,11 +224,11 @@ TEST(Kernels20, EveryPairAbove8191IsRejectedAndTheLimitsAccepted) {
         std::string text;
         for (int i = 0; i < 8; ++i) text += {static_cast<char>(33 + v / 94), static_cast<char>(33 + v % 94)};
         Bytes out(13);
-        EXPECT_EQ(decodeGroups20(text.data(), 1, out.data()), 1u) << "value " << v;
+        EXPECT_EQ(m20.decodeGroups(text.data(), 1, out.data()), 1u) << "value " << v;
     }
 }
 
-TEST(Kernels20, LenientDecodeFollowsTheFormulaOnAnyCharacter) {
+TEST_P(Kernels20, LenientDecodeFollowsTheFormulaOnAnyCharacter) {
     const Bytes noise = randomBytes(16 * kMaxGroups, 2006);
     const std::string text(noise.begin(), noise.end());
     for (std::size_t offset = 0; offset <= kMaxOffset; ++offset) {
@@ -218,7 +236,7 @@ TEST(Kernels20, LenientDecodeFollowsTheFormulaOnAnyCharacter) {
             SCOPED_TRACE("offset " + std::to_string(offset) + ", groups " + std::to_string(groups));
             const PlacedInput<char> in(text.data(), 16 * groups, offset);
             GuardedOutput<std::uint8_t> out(13 * groups, offset);
-            decodeGroups20Lenient(in.data(), groups, out.data());
+            m20.decodeGroupsLenient(in.data(), groups, out.data());
             EXPECT_EQ(out.contents(13 * groups), ref::decode20(text.data(), groups));
             EXPECT_TRUE(out.fenceIntact());
         }
@@ -230,7 +248,7 @@ TEST(Kernels20, LenientDecodeFollowsTheFormulaOnAnyCharacter) {
             std::string group = valid;
             group[pos] = bad;
             Bytes out(13);
-            decodeGroups20Lenient(group.data(), 1, out.data());
+            m20.decodeGroupsLenient(group.data(), 1, out.data());
             EXPECT_EQ(out, ref::decode20(group.data(), 1)) << "code " << ref::code(bad) << " at " << pos;
         }
     }
@@ -249,29 +267,29 @@ std::string sprinkled(ValidText validText, std::size_t groups, std::uint32_t see
     return text;
 }
 
-TEST(Kernels20, StrictDecodeNamesTheFirstInvalidGroupOfAnyText) {
+TEST_P(Kernels20, StrictDecodeNamesTheFirstInvalidGroupOfAnyText) {
     for (std::uint32_t seed = 0; seed < 400; ++seed) {
         const std::string text = sprinkled(randomValidText20, kMaxGroups, 3000 + seed);
         const std::size_t bad = ref::firstInvalidGroup20(text.data(), kMaxGroups);
         SCOPED_TRACE("seed " + std::to_string(seed));
-        expectRejected20(text, kMaxGroups, bad);
+        expectRejected20(m20, text, kMaxGroups, bad);
     }
 }
 
 // ---- method 2.0: data lines -----------------------------------------------
 
-TEST(Kernels20, EncodeLinesMatchesTheLineLayoutForEveryWidth) {
+TEST_P(Kernels20, EncodeLinesMatchesTheLineLayoutForEveryWidth) {
     const Bytes bytes = randomBytes(13 * kMaxGroups, 2008);
-    for (const int width : {1, 2, 3, 4, 5, 6, 7}) {
+    for (const std::size_t width : {1, 2, 3, 4, 5, 6, 7}) {
         for (std::size_t groups = 0; groups <= kMaxGroups; ++groups) {
             SCOPED_TRACE("width " + std::to_string(width) + ", groups " + std::to_string(groups));
             const Bytes input(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(13 * groups));
-            const std::string expected = ref::lines20(input, static_cast<std::size_t>(width));
-            ASSERT_EQ(lineChars20(groups, width), expected.size());
+            const std::string expected = ref::lines20(input, width);
+            ASSERT_EQ(m20.lineChars(groups, width), expected.size());
             const std::size_t offset = groups % (kMaxOffset + 1);
             const PlacedInput<std::uint8_t> in(input.data(), input.size(), offset);
             GuardedOutput<char> out(expected.size(), offset);
-            EXPECT_EQ(encodeLines20(in.data(), groups, width, out.data()), expected.size());
+            EXPECT_EQ(m20.encodeLines(in.data(), groups, width, out.data()), expected.size());
             EXPECT_EQ(asText(out.contents(expected.size())), expected);
             EXPECT_TRUE(out.fenceIntact());
         }
@@ -280,43 +298,37 @@ TEST(Kernels20, EncodeLinesMatchesTheLineLayoutForEveryWidth) {
 
 // ---- method 1.2: single groups --------------------------------------------
 
-TEST(Kernels12, WorkedExampleAbc) {
+TEST_P(Kernels12, WorkedExampleAbc) {
     const std::uint8_t group[7] = {97, 98, 99, 1, 2, 3, 4};
-    char out[8];
-    encodeGroups12(group, 1, out);
-    EXPECT_EQ(std::string(out, 8), "QymQ))'%");
+    const std::string out = encodeGroups(m12, group, 1);
+    EXPECT_EQ(out, "QymQ))'%");
     std::uint8_t back[7];
-    EXPECT_EQ(decodeGroups12(out, 1, back), 1u);
+    EXPECT_EQ(m12.decodeGroups(out.data(), 1, back), 1u);
     EXPECT_EQ(Bytes(back, back + 7), Bytes(group, group + 7));
 }
 
-TEST(Kernels12, EmptyInputPadGroup) {
+TEST_P(Kernels12, EmptyInputPadGroup) {
     const std::uint8_t group[7] = {1, 2, 3, 4, 5, 6, 7};
-    char out[8];
-    encodeGroups12(group, 1, out);
-    EXPECT_EQ(std::string(out, 8), std::string({33, 97, 97, 81, 65, 53, 45, 40}));
+    EXPECT_EQ(encodeGroups(m12, group, 1), std::string({33, 97, 97, 81, 65, 53, 45, 40}));
 }
 
-TEST(Kernels12, ExtremeGroups) {
-    char out[8];
+TEST_P(Kernels12, ExtremeGroups) {
     const Bytes ones(7, 0xFF), zeros(7, 0x00);
-    encodeGroups12(ones.data(), 1, out);
-    EXPECT_EQ(std::string(out, 8), std::string(8, static_cast<char>(160)));
-    encodeGroups12(zeros.data(), 1, out);
-    EXPECT_EQ(std::string(out, 8), std::string(8, '!'));
+    EXPECT_EQ(encodeGroups(m12, ones.data(), 1), std::string(8, static_cast<char>(160)));
+    EXPECT_EQ(encodeGroups(m12, zeros.data(), 1), std::string(8, '!'));
 }
 
 // ---- method 1.2: against the bit model ------------------------------------
 
-TEST(Kernels12, EncodeMatchesBitModelAtEveryOffsetAndCount) {
+TEST_P(Kernels12, EncodeOneLineMatchesBitModelAtEveryOffsetAndCount) {
     const Bytes bytes = randomBytes(7 * kMaxGroups, 1201);
     for (std::size_t offset = 0; offset <= kMaxOffset; ++offset) {
-        for (std::size_t groups = 0; groups <= kMaxGroups; ++groups) {
+        for (std::size_t groups = 1; groups <= kMaxGroups; ++groups) {
             SCOPED_TRACE("offset " + std::to_string(offset) + ", groups " + std::to_string(groups));
             const PlacedInput<std::uint8_t> in(bytes.data(), 7 * groups, offset);
-            GuardedOutput<char> out(8 * groups, offset);
-            encodeGroups12(in.data(), groups, out.data());
-            EXPECT_EQ(asText(out.contents(8 * groups)), ref::encode12(bytes.data(), groups));
+            GuardedOutput<char> out(8 * groups + 2, offset);
+            EXPECT_EQ(m12.encodeLines(in.data(), groups, groups, out.data()), 8 * groups + 2);
+            EXPECT_EQ(asText(out.contents(8 * groups + 2)), ref::encode12(bytes.data(), groups) + "\r\n");
             EXPECT_TRUE(out.fenceIntact());
         }
     }
@@ -330,7 +342,7 @@ std::string randomValidText12(std::size_t groups, std::uint32_t seed) {
     return text;
 }
 
-TEST(Kernels12, StrictAndLenientDecodeMatchBitModelOnValidText) {
+TEST_P(Kernels12, StrictAndLenientDecodeMatchBitModelOnValidText) {
     const std::string text = randomValidText12(kMaxGroups, 1202);
     for (std::size_t offset = 0; offset <= kMaxOffset; ++offset) {
         for (std::size_t groups = 0; groups <= kMaxGroups; ++groups) {
@@ -338,37 +350,36 @@ TEST(Kernels12, StrictAndLenientDecodeMatchBitModelOnValidText) {
             const PlacedInput<char> in(text.data(), 8 * groups, offset);
             const Bytes expected = ref::decodeValid12(text.data(), groups);
             GuardedOutput<std::uint8_t> strict(7 * groups, offset);
-            EXPECT_EQ(decodeGroups12(in.data(), groups, strict.data()), groups);
+            EXPECT_EQ(m12.decodeGroups(in.data(), groups, strict.data()), groups);
             EXPECT_EQ(strict.contents(7 * groups), expected);
             EXPECT_TRUE(strict.fenceIntact());
             GuardedOutput<std::uint8_t> lenient(7 * groups, offset);
-            decodeGroups12Lenient(in.data(), groups, lenient.data());
+            m12.decodeGroupsLenient(in.data(), groups, lenient.data());
             EXPECT_EQ(lenient.contents(7 * groups), expected);
             EXPECT_TRUE(lenient.fenceIntact());
         }
     }
 }
 
-TEST(Kernels12, DecodeInvertsEncode) {
+TEST_P(Kernels12, DecodeInvertsEncode) {
     const Bytes bytes = randomBytes(7 * kMaxGroups, 1203);
-    std::string text(8 * kMaxGroups, '\0');
-    encodeGroups12(bytes.data(), kMaxGroups, text.data());
+    const std::string text = encodeGroups(m12, bytes.data(), kMaxGroups);
     Bytes back(bytes.size());
-    EXPECT_EQ(decodeGroups12(text.data(), kMaxGroups, back.data()), kMaxGroups);
+    EXPECT_EQ(m12.decodeGroups(text.data(), kMaxGroups, back.data()), kMaxGroups);
     EXPECT_EQ(back, bytes);
 }
 
-void expectRejected12(const std::string& text, std::size_t groups, std::size_t bad) {
+void expectRejected12(const MethodKernels& m12, const std::string& text, std::size_t groups, std::size_t bad) {
     const Bytes expected = ref::decodeValid12(text.data(), bad);
     Bytes out(7 * groups);
-    ASSERT_EQ(decodeGroups12(text.data(), groups, out.data()), bad);
+    ASSERT_EQ(m12.decodeGroups(text.data(), groups, out.data()), bad);
     EXPECT_TRUE(std::equal(expected.begin(), expected.end(), out.begin()));
 }
 
 // 11 groups: a block of a whole line (9) and a tail of 2.
 constexpr std::size_t kFaultGroups12 = 11;
 
-TEST(Kernels12, EveryCharacterOutsideTheAlphabetIsRejectedAtEveryPosition) {
+TEST_P(Kernels12, EveryCharacterOutsideTheAlphabetIsRejectedAtEveryPosition) {
     const std::string valid = randomValidText12(kFaultGroups12, 1204);
     for (const char bad : codesOutside(33, 160)) {
         for (std::size_t group = 0; group < kFaultGroups12; ++group) {
@@ -377,13 +388,13 @@ TEST(Kernels12, EveryCharacterOutsideTheAlphabetIsRejectedAtEveryPosition) {
                              ", position " + std::to_string(pos));
                 std::string text = valid;
                 text[8 * group + pos] = bad;
-                expectRejected12(text, kFaultGroups12, group);
+                expectRejected12(m12, text, kFaultGroups12, group);
             }
         }
     }
 }
 
-TEST(Kernels12, LenientDecodeFollowsTheFormulaOnAnyCharacter) {
+TEST_P(Kernels12, LenientDecodeFollowsTheFormulaOnAnyCharacter) {
     const Bytes noise = randomBytes(8 * kMaxGroups, 1205);
     const std::string text(noise.begin(), noise.end());
     for (std::size_t offset = 0; offset <= kMaxOffset; ++offset) {
@@ -391,7 +402,7 @@ TEST(Kernels12, LenientDecodeFollowsTheFormulaOnAnyCharacter) {
             SCOPED_TRACE("offset " + std::to_string(offset) + ", groups " + std::to_string(groups));
             const PlacedInput<char> in(text.data(), 8 * groups, offset);
             GuardedOutput<std::uint8_t> out(7 * groups, offset);
-            decodeGroups12Lenient(in.data(), groups, out.data());
+            m12.decodeGroupsLenient(in.data(), groups, out.data());
             EXPECT_EQ(out.contents(7 * groups), ref::decodeLenient12(text.data(), groups));
             EXPECT_TRUE(out.fenceIntact());
         }
@@ -402,31 +413,31 @@ TEST(Kernels12, LenientDecodeFollowsTheFormulaOnAnyCharacter) {
             std::string group = valid;
             group[pos] = bad;
             Bytes out(7);
-            decodeGroups12Lenient(group.data(), 1, out.data());
+            m12.decodeGroupsLenient(group.data(), 1, out.data());
             EXPECT_EQ(out, ref::decodeLenient12(group.data(), 1)) << "code " << ref::code(bad) << " at " << pos;
         }
     }
 }
 
-TEST(Kernels12, StrictDecodeNamesTheFirstInvalidGroupOfAnyText) {
+TEST_P(Kernels12, StrictDecodeNamesTheFirstInvalidGroupOfAnyText) {
     for (std::uint32_t seed = 0; seed < 400; ++seed) {
         const std::string text = sprinkled(randomValidText12, kMaxGroups, 5000 + seed);
         SCOPED_TRACE("seed " + std::to_string(seed));
-        expectRejected12(text, kMaxGroups, ref::firstInvalidGroup12(text.data(), kMaxGroups));
+        expectRejected12(m12, text, kMaxGroups, ref::firstInvalidGroup12(text.data(), kMaxGroups));
     }
 }
 
-TEST(Kernels12, EncodeLinesMatchesTheLineLayout) {
+TEST_P(Kernels12, EncodeLinesMatchesTheLineLayout) {
     const Bytes bytes = randomBytes(7 * kMaxGroups, 1207);
     for (std::size_t groups = 0; groups <= kMaxGroups; ++groups) {
         SCOPED_TRACE("groups " + std::to_string(groups));
         const Bytes input(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(7 * groups));
         const std::string expected = ref::lines12(input);
-        ASSERT_EQ(lineChars12(groups), expected.size());
+        ASSERT_EQ(m12.lineChars(groups, kGroupsPerLine12), expected.size());
         const std::size_t offset = groups % (kMaxOffset + 1);
         const PlacedInput<std::uint8_t> in(input.data(), input.size(), offset);
         GuardedOutput<char> out(expected.size(), offset);
-        EXPECT_EQ(encodeLines12(in.data(), groups, out.data()), expected.size());
+        EXPECT_EQ(m12.encodeLines(in.data(), groups, kGroupsPerLine12, out.data()), expected.size());
         EXPECT_EQ(asText(out.contents(expected.size())), expected);
         EXPECT_TRUE(out.fenceIntact());
     }
@@ -443,19 +454,19 @@ struct LineShape {
     char foreign;  // a character outside the alphabet
 };
 
-std::vector<LineShape> lineShapes() {
+std::vector<LineShape> lineShapes(const KernelSet& kernels) {
     std::vector<LineShape> shapes;
-    for (const int width : {1, 2, 3, 4, 5, 7}) {
-        shapes.push_back({"2.0 width " + std::to_string(width), 13 * static_cast<std::size_t>(width),
+    for (const std::size_t width : {1, 2, 3, 4, 5, 7}) {
+        shapes.push_back({"2.0 width " + std::to_string(width), 13 * width,
                           [](const Bytes& b) { return ref::encode20(b.data(), b.size() / 13); },
-                          [width](const char* in, std::size_t len, std::size_t maxLines, std::uint8_t* out) {
-                              return decodeFullLines20(in, len, width, maxLines, out);
+                          [&kernels, width](const char* in, std::size_t len, std::size_t maxLines, std::uint8_t* out) {
+                              return kernels.method20.decodeFullLines(in, len, width, maxLines, out);
                           },
                           '\x7f'});
     }
     shapes.push_back({"1.2", 63, [](const Bytes& b) { return ref::encode12(b.data(), b.size() / 7); },
-                      [](const char* in, std::size_t len, std::size_t maxLines, std::uint8_t* out) {
-                          return decodeFullLines12(in, len, maxLines, out);
+                      [&kernels](const char* in, std::size_t len, std::size_t maxLines, std::uint8_t* out) {
+                          return kernels.method12.decodeFullLines(in, len, kGroupsPerLine12, maxLines, out);
                       },
                       '\xa1'});
     return shapes;
@@ -538,8 +549,8 @@ BuiltText buildText(const LineShape& shape, const StopCase& c) {
     return built;
 }
 
-TEST(KernelsFullLines, StopExactlyBeforeTheFirstLineTheFastPathCannotTake) {
-    for (const LineShape& shape : lineShapes()) {
+TEST_P(KernelsFullLines, StopExactlyBeforeTheFirstLineTheFastPathCannotTake) {
+    for (const LineShape& shape : lineShapes(kernelSet(GetParam()))) {
         for (const StopCase& c : kStopCases) {
             SCOPED_TRACE(shape.name + ": " + c.name);
             const BuiltText built = buildText(shape, c);
@@ -561,8 +572,8 @@ TEST(KernelsFullLines, StopExactlyBeforeTheFirstLineTheFastPathCannotTake) {
     }
 }
 
-TEST(KernelsFullLines, EmptyAndTinyBuffersDecodeNothing) {
-    for (const LineShape& shape : lineShapes()) {
+TEST_P(KernelsFullLines, EmptyAndTinyBuffersDecodeNothing) {
+    for (const LineShape& shape : lineShapes(kernelSet(GetParam()))) {
         SCOPED_TRACE(shape.name);
         Bytes out(shape.lineBytes);
         const std::string texts[] = {"", "\n", "\r\n", "!"};
@@ -574,15 +585,18 @@ TEST(KernelsFullLines, EmptyAndTinyBuffersDecodeNothing) {
     }
 }
 
-TEST(KernelsFullLines, NonPositiveWidthDecodesNothing) {
+TEST_P(KernelsFullLines, WidthZeroDecodesNothing) {
     const std::string text = ref::lines20(randomBytes(52, 9), 4);
     Bytes out(52);
-    for (const int width : {0, -1}) {
-        const LinesDecoded done = decodeFullLines20(text.data(), text.size(), width, kNoLimit, out.data());
-        EXPECT_EQ(done.lines, 0u);
-        EXPECT_EQ(done.consumed, 0u);
-    }
+    const LinesDecoded done = m20.decodeFullLines(text.data(), text.size(), 0, kNoLimit, out.data());
+    EXPECT_EQ(done.lines, 0u);
+    EXPECT_EQ(done.consumed, 0u);
 }
+
+const auto kPaths = ::testing::ValuesIn(supportedKernelPaths().begin(), supportedKernelPaths().end());
+INSTANTIATE_TEST_SUITE_P(Paths, Kernels20, kPaths, pathName);
+INSTANTIATE_TEST_SUITE_P(Paths, Kernels12, kPaths, pathName);
+INSTANTIATE_TEST_SUITE_P(Paths, KernelsFullLines, kPaths, pathName);
 
 }  // namespace
 }  // namespace tarvinel::detail

@@ -1,8 +1,9 @@
-#include "kernels.hpp"
-#include "kernels_swar.hpp"
-#include "kernels_text.hpp"
+#include "../alphabet.hpp"
+#include "../line_end.hpp"
+#include "scalar_kernels.hpp"
+#include "swar.hpp"
 
-namespace tarvinel::detail {
+namespace tarvinel::detail::scalar {
 namespace {
 
 using swar::everyByte;
@@ -113,21 +114,21 @@ void decodeGroups12Lenient(const char* in, std::size_t groups, std::uint8_t* out
     }
 }
 
-std::size_t lineChars12(std::size_t groups) noexcept {
-    const std::size_t lines = (groups + kGroupsPerLine12 - 1) / kGroupsPerLine12;
-    return groups * kGroupChars12 + lines * 2;
-}
-
-std::size_t encodeLines12(const std::uint8_t* in, std::size_t groups, char* out) noexcept {
+std::size_t encodeLines12(const std::uint8_t* in, std::size_t groups, std::size_t lineGroups, char* out) noexcept {
+    if (lineGroups == 0) return 0;
     char* const start = out;
     // While more groups follow the line, each of its groups may read 8 bytes.
-    while (groups > kGroupsPerLine12) {
+    while (groups > lineGroups) {
+        if (lineGroups == kGroupsPerLine12) {
 #pragma GCC unroll 9
-        for (std::size_t g = 0; g < kGroupsPerLine12; ++g) encodeInnerGroup12(in + 7 * g, out + 8 * g);
-        storeLineEnd(out + 72);
-        in += 63;
-        out += 74;
-        groups -= kGroupsPerLine12;
+            for (std::size_t g = 0; g < kGroupsPerLine12; ++g) encodeInnerGroup12(in + 7 * g, out + 8 * g);
+        } else {
+            for (std::size_t g = 0; g < lineGroups; ++g) encodeInnerGroup12(in + 7 * g, out + 8 * g);
+        }
+        storeLineEnd(out + 8 * lineGroups);
+        in += 7 * lineGroups;
+        out += 8 * lineGroups + 2;
+        groups -= lineGroups;
     }
     if (groups > 0) {
         encodeGroups12(in, groups, out);
@@ -138,19 +139,30 @@ std::size_t encodeLines12(const std::uint8_t* in, std::size_t groups, char* out)
     return static_cast<std::size_t>(out - start);
 }
 
-LinesDecoded decodeFullLines12(const char* in, std::size_t len, std::size_t maxLines,
+LinesDecoded decodeFullLines12(const char* in, std::size_t len, std::size_t lineGroups, std::size_t maxLines,
                                std::uint8_t* out) noexcept {
-    constexpr std::size_t kLineChars = kGroupChars12 * kGroupsPerLine12;
+    if (lineGroups == 0) return {0, 0};
+    const std::size_t lineChars = kGroupChars12 * lineGroups;
     const char* const end = in + len;
     std::size_t pos = 0, lines = 0;
-    while (lines < maxLines && kLineChars < len - pos) {
-        const std::size_t lineEnd = lineEndAt(in + pos + kLineChars, end);
-        if (lineEnd == 0 || !decodeBlock12<kGroupsPerLine12>(in + pos, out)) break;
-        out += kGroupBytes12 * kGroupsPerLine12;
-        pos += kLineChars + lineEnd;
+    while (lines < maxLines && lineChars < len - pos) {
+        const std::size_t lineEnd = lineEndAt(in + pos + lineChars, end);
+        if (lineEnd == 0) break;
+        const bool valid = lineGroups == kGroupsPerLine12 ? decodeBlock12<kGroupsPerLine12>(in + pos, out)
+                                                          : decodeGroups12(in + pos, lineGroups, out) == lineGroups;
+        if (!valid) break;
+        out += kGroupBytes12 * lineGroups;
+        pos += lineChars + lineEnd;
         ++lines;
     }
     return {pos, lines};
 }
 
-}  // namespace tarvinel::detail
+std::size_t firstBadColumn12(const char* group) noexcept {
+    const auto* s = reinterpret_cast<const unsigned char*>(group);
+    for (std::size_t i = 0; i < kGroupChars12; ++i)
+        if (!inAlphabet12(s[i])) return i;
+    return 0;
+}
+
+}  // namespace tarvinel::detail::scalar

@@ -1,11 +1,12 @@
 #include <array>
 #include <cstring>
 
-#include "kernels.hpp"
-#include "kernels_swar.hpp"
-#include "kernels_text.hpp"
+#include "../alphabet.hpp"
+#include "../line_end.hpp"
+#include "scalar_kernels.hpp"
+#include "swar.hpp"
 
-namespace tarvinel::detail {
+namespace tarvinel::detail::scalar {
 namespace {
 
 using swar::everyByte;
@@ -58,7 +59,7 @@ char* encodeWholeLines20(const std::uint8_t* in, std::size_t lines, char* out) n
     return out;
 }
 
-char* encodeWholeLines20(const std::uint8_t* in, std::size_t lines, int width, char* out) noexcept {
+char* encodeWholeLines20(const std::uint8_t* in, std::size_t lines, std::size_t width, char* out) noexcept {
     switch (width) {
         case 1: return encodeWholeLines20<1>(in, lines, out);
         case 2: return encodeWholeLines20<2>(in, lines, out);
@@ -67,12 +68,11 @@ char* encodeWholeLines20(const std::uint8_t* in, std::size_t lines, int width, c
         case 5: return encodeWholeLines20<5>(in, lines, out);
         default: break;
     }
-    const std::size_t groups = static_cast<std::size_t>(width);
     for (std::size_t line = 0; line < lines; ++line) {
-        encodeGroups20(in, groups, out);
-        storeLineEnd(out + 16 * groups);
-        in += 13 * groups;
-        out += 16 * groups + 2;
+        encodeGroups20(in, width, out);
+        storeLineEnd(out + 16 * width);
+        in += 13 * width;
+        out += 16 * width + 2;
     }
     return out;
 }
@@ -220,15 +220,9 @@ void decodeGroups20Lenient(const char* in, std::size_t groups, std::uint8_t* out
     }
 }
 
-std::size_t lineChars20(std::size_t groups, int width) noexcept {
-    if (width < 1) return 0;
-    const std::size_t lines = (groups + width - 1) / width;
-    return groups * 16 + lines * 2;
-}
-
-std::size_t encodeLines20(const std::uint8_t* in, std::size_t groups, int width, char* out) noexcept {
+std::size_t encodeLines20(const std::uint8_t* in, std::size_t groups, std::size_t width, char* out) noexcept {
     if (width < 1 || groups == 0) return 0;
-    const std::size_t perLine = static_cast<std::size_t>(width);
+    const std::size_t perLine = width;
     const std::size_t wholeLines = groups / perLine;
     char* const start = out;
     out = encodeWholeLines20(in, wholeLines, width, out);
@@ -242,7 +236,7 @@ std::size_t encodeLines20(const std::uint8_t* in, std::size_t groups, int width,
     return static_cast<std::size_t>(out - start);
 }
 
-LinesDecoded decodeFullLines20(const char* in, std::size_t len, int width, std::size_t maxLines,
+LinesDecoded decodeFullLines20(const char* in, std::size_t len, std::size_t width, std::size_t maxLines,
                                std::uint8_t* out) noexcept {
     switch (width) {
         case 1: return decodeWholeLines20<1>(in, len, maxLines, out);
@@ -253,7 +247,17 @@ LinesDecoded decodeFullLines20(const char* in, std::size_t len, int width, std::
         default: break;
     }
     if (width < 1) return {0, 0};
-    return decodeWideLines20(in, len, static_cast<std::size_t>(width), maxLines, out);
+    return decodeWideLines20(in, len, width, maxLines, out);
 }
 
-}  // namespace tarvinel::detail
+std::size_t firstBadColumn20(const char* group) noexcept {
+    const auto* s = reinterpret_cast<const unsigned char*>(group);
+    for (std::size_t i = 0; i < kGroupChars20; i += 2) {
+        if (!inAlphabet20(s[i])) return i;
+        if (!inAlphabet20(s[i + 1])) return i + 1;
+        if (!validPair20(s[i], s[i + 1])) return i;
+    }
+    return 0;
+}
+
+}  // namespace tarvinel::detail::scalar
