@@ -15,6 +15,9 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVINEL_WERROR
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
 
+echo "== installed desktop integration and Debian package =="
+bash build/packaging/desktop_checks.sh
+
 if [ "${TARVINEL_SKIP_SANITIZE:-0}" != 1 ]; then
   echo "== build and test (AddressSanitizer + UndefinedBehaviorSanitizer) =="
   cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVINEL_SANITIZE=ON \
