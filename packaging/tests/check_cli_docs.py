@@ -112,6 +112,10 @@ def main():
             "bash completion": complete(args.completion, command, "-"),
         })
     print(f"{failures} disagreement(s)")
+    if failures:
+        print("A new or renamed option or command goes into the manual page source "
+              "(packaging/man/tarvinel-cli.1.scd.in) and the bash completion "
+              "(packaging/completion/tarvinel-cli.bash) as well.")
     return 1 if failures else 0
 
 
