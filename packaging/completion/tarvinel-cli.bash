@@ -1,5 +1,12 @@
 # bash completion for tarvinel-cli                         -*- shell-script -*-
 
+# What tarvinel-cli understands. The zsh completion runs this file and the
+# fish completion is made from these functions, so they are the one place
+# that names the commands, the options and their values.
+_tarvinel_cli_commands() {
+    echo "encode decode info"
+}
+
 # Options of each command; the program's own are understood everywhere.
 _tarvinel_cli_options() {
     case $1 in
@@ -23,6 +30,14 @@ _tarvinel_cli_complete_value() {
         -m | --method) COMPREPLY=($(compgen -W "2.0 1.2" -- "$cur")) ;;
         -w | --width) COMPREPLY=($(compgen -W "1 2 3 4 5" -- "$cur")) ;;
         *) COMPREPLY=() ;;  # a free value: a name or a byte count
+    esac
+}
+
+# What the first file name of a command is: "text" (a .trv) or "any" file.
+_tarvinel_cli_input_kind() {
+    case $1 in
+        decode | info) echo text ;;
+        *) echo any ;;
     esac
 }
 
@@ -78,16 +93,15 @@ _tarvinel_cli() {
         return
     fi
     case $command in
-        "") COMPREPLY=($(compgen -W "encode decode info" -- "$cur")) ;;
-        encode) ((files < 2)) && _tarvinel_cli_complete_file any "$cur" ;;
-        decode)
+        "") COMPREPLY=($(compgen -W "$(_tarvinel_cli_commands)" -- "$cur")) ;;
+        info) ((files == 0)) && _tarvinel_cli_complete_file text "$cur" ;;
+        *)
             if ((files == 0)); then
-                _tarvinel_cli_complete_file text "$cur"
+                _tarvinel_cli_complete_file "$(_tarvinel_cli_input_kind "$command")" "$cur"
             elif ((files == 1)); then
                 _tarvinel_cli_complete_file any "$cur"
             fi
             ;;
-        info) ((files == 0)) && _tarvinel_cli_complete_file text "$cur" ;;
     esac
 }
 complete -F _tarvinel_cli tarvinel-cli

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""Checks that tarvinel-cli's --help, its manual page source and its bash
-completion name the same commands and the same options, so none of the three
+"""Checks that tarvinel-cli's --help, its manual page source and its bash,
+zsh and fish completions name the same commands and the same options, so none of the three
 can drift from the program. Names are compared, never wording or layout."""
 
 import argparse
@@ -55,15 +55,65 @@ def man_sections(source):
     return sections
 
 
-def complete(completion, *words):
+def run_shell(command, script, *arguments):
+    result = subprocess.run([*command, script, *arguments], capture_output=True, text=True,
+                            check=False)
+    if result.returncode != 0:
+        sys.exit(f"{command[0]} failed on {' '.join(arguments)}: {result.stderr}")
+    return {word for word in result.stdout.splitlines() if word}
+
+
+def complete_bash(share, *words):
     """What the bash completion offers for the last word of the line."""
     script = (
         'source "$1"; shift; COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1)); '
-        'COMPREPLY=(); _tarvinel_cli; printf "%s\\n" "${COMPREPLY[@]}"'
+        'COMPREPLY=(); _tarvinel_cli; printf "%s\n" "${COMPREPLY[@]}"'
     )
-    result = subprocess.run(["bash", "-c", script, "bash", completion, "tarvinel-cli", *words],
-                            capture_output=True, text=True, check=True)
-    return {word for word in result.stdout.splitlines() if word}
+    return run_shell(["bash", "-c"], script, "bash",
+                     f"{share}/bash-completion/completions/tarvinel-cli", "tarvinel-cli", *words)
+
+
+def complete_zsh(share, *words):
+    """What the zsh completion hands to compadd, the completion system's own
+    builtins replaced by stubs that print, so no terminal is needed."""
+    script = r"""
+        fpath=("$1/zsh/vendor-completions" $fpath); shift
+        zmodload zsh/parameter
+        autoload -Uz _tarvinel-cli
+        compdef() { : }
+        compadd() {
+            while (($#)); do
+                case $1 in
+                    -a) print -rl -- ${(P)2}; return ;;
+                    -) shift; print -rl -- "$@"; return ;;
+                esac
+                shift
+            done
+        }
+        compset() { return 1 }
+        words=("$@"); CURRENT=$#
+        _tarvinel-cli
+    """
+    # zsh leaves the filtering by the typed prefix to compadd.
+    prefix = words[-1]
+    offered = run_shell(["zsh", "-f", "-c"], script, "zsh", share, "tarvinel-cli", *words)
+    return {word for word in offered if word.startswith(prefix)}
+
+
+def complete_fish(share, *words):
+    line = " ".join(["tarvinel-cli", *words])
+    script = 'source $argv[1]; complete -C $argv[2]'
+    offered = run_shell(["fish", "-c"], script,
+                        f"{share}/fish/vendor_completions.d/tarvinel-cli.fish", line)
+    return {word.split("\t")[0] for word in offered}
+
+
+COMPLETERS = {"bash": complete_bash, "zsh": complete_zsh, "fish": complete_fish}
+
+
+def completions(share, *words):
+    """source -> what each shell's completion offers for the line."""
+    return {f"{shell} completion": complete(share, *words) for shell, complete in COMPLETERS.items()}
 
 
 def compare(what, named):
@@ -87,7 +137,8 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--cli", required=True)
     parser.add_argument("--man", required=True, help="the page's scdoc source")
-    parser.add_argument("--completion", required=True, help="the bash completion script")
+    parser.add_argument("--completion-share", required=True,
+                        help="a folder laid out as share/ holding the completions")
     args = parser.parse_args()
 
     top_help = run_help(args.cli)
@@ -97,25 +148,25 @@ def main():
     failures = compare("commands", {
         "--help": commands,
         "manual page": set(man) - {""},
-        "bash completion": complete(args.completion, ""),
+        **completions(args.completion_share, ""),
     })
     global_options = help_options(top_help)
     failures += compare("program options", {
         "--help": global_options,
         "manual page": man.get("", set()),
-        "bash completion": complete(args.completion, "-"),
+        **completions(args.completion_share, "-"),
     })
     for command in sorted(commands):
         failures += compare(f"{command} options", {
             "--help": help_options(run_help(args.cli, command)) | global_options,
             "manual page": man.get(command, set()) | man.get("", set()),
-            "bash completion": complete(args.completion, command, "-"),
+            **completions(args.completion_share, command, "-"),
         })
     print(f"{failures} disagreement(s)")
     if failures:
         print("A new or renamed option or command goes into the manual page source "
               "(packaging/man/tarvinel-cli.1.scd.in) and the bash completion "
-              "(packaging/completion/tarvinel-cli.bash) as well.")
+              "(packaging/completion/tarvinel-cli.bash, which zsh and fish follow) as well.")
     return 1 if failures else 0
 
 
