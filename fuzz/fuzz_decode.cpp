@@ -87,7 +87,7 @@ std::string decode(const MemFile& text, const Run& run, std::size_t lineCount, b
             FUZZ_REQUIRE(std::string(e.what()).starts_with("Line " + std::to_string(e.line()) + ": "),
                          "message does not name its line");
     } catch (const EInOutError& e) {
-        FUZZ_REQUIRE(run.options.mode == DecodeMode::Lenient && e.code() == 100,
+        FUZZ_REQUIRE(run.options.mode == DecodeMode::Lenient && e.code() == ErrorCode::ReadBeyondEnd,
                      std::string("unexpected I/O error: ") + e.what());
     } catch (const ERangeError&) {
         FUZZ_REQUIRE(run.options.byteCount < 0, "range error for a byte count of 0 or more");

@@ -101,8 +101,8 @@ TEST(DiskFullCodecTest, EncoderUnderFileSizeLimitThrowsDiskFullAndLeavesNothing)
             try {
                 Codificar20(folder / "data.bin", folder / "data.trv", 4);
             } catch (const EInOutError& e) {
-                std::fprintf(stderr, "%d %s", e.code(), e.what());
-                return e.code() == 101 ? 0 : 1;
+                std::fprintf(stderr, "%d %s", static_cast<int>(e.code()), e.what());
+                return e.code() == ErrorCode::DiskFull ? 0 : 1;
             }
             return 2;
         },

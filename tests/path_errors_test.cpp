@@ -123,7 +123,7 @@ TEST_P(PathErrorTest, CodecRoutineThrowsItsCodeAndChangesNothing) {
                 if (c.run == Run::Encode) Codificar20(c.input, c.output, 4);
                 else Decodificar20(c.input, c.output, 4, 21);
             } catch (const EInOutError& e) {
-                std::fprintf(stderr, "%d %s", e.code(), e.what());
+                std::fprintf(stderr, "%d %s", static_cast<int>(e.code()), e.what());
                 return 0;
             }
             return 1;

@@ -92,7 +92,7 @@ int DecodeCommand::run(const Console& console) const {
             decodeFile(input.path(), destination, options, &bar);
         } catch (const EInOutError& error) {
             // The file appeared while the text was being decoded.
-            if (error.code() == kOutputExistsCode && !destination.mayReplace) throw outputExists(output);
+            if (error.code() == ErrorCode::OutputExists && !destination.mayReplace) throw outputExists(output);
             throw;
         }
     });

@@ -65,7 +65,7 @@ AtomicOutput::AtomicOutput(const Destination& destination) {
         return;
     }
     path_ = destination.path;
-    if (path_.empty()) throw EInOutError(3, path_);
+    if (path_.empty()) throw EInOutError(ErrorCode::InvalidFilename, path_, ENOENT);
     if (destination.mayReplace) {
         openTarget(path_);
     } else {
@@ -77,7 +77,7 @@ void AtomicOutput::openNewTarget(const std::string& path) {
     // The name itself is the target: a link there, even a dangling one, is
     // something that must not be replaced.
     struct stat st {};
-    if (::lstat(path.c_str(), &st) == 0) throw EInOutError(kOutputExistsCode, path);
+    if (::lstat(path.c_str(), &st) == 0) throw EInOutError(ErrorCode::OutputExists, path, EEXIST);
     if (errno != ENOENT) throwOsError(errno, path);
     target_ = path;
     mayReplace_ = false;
@@ -88,7 +88,7 @@ void AtomicOutput::openTarget(const std::string& path) {
     struct stat st {};
     const bool exists = resolveTarget(path, target_, st);
     if (exists) {
-        if (S_ISDIR(st.st_mode)) throw EInOutError(5, path);
+        if (S_ISDIR(st.st_mode)) throw EInOutError(ErrorCode::AccessDenied, path, EISDIR);
         if (!S_ISREG(st.st_mode)) {
             // A device or a pipe (/dev/null, a FIFO) cannot be replaced by a
             // rename; it is written straight.
@@ -99,7 +99,9 @@ void AtomicOutput::openTarget(const std::string& path) {
         }
         // The mode bits are checked as well as access(): a privileged user
         // passes access() even for a file nobody may write.
-        if ((st.st_mode & 0222) == 0 || ::access(target_.c_str(), W_OK) != 0) throw EInOutError(5, path);
+        if ((st.st_mode & 0222) == 0 || ::access(target_.c_str(), W_OK) != 0) {
+            throw EInOutError(ErrorCode::AccessDenied, path, EACCES);
+        }
         replacing_ = true;
         // Permission bits only: new content must not inherit set-user-ID,
         // set-group-ID or sticky bits.
@@ -124,7 +126,8 @@ void AtomicOutput::createTemporary() {
             return;
         }
         // A missing folder is judged on the folder really written to.
-        if (errno != EEXIST || attempt == 100) throw EInOutError(ioCodeFor(errno, target_), path_);
+        const int err = errno;
+        if (err != EEXIST || attempt == 100) throw EInOutError(ioCodeFor(err, target_), path_, err);
     }
 }
 
@@ -190,7 +193,7 @@ void AtomicOutput::renameWithoutReplacing() {
         if (result == 0) ::unlink(temp_.c_str());
     }
     if (result == 0) return;
-    if (errno == EEXIST) throw EInOutError(kOutputExistsCode, path_);
+    if (errno == EEXIST) throw EInOutError(ErrorCode::OutputExists, path_, EEXIST);
     throwOsError(errno, path_);
 }
 

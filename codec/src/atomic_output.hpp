@@ -17,9 +17,10 @@ namespace tarvinel::detail {
 
 class AtomicOutput {
 public:
-    // Checks the target and creates the temporary file. EInOutError 5 for a
-    // folder or a file that may not be written, 3 for a missing folder,
-    // kOutputExistsCode for a taken path that may not be replaced.
+    // Checks the target and creates the temporary file. EInOutError
+    // AccessDenied for a folder or a file that may not be written,
+    // InvalidFilename for a missing folder, OutputExists for a taken path that
+    // may not be replaced.
     explicit AtomicOutput(const Destination& destination);
     ~AtomicOutput();
     AtomicOutput(const AtomicOutput&) = delete;

@@ -39,7 +39,7 @@ LineShape shapeFor(const DecodeOptions& options) {
     const auto width = static_cast<std::int64_t>(options.width);
     if (width < 0 || (strict && (width < static_cast<std::int64_t>(kernels.minLineGroups) ||
                                  width > static_cast<std::int64_t>(kernels.maxLineGroups))))
-        throw EDataError("Invalid width " + std::to_string(options.width));
+        throw EDataError(ErrorCode::InvalidWidth, "Invalid width " + std::to_string(options.width));
     return {kernels, static_cast<std::size_t>(options.width)};
 }
 
@@ -294,7 +294,7 @@ void decodeFileInBlocks(const std::string& input, const Destination& output, con
     InputFile in(input);
     LineReader reader(in, readBlock);
     const auto header = findHeader(reader);
-    if (!header) throw EDataError("No envelope found");
+    if (!header) throw EDataError(ErrorCode::NoEnvelope, "No envelope found");
 
     AtomicOutput out(output);
     const std::int64_t byteCount = options.byteCount;

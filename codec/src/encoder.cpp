@@ -19,7 +19,7 @@ namespace {
 std::size_t lineGroupsFor(const MethodKernels& kernels, const EncodeOptions& options) {
     if (kernels.minLineGroups == kernels.maxLineGroups) return kernels.minLineGroups;
     if (options.width < static_cast<std::int32_t>(kernels.minLineGroups))
-        throw EDataError("Invalid width " + std::to_string(options.width));
+        throw EDataError(ErrorCode::InvalidWidth, "Invalid width " + std::to_string(options.width));
     return std::min(static_cast<std::size_t>(options.width), kernels.maxLineGroups);
 }
 
@@ -39,7 +39,7 @@ void encodeFileInBlocks(const std::string& input, const Destination& output, con
     const std::size_t lineGroups = lineGroupsFor(kernels, options);
     ProgressReporter progress(sink);
     InputFile in(input);
-    if (!in.isRegular()) throw EDataError("Not a regular file");
+    if (!in.isRegular()) throw EDataError(ErrorCode::NotRegularFile, "Not a regular file");
     const std::int32_t size = in.byteCount();
     progress.setMaxValue(size);
 

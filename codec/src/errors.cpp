@@ -4,21 +4,25 @@
 
 namespace tarvinel {
 
-std::string EInOutError::messageFor(int code) {
+Error::Error(ErrorCode code, const std::string& message, std::string path, int systemError)
+    : std::runtime_error(message), code_(code), path_(std::move(path)), systemError_(systemError) {}
+
+std::string EInOutError::messageFor(ErrorCode code) {
     switch (code) {
-        case 2: return "File not found";
-        case 3: return "Invalid filename";
-        case 4: return "Too many open files";
-        case 5: return "File access denied";
-        case 100: return "Read beyond end of file";
-        case 101: return "Disk full";
-        case 106: return "Invalid numeric input";
-        default: return std::string("I/O error ").append(std::to_string(code));
+        case ErrorCode::FileNotFound: return "File not found";
+        case ErrorCode::InvalidFilename: return "Invalid filename";
+        case ErrorCode::TooManyOpenFiles: return "Too many open files";
+        case ErrorCode::AccessDenied: return "File access denied";
+        case ErrorCode::ReadBeyondEnd: return "Read beyond end of file";
+        case ErrorCode::DiskFull: return "Disk full";
+        case ErrorCode::InvalidNumericInput: return "Invalid numeric input";
+        default:
+            return std::string("I/O error ").append(std::to_string(static_cast<std::int32_t>(code)));
     }
 }
 
-EInOutError::EInOutError(int code, std::string path)
-    : std::runtime_error(messageFor(code)), code_(code), path_(std::move(path)) {}
+EInOutError::EInOutError(ErrorCode code, std::string path, int systemError)
+    : Error(code, messageFor(code), std::move(path), systemError) {}
 
 namespace {
 
@@ -31,14 +35,6 @@ std::string quotedNotAnInteger(std::string_view text) {
     return message;
 }
 
-}  // namespace
-
-EConvertError::EConvertError(std::string_view text) : std::runtime_error(quotedNotAnInteger(text)) {}
-
-ERangeError::ERangeError() : std::runtime_error("Value must be between 1 and 2147483647") {}
-
-namespace {
-
 std::string withLinePrefix(const std::string& message, std::int64_t line) {
     if (line <= 0) return message;
     return std::string("Line ").append(std::to_string(line)).append(": ").append(message);
@@ -46,9 +42,18 @@ std::string withLinePrefix(const std::string& message, std::int64_t line) {
 
 }  // namespace
 
-EDataError::EDataError(const std::string& message, std::int64_t line)
-    : std::runtime_error(withLinePrefix(message, line)), line_(line) {}
+EConvertError::EConvertError(std::string_view text)
+    : Error(ErrorCode::NotAnInteger, quotedNotAnInteger(text)) {}
 
-ECancelled::ECancelled() : std::runtime_error("Cancelled") {}
+ERangeError::ERangeError()
+    : Error(ErrorCode::OutOfRange, "Value must be between 1 and 2147483647") {}
+
+EDataError::EDataError(const std::string& message, std::int64_t line)
+    : EDataError(ErrorCode::DamagedText, message, line) {}
+
+EDataError::EDataError(ErrorCode code, const std::string& message, std::int64_t line)
+    : Error(code, withLinePrefix(message, line)), line_(line) {}
+
+ECancelled::ECancelled() : Error(ErrorCode::Cancelled, "Cancelled") {}
 
 }  // namespace tarvinel

@@ -23,7 +23,7 @@ InputFile::InputFile(std::string path) : path_(std::move(path)) {
     }
     if (S_ISDIR(st.st_mode)) {
         ::close(fd_);
-        throw EInOutError(5, path_);
+        throw EInOutError(ErrorCode::AccessDenied, path_, EISDIR);
     }
     regular_ = S_ISREG(st.st_mode);
     size_ = st.st_size;
@@ -35,7 +35,7 @@ InputFile::~InputFile() {
 }
 
 std::int32_t InputFile::byteCount() const {
-    if (size_ > std::numeric_limits<std::int32_t>::max()) throw EDataError("File too large");
+    if (size_ > std::numeric_limits<std::int32_t>::max()) throw EDataError(ErrorCode::FileTooLarge, "File too large");
     return static_cast<std::int32_t>(size_);
 }
 

@@ -17,30 +17,31 @@ bool folderExists(const std::string& path) {
 
 }  // namespace
 
-int ioCodeFor(int err, const std::string& path) {
+ErrorCode ioCodeFor(int err, const std::string& path) {
     switch (err) {
-        case ENOENT: return folderExists(path) ? 2 : 3;
+        case ENOENT: return folderExists(path) ? ErrorCode::FileNotFound : ErrorCode::InvalidFilename;
         case ENOTDIR:
-        case ENAMETOOLONG: return 3;
+        case ENAMETOOLONG: return ErrorCode::InvalidFilename;
         case EMFILE:
-        case ENFILE: return 4;
+        case ENFILE: return ErrorCode::TooManyOpenFiles;
         case EACCES:
         case EPERM:
         case EROFS:
         case EISDIR:
-        case ETXTBSY: return 5;
+        case ETXTBSY: return ErrorCode::AccessDenied;
         case ENOSPC:
         case EDQUOT:
-        case EFBIG: return 101;
-        case EIO: return kDeviceErrorCode;
-        default: return err;
+        case EFBIG: return ErrorCode::DiskFull;
+        case EIO: return ErrorCode::DeviceError;
+        // The table keeps the system's own code for everything else.
+        default: return static_cast<ErrorCode>(err);
     }
 }
 
 void throwOsError(int err, const std::string& path) {
-    throw EInOutError(ioCodeFor(err, path), path);
+    throw EInOutError(ioCodeFor(err, path), path, err);
 }
 
-void throwShortRead(const std::string& path) { throw EInOutError(100, path); }
+void throwShortRead(const std::string& path) { throw EInOutError(ErrorCode::ReadBeyondEnd, path); }
 
 }  // namespace tarvinel::detail

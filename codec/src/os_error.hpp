@@ -5,20 +5,19 @@
 
 #include <string>
 
+#include "tarvinel/codec.hpp"
+
 namespace tarvinel::detail {
 
-// errno reported for EIO. The classic table has no entry for a device error,
-// and passing EIO (5) through would read as "File access denied".
-inline constexpr int kDeviceErrorCode = 1117;
-
 // The EInOutError code for errno `err` from an operation on `path`.
-// ENOENT gives "Invalid filename" (3) when the path's folder is missing.
-int ioCodeFor(int err, const std::string& path);
+// ENOENT gives ErrorCode::InvalidFilename when the path's folder is missing.
+ErrorCode ioCodeFor(int err, const std::string& path);
 
-// Throws EInOutError(ioCodeFor(err, path), path).
+// Throws EInOutError(ioCodeFor(err, path), path, err).
 [[noreturn]] void throwOsError(int err, const std::string& path);
 
-// Throws EInOutError 100 ("Read beyond end of file") for `path`.
+// Throws EInOutError ReadBeyondEnd for `path`: the file ended before a read
+// that had to be whole.
 [[noreturn]] void throwShortRead(const std::string& path);
 
 }  // namespace tarvinel::detail

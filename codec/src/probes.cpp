@@ -17,7 +17,7 @@ std::int32_t LeerBytesCabecera(const std::string& path) {
     if (!header) return 0;
     if (header->truncated) detail::throwLineTooLong(header->number);
     const auto fields = detail::cutHeader(header->text);
-    if (!fields) throw EDataError("Damaged header", header->number);
+    if (!fields) throw EDataError(ErrorCode::DamagedHeader, "Damaged header", header->number);
     return StrToInt(fields->byteCountField);
 }
 

@@ -6,6 +6,7 @@
 
 #include <csignal>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -25,13 +26,13 @@ protected:
         out.commit();
     }
 
-    int failureCode(const std::string& target) {
+    std::optional<ErrorCode> failureCode(const std::string& target) {
         try {
             AtomicOutput out(Destination::file(target));
         } catch (const EInOutError& e) {
             return e.code();
         }
-        return 0;
+        return std::nullopt;
     }
 };
 
@@ -109,14 +110,14 @@ TEST_F(AtomicOutputTest, RefusedTargets) {
     const std::string readOnly = makeFile("ro.trv", "keep");
     ::chmod(readOnly.c_str(), 0444);
     ::mkdir(path("sub").c_str(), 0755);
-    EXPECT_EQ(failureCode(readOnly), 5);
-    EXPECT_EQ(failureCode(path("sub")), 5);
-    EXPECT_EQ(failureCode(path("sub/")), 5);
-    EXPECT_EQ(failureCode(path("missing/out.trv")), 3);
+    EXPECT_EQ(failureCode(readOnly), ErrorCode::AccessDenied);
+    EXPECT_EQ(failureCode(path("sub")), ErrorCode::AccessDenied);
+    EXPECT_EQ(failureCode(path("sub/")), ErrorCode::AccessDenied);
+    EXPECT_EQ(failureCode(path("missing/out.trv")), ErrorCode::InvalidFilename);
     ::symlink("missing/out.trv", path("link-to-missing-folder").c_str());
-    EXPECT_EQ(failureCode(path("link-to-missing-folder")), 3);
+    EXPECT_EQ(failureCode(path("link-to-missing-folder")), ErrorCode::InvalidFilename);
     ::unlink(path("link-to-missing-folder").c_str());
-    EXPECT_EQ(failureCode(""), 3);
+    EXPECT_EQ(failureCode(""), ErrorCode::InvalidFilename);
     EXPECT_EQ(test::readFile(readOnly), "keep");
     EXPECT_EQ(entries(), (std::vector<std::string>{"ro.trv", "sub"}));
 }
@@ -147,7 +148,7 @@ TEST_F(AtomicOutputTest, NewFileNeverReplacesWhatIsAtItsPath) {
                 AtomicOutput out(Destination::newFile(target));
                 ADD_FAILURE() << "opened";
             } catch (const EInOutError& e) {
-                EXPECT_EQ(e.code(), kOutputExistsCode);
+                EXPECT_EQ(e.code(), ErrorCode::OutputExists);
                 EXPECT_EQ(e.path(), target);
             }
         } else {
@@ -158,7 +159,7 @@ TEST_F(AtomicOutputTest, NewFileNeverReplacesWhatIsAtItsPath) {
                 out.commit();
                 ADD_FAILURE() << "committed";
             } catch (const EInOutError& e) {
-                EXPECT_EQ(e.code(), kOutputExistsCode);
+                EXPECT_EQ(e.code(), ErrorCode::OutputExists);
             }
         }
         EXPECT_EQ(entries(), std::vector<std::string>{"out.bin"}) << "a temporary was left";
@@ -233,11 +234,11 @@ TEST_F(AtomicOutputTest, WriteFailureIsDiskFullAndRemovesTheTemporary) {
             out.write(block.data(), block.size());
             out.commit();
         } catch (const EInOutError& e) {
-            return e.code();
+            return test::exitStatusFor(e.code());
         }
         return 0;
     });
-    EXPECT_EQ(code, 101);
+    EXPECT_EQ(code, test::exitStatusFor(ErrorCode::DiskFull));
     EXPECT_EQ(test::readFile(target), "before");
     EXPECT_EQ(entries(), std::vector<std::string>{"out.trv"});
 }

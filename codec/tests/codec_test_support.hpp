@@ -219,4 +219,15 @@ inline int runInChild(const std::function<int()>& body) {
     return 128 + WTERMSIG(status);
 }
 
+// An error code as a child's exit status for runInChild (file-layer codes
+// below 256 only).
+inline int exitStatusFor(ErrorCode code) { return static_cast<int>(code); }
+
 }  // namespace tarvinel::test
+
+namespace tarvinel {
+
+// Lets GoogleTest show a failed comparison of codes as their numbers.
+inline void PrintTo(ErrorCode code, std::ostream* os) { *os << static_cast<std::int32_t>(code); }
+
+}  // namespace tarvinel

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -59,14 +60,14 @@ protected:
         return message;
     }
 
-    int ioErrorOf(const std::string& text, const DecodeOptions& options) {
+    std::optional<ErrorCode> ioErrorOf(const std::string& text, const DecodeOptions& options) {
         try {
             decode(text, options);
         } catch (const EInOutError& e) {
             EXPECT_EQ(entries(), Lines{"in.trv"});
             return e.code();
         }
-        return 0;
+        return std::nullopt;
     }
 };
 
@@ -159,7 +160,7 @@ TEST_F(DecoderTest, FooterRightAfterTheHeader) {
     const std::string text = "*** INICIO *** e *** 0 Bytes *** 4 De Ancho ***\r\n*** FINAL *** e ***\r\n";
     EXPECT_EQ(errorOf(text, strict20(0)), "Line 2: Data ends early (0 of 1 groups)");
     EXPECT_EQ(decode(text, lenient20(0)), "");
-    EXPECT_EQ(ioErrorOf(text, lenient20(5)), 100);
+    EXPECT_EQ(ioErrorOf(text, lenient20(5)), ErrorCode::ReadBeyondEnd);
 }
 
 // A method 2.0 text of 180 bytes, width 4, after two lines of mail:
@@ -309,7 +310,7 @@ TEST_F(DecoderTest, LenientFailsWhenTooFewBytesDecode) {
             decodeFile(makeFile("in.trv", text), Destination::file(output), options);
             ADD_FAILURE() << "no error";
         } catch (const EInOutError& e) {
-            EXPECT_EQ(e.code(), 100);
+            EXPECT_EQ(e.code(), ErrorCode::ReadBeyondEnd);
         }
         EXPECT_EQ(test::readFile(output), "kept");
         EXPECT_EQ(entries(), (Lines{"in.trv", "out.bin"}));

@@ -1,32 +1,64 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
 #include <string>
 
+#include "codec_test_support.hpp"
 #include "tarvinel/codec.hpp"
 
 namespace tarvinel {
 namespace {
 
 struct CodeMessage {
-    int code;
+    ErrorCode code;
     const char* message;
 };
 
 TEST(EInOutErrorTest, MessageForEachCode) {
+    using enum ErrorCode;
     const CodeMessage table[] = {
-        {2, "File not found"},           {3, "Invalid filename"},  {4, "Too many open files"},
-        {5, "File access denied"},       {100, "Read beyond end of file"}, {101, "Disk full"},
-        {106, "Invalid numeric input"},  {1117, "I/O error 1117"}, {32, "I/O error 32"},
-        {0, "I/O error 0"},              {-1, "I/O error -1"},
+        {FileNotFound, "File not found"},
+        {InvalidFilename, "Invalid filename"},
+        {TooManyOpenFiles, "Too many open files"},
+        {AccessDenied, "File access denied"},
+        {ReadBeyondEnd, "Read beyond end of file"},
+        {DiskFull, "Disk full"},
+        {InvalidNumericInput, "Invalid numeric input"},
+        {DeviceError, "I/O error 1117"},
+        {OutputExists, "I/O error 17"},
+        {ErrorCode{32}, "I/O error 32"},
+        {ErrorCode{0}, "I/O error 0"},
+        {ErrorCode{-1}, "I/O error -1"},
     };
     for (const auto& [code, message] : table) {
-        SCOPED_TRACE(code);
+        SCOPED_TRACE(message);
         EXPECT_EQ(EInOutError::messageFor(code), message);
-        const EInOutError error(code, "/some/file");
+        const EInOutError error(code, "/some/file", 28);
         EXPECT_STREQ(error.what(), message);
         EXPECT_EQ(error.code(), code);
         EXPECT_EQ(error.path(), "/some/file");
+        EXPECT_EQ(error.systemError(), 28);
     }
+}
+
+TEST(CodecErrorsTest, EveryKindIsAnErrorWithItsCode) {
+    const auto codeOf = [](const std::function<void()>& raise) -> std::optional<ErrorCode> {
+        try {
+            raise();
+        } catch (const Error& error) {
+            EXPECT_EQ(error.systemError(), 0);
+            return error.code();
+        }
+        return std::nullopt;
+    };
+    EXPECT_EQ(codeOf([] { throw EConvertError("x"); }), ErrorCode::NotAnInteger);
+    EXPECT_EQ(codeOf([] { throw ERangeError(); }), ErrorCode::OutOfRange);
+    EXPECT_EQ(codeOf([] { throw ECancelled(); }), ErrorCode::Cancelled);
+    EXPECT_EQ(codeOf([] { throw EDataError("Pad bytes do not match", 4); }), ErrorCode::DamagedText);
+    EXPECT_EQ(codeOf([] { throw EDataError(ErrorCode::NoEnvelope, "No envelope found"); }),
+              ErrorCode::NoEnvelope);
+    EXPECT_EQ(codeOf([] { StrToInt("12a"); }), ErrorCode::NotAnInteger);
 }
 
 TEST(CodecErrorsTest, FixedTexts) {

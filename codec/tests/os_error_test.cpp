@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <optional>
 #include <string>
 
 #include "codec_test_support.hpp"
@@ -17,13 +18,16 @@ namespace {
 using test::FolderTest;
 
 TEST(IoCodeForTest, MapsErrnoToTheFileLayerCodes) {
+    using enum ErrorCode;
     const struct {
         int err;
-        int code;
+        ErrorCode code;
     } table[] = {
-        {ENOTDIR, 3}, {ENAMETOOLONG, 3}, {EMFILE, 4}, {ENFILE, 4},  {EACCES, 5},   {EPERM, 5},
-        {EROFS, 5},   {EISDIR, 5},       {ETXTBSY, 5}, {ENOSPC, 101}, {EDQUOT, 101}, {EFBIG, 101},
-        {EIO, 1117},  {EBUSY, EBUSY},    {ELOOP, ELOOP},
+        {ENOTDIR, InvalidFilename},      {ENAMETOOLONG, InvalidFilename}, {EMFILE, TooManyOpenFiles},
+        {ENFILE, TooManyOpenFiles},      {EACCES, AccessDenied},          {EPERM, AccessDenied},
+        {EROFS, AccessDenied},           {EISDIR, AccessDenied},          {ETXTBSY, AccessDenied},
+        {ENOSPC, DiskFull},              {EDQUOT, DiskFull},              {EFBIG, DiskFull},
+        {EIO, DeviceError},              {EBUSY, ErrorCode{EBUSY}},       {ELOOP, ErrorCode{ELOOP}},
     };
     for (const auto& [err, code] : table) {
         SCOPED_TRACE(err);
@@ -33,40 +37,68 @@ TEST(IoCodeForTest, MapsErrnoToTheFileLayerCodes) {
 
 class IoErrorConditionTest : public FolderTest {
 protected:
-    int codeOf(const std::function<void()>& run) {
+    std::optional<ErrorCode> codeOf(const std::function<void()>& run) {
         try {
             run();
         } catch (const EInOutError& e) {
             return e.code();
         }
-        return 0;
+        return std::nullopt;
     }
 };
 
 TEST_F(IoErrorConditionTest, MissingFileOrFolder) {
-    EXPECT_EQ(detail::ioCodeFor(ENOENT, path("missing")), 2);
-    EXPECT_EQ(detail::ioCodeFor(ENOENT, path("nofolder/missing")), 3);
-    EXPECT_EQ(detail::ioCodeFor(ENOENT, "missing-in-current-folder"), 2);
+    EXPECT_EQ(detail::ioCodeFor(ENOENT, path("missing")), ErrorCode::FileNotFound);
+    EXPECT_EQ(detail::ioCodeFor(ENOENT, path("nofolder/missing")), ErrorCode::InvalidFilename);
+    EXPECT_EQ(detail::ioCodeFor(ENOENT, "missing-in-current-folder"), ErrorCode::FileNotFound);
 
-    EXPECT_EQ(codeOf([&] { TamanoArchivo(path("missing")); }), 2);
-    EXPECT_EQ(codeOf([&] { TamanoArchivo(path("nofolder/missing")); }), 3);
-    EXPECT_EQ(codeOf([&] { LeerBytesCabecera(path("missing")); }), 2);
+    EXPECT_EQ(codeOf([&] { TamanoArchivo(path("missing")); }), ErrorCode::FileNotFound);
+    EXPECT_EQ(codeOf([&] { TamanoArchivo(path("nofolder/missing")); }), ErrorCode::InvalidFilename);
+    EXPECT_EQ(codeOf([&] { LeerBytesCabecera(path("missing")); }), ErrorCode::FileNotFound);
     const std::string file = makeFile("file", "x");
-    EXPECT_EQ(codeOf([&] { TamanoArchivo(file + "/inside"); }), 3);
-    EXPECT_EQ(codeOf([&] { Codificar20(file, path("nofolder/out.trv"), 4); }), 3);
-    EXPECT_EQ(codeOf([&] { Codificar20(file, file + "/out.trv", 4); }), 3);
-    EXPECT_EQ(codeOf([&] { Codificar20(file, std::string(300, 'n'), 4); }), 3);
+    EXPECT_EQ(codeOf([&] { TamanoArchivo(file + "/inside"); }), ErrorCode::InvalidFilename);
+    EXPECT_EQ(codeOf([&] { Codificar20(file, path("nofolder/out.trv"), 4); }), ErrorCode::InvalidFilename);
+    EXPECT_EQ(codeOf([&] { Codificar20(file, file + "/out.trv", 4); }), ErrorCode::InvalidFilename);
+    EXPECT_EQ(codeOf([&] { Codificar20(file, std::string(300, 'n'), 4); }), ErrorCode::InvalidFilename);
 }
 
 TEST_F(IoErrorConditionTest, AccessDenied) {
     const std::string input = makeFile("in.bin", "abc");
-    EXPECT_EQ(codeOf([&] { TamanoArchivo(folder()); }), 5);
-    EXPECT_EQ(codeOf([&] { Codificar20(folder(), path("out.trv"), 4); }), 5);
-    EXPECT_EQ(codeOf([&] { Codificar20(input, folder(), 4); }), 5);
+    EXPECT_EQ(codeOf([&] { TamanoArchivo(folder()); }), ErrorCode::AccessDenied);
+    EXPECT_EQ(codeOf([&] { Codificar20(folder(), path("out.trv"), 4); }), ErrorCode::AccessDenied);
+    EXPECT_EQ(codeOf([&] { Codificar20(input, folder(), 4); }), ErrorCode::AccessDenied);
     const std::string readOnly = makeFile("ro.trv", "old");
     ::chmod(readOnly.c_str(), 0444);
-    EXPECT_EQ(codeOf([&] { Codificar20(input, readOnly, 4); }), 5);
+    EXPECT_EQ(codeOf([&] { Codificar20(input, readOnly, 4); }), ErrorCode::AccessDenied);
     EXPECT_EQ(test::readFile(readOnly), "old");
+}
+
+TEST_F(IoErrorConditionTest, CarriesTheSystemErrorOfTheFailedCall) {
+    const std::string input = makeFile("in.bin", "abc");
+    const std::string readOnly = makeFile("ro.trv", "old");
+    ::chmod(readOnly.c_str(), 0444);
+    const struct {
+        const char* name;
+        std::function<void()> run;
+        int systemError;
+    } cases[] = {
+        {"missing input", [&] { TamanoArchivo(path("missing")); }, ENOENT},
+        {"missing folder", [&] { Codificar20(input, path("nofolder/out.trv"), 4); }, ENOENT},
+        {"file as folder", [&] { TamanoArchivo(input + "/inside"); }, ENOTDIR},
+        {"folder as input", [&] { TamanoArchivo(folder()); }, EISDIR},
+        {"folder as output", [&] { Codificar20(input, folder(), 4); }, EISDIR},
+        {"read-only output", [&] { Codificar20(input, readOnly, 4); }, EACCES},
+        {"taken new file", [&] { encodeFile(input, Destination::newFile(readOnly), {}); }, EEXIST},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            c.run();
+            ADD_FAILURE() << "no error";
+        } catch (const EInOutError& e) {
+            EXPECT_EQ(e.systemError(), c.systemError) << e.what();
+        }
+    }
 }
 
 TEST_F(IoErrorConditionTest, TooManyOpenFiles) {
@@ -86,11 +118,11 @@ TEST_F(IoErrorConditionTest, TooManyOpenFiles) {
             TamanoArchivo(input);
         } catch (const EInOutError& e) {
             if (::setrlimit(RLIMIT_NOFILE, &normal) != 0) return 91;
-            return e.code();
+            return test::exitStatusFor(e.code());
         }
         return 0;
     });
-    EXPECT_EQ(code, 4);
+    EXPECT_EQ(code, test::exitStatusFor(ErrorCode::TooManyOpenFiles));
 }
 
 TEST_F(IoErrorConditionTest, DiskFullLeavesNothingBehind) {
@@ -104,11 +136,11 @@ TEST_F(IoErrorConditionTest, DiskFullLeavesNothingBehind) {
         try {
             Codificar20(input, output, 4);
         } catch (const EInOutError& e) {
-            return e.code();
+            return test::exitStatusFor(e.code());
         }
         return 0;
     });
-    EXPECT_EQ(code, 101);
+    EXPECT_EQ(code, test::exitStatusFor(ErrorCode::DiskFull));
     EXPECT_EQ(test::readFile(output), "previous text");
     EXPECT_EQ(entries(), before);
 }
@@ -122,10 +154,10 @@ TEST_F(IoErrorConditionTest, InputShorterThanItsSizeIsReadBeyondEnd) {
         if (check == 2) ::truncate(input.c_str(), 100);
         return false;
     };
-    const int code = codeOf([&] {
+    const auto code = codeOf([&] {
         detail::encodeFileInBlocks(input, Destination::file(path("out.trv")), EncodeOptions{}, &sink, 40);
     });
-    EXPECT_EQ(code, 100);
+    EXPECT_EQ(code, ErrorCode::ReadBeyondEnd);
     EXPECT_EQ(entries(), std::vector<std::string>{"in.bin"});
 }
 

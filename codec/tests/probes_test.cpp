@@ -106,7 +106,7 @@ TEST_F(ProbesTest, ProbesOnAFolderOrAMissingFile) {
             try {
                 LeerBytesCabecera(folder());
             } catch (const EInOutError& e) {
-                EXPECT_EQ(e.code(), 5);
+                EXPECT_EQ(e.code(), ErrorCode::AccessDenied);
                 throw;
             }
         },

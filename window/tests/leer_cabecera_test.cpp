@@ -146,7 +146,7 @@ TEST_F(HeaderInspectionTest, MissingFileFailsWithTheIoErrorAndChangesNothing)
         frm->LeerCabecera(input()->text());
         FAIL() << "no error";
     } catch (const EInOutError& error) {
-        EXPECT_EQ(error.code(), 2);
+        EXPECT_EQ(error.code(), ErrorCode::FileNotFound);
         EXPECT_STREQ(error.what(), "File not found");
     }
     expectUnchanged();

@@ -81,7 +81,7 @@ TEST(RunWorkerTest, ErrorsEndTheRunWithTheirMessage)
 {
     RunWorker worker;
     QSignalSpy ended(&worker, &RunWorker::ended);
-    worker.start([](ProgressSink&) { throw EInOutError(5, "x"); });
+    worker.start([](ProgressSink&) { throw EInOutError(ErrorCode::AccessDenied, "x"); });
     ASSERT_TRUE(ended.wait(kGuardMs));
     EXPECT_EQ(ended.first().at(0).value<RunWorker::Outcome>(), RunWorker::Outcome::Failed);
     EXPECT_EQ(ended.first().at(1).toString(), "File access denied");

@@ -39,35 +39,78 @@ namespace tarvinel {
 
 // ---------------------------------------------------------------------------
 // Errors
+//
+// Every failure the codec raises is a tarvinel::Error with a named code. The
+// file layer's codes keep the numbers of the classic table, so what() reads
+// as it always has; the other codes name the kind of fault for callers that
+// word their own messages (the command line).
 
-// A failed file operation. code() follows the classic file-layer table:
+enum class ErrorCode : std::int32_t {
+    // File layer (EInOutError). Below 100 the operating system's code of the
+    // failed call; a code without a name here is passed through as it came.
+    FileNotFound = 2,
+    InvalidFilename = 3,      // also a folder that does not exist
+    TooManyOpenFiles = 4,
+    AccessDenied = 5,
+    OutputExists = 17,        // a Destination::newFile whose path is taken
+    ReadBeyondEnd = 100,
+    DiskFull = 101,
+    InvalidNumericInput = 106,
+    DeviceError = 1117,       // EIO; read as code 5 it would blame access rights
+    // Text to number (EConvertError) and the gauge's range (ERangeError).
+    NotAnInteger = 2001,
+    OutOfRange = 2002,
+    // The text or the run's arguments (EDataError).
+    DamagedText = 2101,       // a data line, group or pad byte not as encoded
+    NoEnvelope = 2102,
+    DamagedHeader = 2103,
+    InvalidWidth = 2104,
+    FileTooLarge = 2105,      // 2 GiB or more: the byte count field is 32-bit
+    NotRegularFile = 2106,
+    LineTooLong = 2107,
+    // ProgressSink::cancelRequested() ended the run (ECancelled).
+    Cancelled = 2201,
+};
+
+class Error : public std::runtime_error {
+public:
+    ErrorCode code() const noexcept { return code_; }
+    // The file concerned; empty when the fault is not about one named file.
+    const std::string& path() const noexcept { return path_; }
+    // errno of the system call that failed; 0 when no system call did.
+    int systemError() const noexcept { return systemError_; }
+
+protected:
+    Error(ErrorCode code, const std::string& message, std::string path = {}, int systemError = 0);
+
+private:
+    ErrorCode code_;
+    std::string path_;
+    int systemError_;
+};
+
+// A failed file operation. what() is the classic table's message for code():
 //   2 "File not found"          3 "Invalid filename" (also a missing folder)
 //   4 "Too many open files"     5 "File access denied"
 //   100 "Read beyond end of file"  101 "Disk full"  106 "Invalid numeric input"
 //   any other code: "I/O error %d".
-// what() is exactly that message; path() names the file concerned (may be
-// empty) so that a command-line caller can say which file failed.
-class EInOutError : public std::runtime_error {
+// path() names the file concerned (may be empty) so that a command-line
+// caller can say which file failed.
+class EInOutError : public Error {
 public:
-    explicit EInOutError(int code, std::string path = {});
-    int code() const noexcept { return code_; }
-    const std::string& path() const noexcept { return path_; }
-    static std::string messageFor(int code);
-
-private:
-    int code_;
-    std::string path_;
+    explicit EInOutError(ErrorCode code, std::string path = {}, int systemError = 0);
+    static std::string messageFor(ErrorCode code);
 };
 
 // A text that does not convert to a 32-bit integer (see StrToInt):
 // "'%s' is not a valid integer value".
-class EConvertError : public std::runtime_error {
+class EConvertError : public Error {
 public:
     explicit EConvertError(std::string_view text);
 };
 
 // The gauge refuses a negative maximum: "Value must be between 1 and 2147483647".
-class ERangeError : public std::runtime_error {
+class ERangeError : public Error {
 public:
     ERangeError();
 };
@@ -75,10 +118,12 @@ public:
 // The text is not a valid encoding, or the arguments of a run cannot be used
 // (width, size, damaged header, no envelope). line() is the 1-based line of
 // the text where the fault was found, or 0 when the fault is not on a line;
-// when it is set, what() starts with "Line N: ".
-class EDataError : public std::runtime_error {
+// when it is set, what() starts with "Line N: ". Without a code the fault is
+// ErrorCode::DamagedText.
+class EDataError : public Error {
 public:
     explicit EDataError(const std::string& message, std::int64_t line = 0);
+    EDataError(ErrorCode code, const std::string& message, std::int64_t line = 0);
     std::int64_t line() const noexcept { return line_; }
 
 private:
@@ -86,7 +131,7 @@ private:
 };
 
 // The run was cancelled through ProgressSink::cancelRequested().
-class ECancelled : public std::runtime_error {
+class ECancelled : public Error {
 public:
     ECancelled();
 };
@@ -216,15 +261,12 @@ std::optional<Method> methodOf(const EnvelopeInfo& info);
 // Stream-level entry points for the command line: output to a descriptor
 // (standard output) and a header name of the caller's choice.
 
-// EInOutError code of a Destination::newFile whose path is taken.
-inline constexpr int kOutputExistsCode = 17;
-
 struct Destination {
     std::string path;   // used when fd < 0: written atomically as above
     int fd = -1;        // when >= 0: written straight to this descriptor, not closed
     // false: the run never replaces anything at path. Something there when
     // the run starts, or put there while it runs, ends it with EInOutError
-    // kOutputExistsCode; the temporary is removed and that file left as it is.
+    // ErrorCode::OutputExists; the temporary is removed and that file left as it is.
     bool mayReplace = true;
     static Destination file(std::string p) { return {std::move(p), -1, true}; }
     static Destination newFile(std::string p) { return {std::move(p), -1, false}; }
