@@ -10,7 +10,7 @@ namespace tarvinel::detail {
 
 class InputFile {
 public:
-    // EInOutError when the path cannot be opened; a folder gives code 5.
+    // EInOutError when the path cannot be opened; a folder gives AccessDenied.
     explicit InputFile(std::string path);
     ~InputFile();
     InputFile(const InputFile&) = delete;
@@ -26,7 +26,7 @@ public:
 
     // Up to n bytes; fewer only at the end of the file (0 at the end).
     std::size_t read(void* buffer, std::size_t n);
-    // Exactly n bytes; EInOutError 100 when the file ends first.
+    // Exactly n bytes; EInOutError ReadBeyondEnd when the file ends first.
     void readExactly(void* buffer, std::size_t n);
 
 private:
