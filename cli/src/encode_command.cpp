@@ -15,6 +15,8 @@ EncodeCommand::EncodeCommand(CLI::App& program)
         ->capture_default_str();
     command_->add_option("-w,--width", width_, "Groups of 16 characters per line, 1 to 5 (method 2.0)")
         ->capture_default_str();
+    command_->add_flag("--checksum", checksum_,
+                       "Add a line with the SHA-256 of INPUT after the footer; decode and info verify it");
     nameOption_ = command_->add_option(
         "--name", name_, "Name recorded in the text (default: INPUT's file name; needed for -)");
     command_->add_option("INPUT", input_, "File to encode, or - for standard input")->required();
@@ -46,6 +48,7 @@ int EncodeCommand::run(const Console& console) const {
         EncodeOptions options;
         options.method = methodFromName(method_);
         options.width = width_;
+        options.checksum = checksum_;
         // The name of the file as the user gave it: a spooled pipe is read
         // under another path.
         options.name = headerNameFor(nameOption_->count() > 0 ? name_ : input_);

@@ -1,4 +1,4 @@
-// tarvinel-cli encode [-m 2.0|1.2] [-w N] [--name NAME] INPUT [OUTPUT]
+// tarvinel-cli encode [-m 2.0|1.2] [-w N] [--name NAME] [--checksum] INPUT [OUTPUT]
 #pragma once
 
 #include <cstdint>
@@ -26,6 +26,7 @@ private:
     std::string method_ = "2.0";
     std::int32_t width_ = 4;
     std::string name_;
+    bool checksum_ = false;
     std::string input_;
     std::string output_;
     CLI::Option* nameOption_;

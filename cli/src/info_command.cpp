@@ -25,31 +25,63 @@ std::string widthText(const EnvelopeInfo& envelope) {
     return std::string(1, envelope.widthChar);
 }
 
-// "ok", or "damaged: " and why a strict decode of the whole text fails.
-std::string decodeStatus(const std::string& path, const EnvelopeInfo& envelope,
-                         ProgressSink& progress) {
+struct Verdict {
+    std::string status;   // "ok", or "damaged: " and why
+    std::string checksum; // "ok", "mismatch" or "none"
+};
+
+std::string checksumText(ChecksumStatus status) {
+    switch (status) {
+        case ChecksumStatus::Ok: return "ok";
+        case ChecksumStatus::Mismatch: return "mismatch";
+        case ChecksumStatus::None: break;
+    }
+    return "none";
+}
+
+// The checksum of a text that a strict decode refuses: the bytes a lenient
+// decode recovers may still be the very bytes encoded.
+std::string recoveredChecksum(const std::string& path, DecodeOptions options) {
+    options.mode = DecodeMode::Lenient;
+    try {
+        const DiscardedOutput nowhere;
+        return checksumText(decodeFile(path, nowhere.destination(), options).checksum);
+    } catch (const std::exception&) {
+        return "mismatch";
+    }
+}
+
+// A strict decode of the whole text, and what the checksum line says.
+Verdict decodeStatus(const std::string& path, const EnvelopeInfo& envelope, ProgressSink& progress) {
+    const std::string unchecked = envelope.hasChecksum ? "mismatch" : "none";
     const auto method = methodOf(envelope);
-    if (!method) return "damaged: no known method in the footer or the header";
+    if (!method) return {"damaged: no known method in the footer or the header", unchecked};
     DecodeOptions options;
     options.method = *method;
     if (*method == Method::V20) {
         const auto width = headerWidth(envelope);
-        if (!width) return "damaged: the header holds no width from 1 to 5";
+        if (!width) return {"damaged: the header holds no width from 1 to 5", unchecked};
         options.width = *width;
     }
+    const auto damaged = [&](const std::exception& error) {
+        return Verdict{std::string{"damaged: "} + error.what(),
+                       envelope.hasChecksum ? recoveredChecksum(path, options) : "none"};
+    };
     try {
         options.byteCount = LeerBytesCabecera(path);
         const DiscardedOutput nowhere;
-        decodeFile(path, nowhere.destination(), options, &progress);
-        return "ok";
+        const DecodeResult result = decodeFile(path, nowhere.destination(), options, &progress);
+        return {"ok", checksumText(result.checksum)};
+    } catch (const EChecksumMismatch& error) {
+        return {std::string{"damaged: "} + error.what(), "mismatch"};
     } catch (const EDataError& error) {
-        return std::string{"damaged: "} + error.what();
+        return damaged(error);
     } catch (const EInOutError& error) {
-        return std::string{"damaged: "} + error.what();
+        return damaged(error);
     } catch (const EConvertError& error) {
-        return std::string{"damaged: "} + error.what();
+        return damaged(error);
     } catch (const ERangeError& error) {
-        return std::string{"damaged: "} + error.what();
+        return damaged(error);
     }
 }
 
@@ -78,7 +110,9 @@ int InfoCommand::run(const Console& console) const {
         if (methodOf(envelope) == Method::V20) out << "width: " << visible(widthText(envelope)) << '\n';
         out << std::flush;
         ProgressBar bar(console.err, "checking " + input.displayName(), progressPolicyFor(console));
-        out << "status: " << visible(decodeStatus(input.path(), envelope, bar)) << '\n' << std::flush;
+        const Verdict verdict = decodeStatus(input.path(), envelope, bar);
+        out << "checksum: " << verdict.checksum << '\n';
+        out << "status: " << visible(verdict.status) << '\n' << std::flush;
     });
 }
 

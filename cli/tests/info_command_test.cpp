@@ -40,13 +40,13 @@ INSTANTIATE_TEST_SUITE_P(
     Envelopes, InfoReport,
     ::testing::Values(
         InfoCase{"Method20", {"-w", "3"}, false,
-                 "name: informe.pdf\nbytes: 1234\nmethod: Tarvinel 2.0\nwidth: 3\nstatus: ok\n"},
+                 "name: informe.pdf\nbytes: 1234\nmethod: Tarvinel 2.0\nwidth: 3\nchecksum: none\nstatus: ok\n"},
         InfoCase{"Method12", {"-m", "1.2"}, false,
-                 "name: informe.pdf\nbytes: 1234\nmethod: Tarvinel 1.2\nstatus: ok\n"},
+                 "name: informe.pdf\nbytes: 1234\nmethod: Tarvinel 1.2\nchecksum: none\nstatus: ok\n"},
         InfoCase{"Method20WithoutFooter", {}, true,
-                 "name: informe.pdf\nbytes: 1234\nmethod: Desconocido\nwidth: 4\nstatus: ok\n"},
+                 "name: informe.pdf\nbytes: 1234\nmethod: Desconocido\nwidth: 4\nchecksum: none\nstatus: ok\n"},
         InfoCase{"Method12WithoutFooter", {"-m", "1.2"}, true,
-                 "name: informe.pdf\nbytes: 1234\nmethod: Desconocido\nstatus: ok\n"}),
+                 "name: informe.pdf\nbytes: 1234\nmethod: Desconocido\nchecksum: none\nstatus: ok\n"}),
     [](const auto& info) { return info.param.label; });
 
 TEST_F(CliTest, InfoReportsWhyADamagedTextFails) {
@@ -57,10 +57,10 @@ TEST_F(CliTest, InfoReportsWhyADamagedTextFails) {
 
     const CliRun run = runTool({"info", "data.trv"});
     ASSERT_EQ(run.status, 0) << run.err;
-    const std::string head = "name: data.bin\nbytes: 500\nmethod: Tarvinel 2.0\nwidth: 4\n";
+    const std::string head = "name: data.bin\nbytes: 500\nmethod: Tarvinel 2.0\nwidth: 4\nchecksum: none\n";
     EXPECT_EQ(run.out.substr(0, head.size()), head);
     EXPECT_EQ(run.out.substr(head.size()).rfind("status: damaged: Line 5", 0), 0u) << run.out;
-    EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 5);
+    EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 6);
 }
 
 TEST_F(CliTest, InfoReportsAWrongByteCountAndAnUnknownMethod) {
@@ -71,10 +71,10 @@ TEST_F(CliTest, InfoReportsAWrongByteCountAndAnUnknownMethod) {
     };
     const std::vector<Case> cases{
         {"*** INICIO *** data.bin *** 400 Bytes *** 4 De Ancho ***", "",
-         "bytes: 400\nmethod: Tarvinel 2.0\nwidth: 4\nstatus: damaged: "},
+         "bytes: 400\nmethod: Tarvinel 2.0\nwidth: 4\nchecksum: none\nstatus: damaged: "},
         {"*** INICIO *** data.bin *** 500 Bytes *** 4 De Ancho **",
          "*** FINAL *** data.bin *** Codificado en Tarvinel 9.9 ***",
-         "bytes: 500\nmethod: Tarvinel 9.9\nstatus: damaged: no known method in the footer or the header\n"},
+         "bytes: 500\nmethod: Tarvinel 9.9\nchecksum: none\nstatus: damaged: no known method in the footer or the header\n"},
     };
     for (const auto& [header, footer, tail] : cases) {
         SCOPED_TRACE(header);
@@ -96,7 +96,7 @@ TEST_F(CliTest, InfoReadsStandardInput) {
     piped.standardInput = readFile("data.trv");
     const CliRun run = runTool({"info", "-"}, piped);
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.out, "name: data.bin\nbytes: 20\nmethod: Tarvinel 1.2\nstatus: ok\n");
+    EXPECT_EQ(run.out, "name: data.bin\nbytes: 20\nmethod: Tarvinel 1.2\nchecksum: none\nstatus: ok\n");
 }
 
 TEST_F(CliTest, InfoFailsOnATextWithoutEnvelope) {

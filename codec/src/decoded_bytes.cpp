@@ -10,8 +10,8 @@ constexpr std::size_t kInitialBuffer = 512 * 1024;
 
 }  // namespace
 
-DecodedBytes::DecodedBytes(AtomicOutput& out, std::int64_t byteCount, std::int64_t holdFrom)
-    : out_(out), byteCount_(byteCount), holdFrom_(holdFrom), buffer_(kInitialBuffer) {}
+DecodedBytes::DecodedBytes(AtomicOutput& out, std::int64_t byteCount, std::int64_t holdFrom, Sha256* hash)
+    : out_(out), byteCount_(byteCount), holdFrom_(holdFrom), buffer_(kInitialBuffer), hash_(hash) {}
 
 std::uint8_t* DecodedBytes::reserve(std::size_t n) {
     if (buffer_.size() - used_ < n) buffer_.resize(used_ + n);
@@ -27,6 +27,7 @@ void DecodedBytes::writeUpTo(std::int64_t limit) {
     if (end <= base_) return;
     const auto n = static_cast<std::size_t>(end - base_);
     out_.write(buffer_.data(), n);
+    if (hash_ != nullptr) hash_->update(buffer_.data(), n);
     std::memmove(buffer_.data(), buffer_.data() + n, used_ - n);
     used_ -= n;
     base_ = end;

@@ -10,18 +10,22 @@
 #include <vector>
 
 #include "atomic_output.hpp"
+#include "sha256.hpp"
 
 namespace tarvinel::detail {
 
 class DecodedBytes {
 public:
-    DecodedBytes(AtomicOutput& out, std::int64_t byteCount, std::int64_t holdFrom);
+    // `hash`, when given, is fed every byte written, in order.
+    DecodedBytes(AtomicOutput& out, std::int64_t byteCount, std::int64_t holdFrom, Sha256* hash = nullptr);
 
     // Room for n more bytes at the end; added(k) then appends the first k.
     std::uint8_t* reserve(std::size_t n);
     void added(std::size_t n) noexcept { used_ += n; }
     // Bytes decoded so far.
     std::int64_t total() const noexcept { return base_ + static_cast<std::int64_t>(used_); }
+    // Bytes written out so far.
+    std::int64_t written() const noexcept { return base_; }
 
     // Writes what may go out before the end of the text.
     void flush();
@@ -40,6 +44,7 @@ private:
     std::vector<std::uint8_t> buffer_;
     std::size_t used_ = 0;
     std::int64_t base_ = 0;  // stream offset of buffer_[0]
+    Sha256* hash_;
 };
 
 }  // namespace tarvinel::detail

@@ -1,10 +1,15 @@
 #include "decoder.hpp"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <string>
 
 #include "atomic_output.hpp"
+#include "checksum_line.hpp"
 #include "decoded_bytes.hpp"
 #include "envelope.hpp"
 #include "input_file.hpp"
@@ -98,6 +103,7 @@ public:
             if (!reader_.next(line)) return endOfData(lastNonEmptyLine_);
             if (isFooter(line.text)) {
                 if (firstEmptyLine_ != 0) failOnEmptyLine();
+                endedAtFooter_ = true;
                 return endOfData(line.number);
             }
             const std::string_view text = line.truncated() ? line.text : trimTrailingBlanks(line.text);
@@ -111,6 +117,9 @@ public:
             decodeLine(text, length, line.number);
         }
     }
+
+    // The text's data ended at a footer line (not at the end of the text).
+    bool endedAtFooter() const noexcept { return endedAtFooter_; }
 
 private:
     std::size_t expectedChars(std::int64_t index) const {
@@ -212,6 +221,7 @@ private:
     std::int64_t linesDone_ = 0;
     std::int64_t lastNonEmptyLine_;
     std::int64_t firstEmptyLine_ = 0;  // blank lines seen, not yet known to be data lines
+    bool endedAtFooter_ = false;
 };
 
 // Decodes by the plain formulas: a full data line gives its first
@@ -286,42 +296,87 @@ private:
 
 }  // namespace
 
-void decodeFileInBlocks(const std::string& input, const Destination& output, const DecodeOptions& options,
-                        ProgressSink* sink, std::size_t readBlock) {
+namespace {
+
+// A descriptor that swallows what is written to it.
+class NullOutput {
+public:
+    NullOutput() : fd_(::open("/dev/null", O_WRONLY | O_CLOEXEC)) {
+        if (fd_ < 0) throwOsError(errno, "/dev/null");
+    }
+    ~NullOutput() { ::close(fd_); }
+    NullOutput(const NullOutput&) = delete;
+    NullOutput& operator=(const NullOutput&) = delete;
+    Destination destination() const { return Destination::descriptor(fd_); }
+
+private:
+    int fd_;
+};
+
+// The checksum line was found where the cheap look at the text's end had
+// not seen it, so the bytes were not hashed: decode once more, hashing.
+ChecksumCheck::Verdict verifyBySecondDecode(const std::string& input, const DecodeOptions& options,
+                                            std::size_t readBlock) {
+    const NullOutput nowhere;
+    DecodeOptions again = options;
+    again.onFinding = nullptr;
+    try {
+        const DecodeResult result = decodeFileInBlocks(input, nowhere.destination(), again, nullptr, readBlock, true);
+        return result.checksum == ChecksumStatus::Ok ? ChecksumCheck::Verdict::Ok : ChecksumCheck::Verdict::Mismatch;
+    } catch (const EChecksumMismatch&) {
+        return ChecksumCheck::Verdict::Mismatch;
+    }
+}
+
+}  // namespace
+
+DecodeResult decodeFileInBlocks(const std::string& input, const Destination& output, const DecodeOptions& options,
+                                ProgressSink* sink, std::size_t readBlock, bool alwaysHash) {
     ProgressReporter progress(sink);
     progress.setMaxValue(options.byteCount);
     const LineShape shape = shapeFor(options);
     InputFile in(input);
+    ChecksumCheck checksum(in, alwaysHash);
     LineReader reader(in, readBlock);
     const auto header = findHeader(reader);
     if (!header) throw EDataError(ErrorCode::NoEnvelope, "No envelope found");
 
     AtomicOutput out(output);
     const std::int64_t byteCount = options.byteCount;
+    DecodeResult result;
+    auto verdict = ChecksumCheck::Verdict::None;
     if (options.mode == DecodeMode::Strict) {
         // The last group holds the pad bytes: its bytes wait for the end.
         const std::int64_t lastGroupStart = byteCount / static_cast<std::int64_t>(shape.groupBytes()) *
                                             static_cast<std::int64_t>(shape.groupBytes());
-        DecodedBytes bytes(out, byteCount, lastGroupStart);
-        StrictDecode(shape, reader, bytes, progress, byteCount, header->number).run();
+        DecodedBytes bytes(out, byteCount, lastGroupStart, checksum.hasher());
+        StrictDecode decode(shape, reader, bytes, progress, byteCount, header->number);
+        decode.run();
+        if (decode.endedAtFooter()) verdict = checksum.verify(reader);
+        result.bytesWritten = bytes.written();
     } else {
         DecodedBytes bytes(out, byteCount, byteCount);
         LenientDecode(shape, reader, bytes, progress, byteCount).run();
         if (bytes.total() < byteCount) throwShortRead(input);
         bytes.finish();
+        result.bytesWritten = bytes.written();
     }
+    if (verdict == ChecksumCheck::Verdict::NotHashed) verdict = verifyBySecondDecode(input, options, readBlock);
+    result.checksum = statusOf(verdict);
+    if (result.checksum == ChecksumStatus::Mismatch && options.mode == DecodeMode::Strict) throw EChecksumMismatch();
     progress.checkCancel();
     out.commit();
     progress.finish();
+    return result;
 }
 
 }  // namespace tarvinel::detail
 
 namespace tarvinel {
 
-void decodeFile(const std::string& input, const Destination& output, const DecodeOptions& options,
-                ProgressSink* progress) {
-    detail::decodeFileInBlocks(input, output, options, progress, detail::LineReader::kBlockSize);
+DecodeResult decodeFile(const std::string& input, const Destination& output, const DecodeOptions& options,
+                        ProgressSink* progress) {
+    return detail::decodeFileInBlocks(input, output, options, progress, detail::LineReader::kBlockSize);
 }
 
 void Decodificar20(const std::string& input, const std::string& output, std::int32_t width,

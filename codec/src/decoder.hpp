@@ -9,7 +9,9 @@
 
 namespace tarvinel::detail {
 
-void decodeFileInBlocks(const std::string& input, const Destination& output, const DecodeOptions& options,
-                        ProgressSink* progress, std::size_t readBlock);
+// alwaysHash: hash the decoded bytes even when the text's end shows no
+// checksum line.
+DecodeResult decodeFileInBlocks(const std::string& input, const Destination& output, const DecodeOptions& options,
+                                ProgressSink* progress, std::size_t readBlock, bool alwaysHash = false);
 
 }  // namespace tarvinel::detail

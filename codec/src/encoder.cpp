@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "atomic_output.hpp"
+#include "checksum_line.hpp"
 #include "envelope.hpp"
 #include "input_file.hpp"
 #include "kernels/kernel_table.hpp"
@@ -46,6 +48,8 @@ void encodeFileInBlocks(const std::string& input, const Destination& output, con
     const std::string name = headerNameFor(options.name ? std::string_view(*options.name) : input);
     const std::string header = headerLine(method, name, size, lineGroups);
     const std::string footer = footerLine(name, method);
+    std::optional<Sha256> hash;
+    if (options.checksum) hash.emplace();
 
     const std::size_t groupBytes = kernels.groupBytes;
     blockGroups = std::max(lineGroups, blockGroups / lineGroups * lineGroups);
@@ -61,6 +65,7 @@ void encodeFileInBlocks(const std::string& input, const Destination& output, con
         progress.checkCancel();
         const auto want = static_cast<std::size_t>(std::min<std::int64_t>(remaining, blockGroups * groupBytes));
         in.readExactly(data.data(), want);
+        if (hash) hash->update(data.data(), want);
         remaining -= static_cast<std::int64_t>(want);
         std::size_t bytes = want;
         last = remaining == 0;
@@ -71,6 +76,10 @@ void encodeFileInBlocks(const std::string& input, const Destination& output, con
         if (last) textLength += footer.copy(text.data() + textLength, footer.size());
         out.write(text.data(), textLength);
         textLength = 0;
+        if (last && hash) {
+            const std::string line = checksumLine(hash->hexDigest());
+            out.write(line.data(), line.size());
+        }
         progress.add(static_cast<std::int64_t>(groups * groupBytes));
     }
     progress.checkCancel();

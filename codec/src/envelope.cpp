@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "checksum_line.hpp"
 #include "footer_search.hpp"
 
 namespace tarvinel::detail {
@@ -140,6 +141,8 @@ EnvelopeInfo readEnvelope(const std::string& path) {
         if (footer->truncated) detail::throwLineTooLong(footer->number);
         info.method = detail::cutMethod(footer->text);
         info.footerLine = footer->number;
+        detail::TextLine next;
+        info.hasChecksum = reader.next(next) && detail::isChecksumLine(next.text);
     }
     return info;
 }

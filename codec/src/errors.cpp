@@ -54,6 +54,9 @@ EDataError::EDataError(const std::string& message, std::int64_t line)
 EDataError::EDataError(ErrorCode code, const std::string& message, std::int64_t line)
     : Error(code, withLinePrefix(message, line)), line_(line) {}
 
+EChecksumMismatch::EChecksumMismatch()
+    : EDataError(ErrorCode::ChecksumMismatch, "checksum mismatch: the text was altered") {}
+
 ECancelled::ECancelled() : Error(ErrorCode::Cancelled, "Cancelled") {}
 
 }  // namespace tarvinel

@@ -54,6 +54,21 @@ std::size_t InputFile::read(void* buffer, std::size_t n) {
     return done;
 }
 
+std::size_t InputFile::readAt(std::int64_t offset, void* buffer, std::size_t n) {
+    auto* out = static_cast<char*>(buffer);
+    std::size_t done = 0;
+    while (done < n) {
+        const ssize_t got = ::pread(fd_, out + done, n - done, static_cast<off_t>(offset) + static_cast<off_t>(done));
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            throwOsError(errno, path_);
+        }
+        if (got == 0) break;
+        done += static_cast<std::size_t>(got);
+    }
+    return done;
+}
+
 void InputFile::readExactly(void* buffer, std::size_t n) {
     if (read(buffer, n) != n) throwShortRead(path_);
 }

@@ -28,6 +28,9 @@ public:
     std::size_t read(void* buffer, std::size_t n);
     // Exactly n bytes; EInOutError ReadBeyondEnd when the file ends first.
     void readExactly(void* buffer, std::size_t n);
+    // Up to n bytes from `offset` on, leaving the read position where it is
+    // (a regular file only).
+    std::size_t readAt(std::int64_t offset, void* buffer, std::size_t n);
 
 private:
     std::string path_;

@@ -133,7 +133,8 @@ protected:
     // An input file of the given bytes.
     std::string makeFile(const std::string& name, const std::string& bytes);
     // The method's text of `bytes`, made by the encoder.
-    std::string encodedText(const std::string& bytes, Method method, int width = 4, const std::string& name = "f.bin");
+    std::string encodedText(const std::string& bytes, Method method, int width = 4, const std::string& name = "f.bin",
+                            bool checksum = false);
 
 private:
     std::string folder_;
@@ -167,13 +168,15 @@ inline std::string FolderTest::makeFile(const std::string& name, const std::stri
     return p;
 }
 
-inline std::string FolderTest::encodedText(const std::string& bytes, Method method, int width, const std::string& name) {
+inline std::string FolderTest::encodedText(const std::string& bytes, Method method, int width, const std::string& name,
+                                           bool checksum) {
     const std::string input = makeFile(".encode-source", bytes);
     const std::string output = path(".encode-text");
     EncodeOptions options;
     options.method = method;
     options.width = width;
     options.name = name;
+    options.checksum = checksum;
     encodeFile(input, Destination::file(output), options);
     std::string text = readFile(output);
     ::unlink(input.c_str());

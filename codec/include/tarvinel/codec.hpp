@@ -12,6 +12,8 @@
 //                 method 1.2: 7 bytes -> 8 chars (codes 33..160),
 //                             9 groups (72 chars) per line
 //   footer line   "*** FINAL *** NAME *** Codificado en Tarvinel X.Y ***"
+//   optional      "*** SHA-256 <64 lowercase hex digits> ***" of the bytes
+//                 encoded (see EncodeOptions::checksum)
 // Every line ends in CR LF. The encoder pads the input to whole groups with
 // the bytes 1, 2, ..., n (n >= 1); the decoder drops them by COUNT.
 //
@@ -30,6 +32,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -68,6 +71,7 @@ enum class ErrorCode : std::int32_t {
     FileTooLarge = 2105,      // 2 GiB or more: the byte count field is 32-bit
     NotRegularFile = 2106,
     LineTooLong = 2107,
+    ChecksumMismatch = 2108,  // the checksum line after the footer (EChecksumMismatch)
     // ProgressSink::cancelRequested() ended the run (ECancelled).
     Cancelled = 2201,
 };
@@ -128,6 +132,14 @@ public:
 
 private:
     std::int64_t line_;
+};
+
+// The checksum line after the footer does not match the decoded bytes (or
+// is damaged): "checksum mismatch: the text was altered". Strict decoding
+// fails with it; a path output is then left untouched.
+class EChecksumMismatch : public EDataError {
+public:
+    EChecksumMismatch();
 };
 
 // The run was cancelled through ProgressSink::cancelRequested().
@@ -246,6 +258,7 @@ struct EnvelopeInfo {
     // The 12 characters cut from the footer; empty optional: no footer.
     std::optional<std::string> method;
     std::int64_t footerLine = 0;       // 1-based, 0 when no footer
+    bool hasChecksum = false;          // a checksum line follows the footer
 };
 
 // Reads header and footer by the envelope's cutting rules. Trailing spaces
@@ -277,6 +290,15 @@ struct EncodeOptions {
     Method method = Method::V20;
     std::int32_t width = 4;             // method 2.0 only; same rules as Codificar20
     std::optional<std::string> name;    // header name; default: headerNameFor(input)
+    // Writes the SHA-256 line after the footer. Without it the text is
+    // byte for byte what it always was.
+    bool checksum = false;
+};
+
+// A problem lenient decoding found and worked around.
+struct Finding {
+    std::int64_t line = 0;   // 1-based line of the text; 0 when on no line
+    std::string message;     // e.g. "text ends early: 1,820 of 5,005 bytes recovered"
 };
 
 struct DecodeOptions {
@@ -284,14 +306,30 @@ struct DecodeOptions {
     std::int32_t width = 4;             // method 2.0 only; same rules as Decodificar20
     std::int32_t byteCount = 0;
     DecodeMode mode = DecodeMode::Strict;
+    // Lenient decoding tells each problem here as it finds it. The text
+    // (from a stranger) is quoted raw: escape it before showing it.
+    std::function<void(const Finding&)> onFinding = {};
+};
+
+// What the checksum line after the footer said of the decoded bytes.
+enum class ChecksumStatus { None, Ok, Mismatch };
+
+struct DecodeResult {
+    std::int64_t bytesWritten = 0;
+    // Lenient decoding found problems (each told through onFinding): the
+    // bytes written may differ from those encoded.
+    bool damaged = false;
+    ChecksumStatus checksum = ChecksumStatus::None;
 };
 
 void encodeFile(const std::string& input, const Destination& output, const EncodeOptions& options,
                 ProgressSink* progress = nullptr);
 // Written to a descriptor, each block of output is written only once its
-// checks have passed; the bytes of blocks before a failing one are out.
-void decodeFile(const std::string& input, const Destination& output, const DecodeOptions& options,
-                ProgressSink* progress = nullptr);
+// checks have passed; the bytes of blocks before a failing one are out (so
+// is every byte when the checksum fails, which is known only at the end).
+// The checksum line, when the text has one, is always verified.
+DecodeResult decodeFile(const std::string& input, const Destination& output, const DecodeOptions& options,
+                        ProgressSink* progress = nullptr);
 
 // ---------------------------------------------------------------------------
 // Names and conversions

@@ -1,0 +1,72 @@
+#include "checksum_line.hpp"
+
+#include <algorithm>
+#include <vector>
+
+#include "envelope.hpp"
+
+namespace tarvinel::detail {
+namespace {
+
+constexpr std::string_view kChecksumEnd = " ***";
+constexpr std::size_t kDigestDigits = 64;
+// How far back from the end of the text the cheap look for the line goes:
+// an encoder's text ends with it, and a signature or a reply may follow.
+constexpr std::size_t kTailBytes = 64 * 1024;
+
+bool isLowerHex(char c) noexcept { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); }
+
+bool tailMentionsChecksum(InputFile& in) {
+    if (!in.isRegular()) return true;
+    const std::int64_t size = in.size();
+    const auto n = static_cast<std::size_t>(std::min<std::int64_t>(size, kTailBytes));
+    std::vector<char> tail(n);
+    const std::size_t got = in.readAt(size - static_cast<std::int64_t>(n), tail.data(), n);
+    return std::string_view(tail.data(), got).find(kChecksumLiteral) != std::string_view::npos;
+}
+
+}  // namespace
+
+std::string checksumLine(std::string_view hexDigest) {
+    std::string line(kChecksumLiteral);
+    return line.append(hexDigest).append(kChecksumEnd).append(kLineEnd);
+}
+
+bool isChecksumLine(std::string_view line) noexcept { return line.starts_with(kChecksumLiteral); }
+
+std::optional<std::string> digestOf(std::string_view line) {
+    line = trimTrailingBlanks(line);
+    if (!isChecksumLine(line) || line.size() != kChecksumLiteral.size() + kDigestDigits + kChecksumEnd.size() ||
+        !line.ends_with(kChecksumEnd))
+        return std::nullopt;
+    const std::string_view digest = line.substr(kChecksumLiteral.size(), kDigestDigits);
+    if (!std::all_of(digest.begin(), digest.end(), isLowerHex)) return std::nullopt;
+    return std::string(digest);
+}
+
+ChecksumCheck::ChecksumCheck(InputFile& in, bool alwaysHash)
+    : hashing_(alwaysHash || tailMentionsChecksum(in)) {}
+
+ChecksumCheck::Verdict ChecksumCheck::verify(LineReader& reader, std::string_view quotePrefix) {
+    TextLine next;
+    if (!reader.next(next)) return Verdict::None;
+    std::string_view text = next.text;
+    if (!quotePrefix.empty() && text.starts_with(quotePrefix)) text.remove_prefix(quotePrefix.size());
+    if (!isChecksumLine(text)) return Verdict::None;
+    line_ = next.number;
+    if (!hashing_) return Verdict::NotHashed;
+    const auto expected = digestOf(text);
+    return expected && *expected == hash_.hexDigest() ? Verdict::Ok : Verdict::Mismatch;
+}
+
+ChecksumStatus statusOf(ChecksumCheck::Verdict verdict) noexcept {
+    switch (verdict) {
+        case ChecksumCheck::Verdict::Ok: return ChecksumStatus::Ok;
+        case ChecksumCheck::Verdict::Mismatch: return ChecksumStatus::Mismatch;
+        case ChecksumCheck::Verdict::None:
+        case ChecksumCheck::Verdict::NotHashed: break;
+    }
+    return ChecksumStatus::None;
+}
+
+}  // namespace tarvinel::detail
