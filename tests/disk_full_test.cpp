@@ -1,6 +1,7 @@
-// Disk full while the output is written: a clear "Disk full", the existing
-// output byte for byte as it was, no temporary file left, the input as it
-// was. Produced for real: a file-size limit on the child process (writes past
+// Disk full while the output is written: the system's own reason on the
+// command line ("File too large", "No space left on device") and "Disk full"
+// from the codec routines the window calls; the existing output byte for
+// byte as it was, no temporary file left, the input as it was. Produced for real: a file-size limit on the child process (writes past
 // it fail with EFBIG), and a small tmpfs that fills up (ENOSPC).
 #include <gtest/gtest.h>
 #include <sys/mount.h>
@@ -58,7 +59,7 @@ TEST_P(DiskFullTest, FileSizeLimitLeavesEverythingAsItWas) {
     const ChildResult r = runCli(command(c, input, folder / "out"), limited);
 
     EXPECT_EQ(r.exitCode, 1) << r.err;
-    EXPECT_NE(r.err.find("Disk full"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err, "tarvinel-cli: " + (folder / "out") + ": File too large\n");
     EXPECT_EQ(snapshot(folder.path()), before) << "a file was left, changed or removed";
 }
 
@@ -81,7 +82,7 @@ TEST_P(DiskFullTest, FullFileSystemLeavesEverythingAsItWas) {
     const ChildResult r = runCli(command(c, input, mountPoint / "out"));
 
     EXPECT_EQ(r.exitCode, 1) << r.err;
-    EXPECT_NE(r.err.find("Disk full"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err, "tarvinel-cli: " + (mountPoint / "out") + ": No space left on device\n");
     EXPECT_EQ(snapshot(folder.path()), inputsBefore) << "the input folder changed";
     EXPECT_EQ(snapshot(mountPoint.path()), outputsBefore) << "a file was left, changed or removed";
 }

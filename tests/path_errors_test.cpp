@@ -1,7 +1,7 @@
 // Inputs and outputs that cannot be used: a missing folder, a folder, a
 // read-only file or folder, a missing or unreadable input. Each run fails
-// with the message of its I/O error and changes nothing in the folder, both
-// through tarvinel-cli and through the codec routines the window calls.
+// and changes nothing in the folder: tarvinel-cli gives the system's reason,
+// the codec routines the window calls throw the classic code and message.
 // Unreadable and unwritable cases run as the user nobody (root reads and
 // writes anything).
 #include <gtest/gtest.h>
@@ -30,10 +30,16 @@ struct PathCase {
     std::function<void(const TempFolder&)> prepare;
     bool asNobody;
     int code;
-    const char* message;
+    const char* message;    // the codec's, shown by the window
+    const char* reason;     // the system's, shown by tarvinel-cli
 };
 
 std::string caseName(const ::testing::TestParamInfo<PathCase>& info) { return info.param.name; }
+
+// The file a case's error line names, as the user wrote it.
+std::string failingFile(const PathCase& c) {
+    return std::string{c.name}.find("_input_") != std::string::npos ? c.input : c.output;
+}
 
 void makeFolder(const std::string& path, mode_t mode) {
     ASSERT_EQ(::mkdir(path.c_str(), mode), 0);
@@ -63,22 +69,22 @@ const auto kReadOnlyFolder = [](const TempFolder& f) {
 };
 
 const PathCase kCases[] = {
-    {"encode_output_in_missing_folder", Run::Encode, "data.bin", "missing/out.trv", kNothing, false, 3, "Invalid filename"},
-    {"encode_output_onto_folder", Run::Encode, "data.bin", "dir", kFolderNamedDir, false, 5, "File access denied"},
-    {"encode_output_onto_read_only_file", Run::Encode, "data.bin", "ro", kReadOnlyFile, false, 5, "File access denied"},
-    {"encode_output_in_read_only_folder", Run::Encode, "data.bin", "sealed/old", kReadOnlyFolder, true, 5, "File access denied"},
-    {"encode_input_missing", Run::Encode, "nothing.bin", "old", kNothing, false, 2, "File not found"},
-    {"encode_input_in_missing_folder", Run::Encode, "nowhere/data.bin", "old", kNothing, false, 3, "Invalid filename"},
-    {"encode_input_is_folder", Run::Encode, "dir", "old", kFolderNamedDir, false, 5, "File access denied"},
-    {"encode_input_unreadable", Run::Encode, "data.bin", "old", kUnreadableInputs, true, 5, "File access denied"},
-    {"decode_output_in_missing_folder", Run::Decode, "data.trv", "missing/out", kNothing, false, 3, "Invalid filename"},
-    {"decode_output_onto_folder", Run::Decode, "data.trv", "dir", kFolderNamedDir, false, 5, "File access denied"},
-    {"decode_output_onto_read_only_file", Run::Decode, "data.trv", "ro", kReadOnlyFile, false, 5, "File access denied"},
-    {"decode_output_in_read_only_folder", Run::Decode, "data.trv", "sealed/old", kReadOnlyFolder, true, 5, "File access denied"},
-    {"decode_input_missing", Run::Decode, "nothing.trv", "old", kNothing, false, 2, "File not found"},
-    {"decode_input_in_missing_folder", Run::Decode, "nowhere/data.trv", "old", kNothing, false, 3, "Invalid filename"},
-    {"decode_input_is_folder", Run::Decode, "dir", "old", kFolderNamedDir, false, 5, "File access denied"},
-    {"decode_input_unreadable", Run::Decode, "data.trv", "old", kUnreadableInputs, true, 5, "File access denied"},
+    {"encode_output_in_missing_folder", Run::Encode, "data.bin", "missing/out.trv", kNothing, false, 3, "Invalid filename", "No such file or directory"},
+    {"encode_output_onto_folder", Run::Encode, "data.bin", "dir", kFolderNamedDir, false, 5, "File access denied", "Is a directory"},
+    {"encode_output_onto_read_only_file", Run::Encode, "data.bin", "ro", kReadOnlyFile, false, 5, "File access denied", "Permission denied"},
+    {"encode_output_in_read_only_folder", Run::Encode, "data.bin", "sealed/old", kReadOnlyFolder, true, 5, "File access denied", "Permission denied"},
+    {"encode_input_missing", Run::Encode, "nothing.bin", "old", kNothing, false, 2, "File not found", "No such file or directory"},
+    {"encode_input_in_missing_folder", Run::Encode, "nowhere/data.bin", "old", kNothing, false, 3, "Invalid filename", "No such file or directory"},
+    {"encode_input_is_folder", Run::Encode, "dir", "old", kFolderNamedDir, false, 5, "File access denied", "Is a directory"},
+    {"encode_input_unreadable", Run::Encode, "data.bin", "old", kUnreadableInputs, true, 5, "File access denied", "Permission denied"},
+    {"decode_output_in_missing_folder", Run::Decode, "data.trv", "missing/out", kNothing, false, 3, "Invalid filename", "No such file or directory"},
+    {"decode_output_onto_folder", Run::Decode, "data.trv", "dir", kFolderNamedDir, false, 5, "File access denied", "Is a directory"},
+    {"decode_output_onto_read_only_file", Run::Decode, "data.trv", "ro", kReadOnlyFile, false, 5, "File access denied", "Permission denied"},
+    {"decode_output_in_read_only_folder", Run::Decode, "data.trv", "sealed/old", kReadOnlyFolder, true, 5, "File access denied", "Permission denied"},
+    {"decode_input_missing", Run::Decode, "nothing.trv", "old", kNothing, false, 2, "File not found", "No such file or directory"},
+    {"decode_input_in_missing_folder", Run::Decode, "nowhere/data.trv", "old", kNothing, false, 3, "Invalid filename", "No such file or directory"},
+    {"decode_input_is_folder", Run::Decode, "dir", "old", kFolderNamedDir, false, 5, "File access denied", "Is a directory"},
+    {"decode_input_unreadable", Run::Decode, "data.trv", "old", kUnreadableInputs, true, 5, "File access denied", "Permission denied"},
 };
 
 class PathErrorTest : public ::testing::TestWithParam<PathCase> {
@@ -110,7 +116,7 @@ TEST_P(PathErrorTest, CommandLineGivesItsMessageAndChangesNothing) {
     const ChildResult r = runCli(args, childSetup());
 
     EXPECT_EQ(r.exitCode, 1) << r.err;
-    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    EXPECT_EQ(r.err, "tarvinel-cli: " + failingFile(c) + ": " + c.reason + "\n");
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(snapshot(folder.path()), before);
 }

@@ -44,17 +44,26 @@ std::string nameForPath(const std::string& path, const FailureSubject& subject) 
     return path;
 }
 
-std::string joinLine(const std::string& name, const char* message) {
+std::string joinLine(const std::string& name, const std::string& message) {
     std::string line{kProgramName};
     line += ": ";
     if (!name.empty()) line += visible(name) + ": ";
     return line + visible(message);
 }
 
-// "tarvinel-cli: NAME: MESSAGE" (or without NAME) for a caught exception.
+// The one place where the command line words the codec's errors: the
+// system's own text for a failed call (as every GNU tool prints it), the
+// codec's message for everything else.
+std::string reasonFor(const std::exception& error) {
+    const auto* codec = dynamic_cast<const Error*>(&error);
+    if (codec != nullptr && codec->systemError() != 0) return std::strerror(codec->systemError());
+    return error.what();
+}
+
+// "tarvinel-cli: NAME: REASON" (or without NAME) for a caught exception.
 std::string failureLine(const std::exception& error, const FailureSubject& subject) {
     if (const auto* io = dynamic_cast<const EInOutError*>(&error)) {
-        return joinLine(nameForPath(io->path(), subject), io->what());
+        return joinLine(nameForPath(io->path(), subject), reasonFor(error));
     }
     if (const auto* own = dynamic_cast<const CliFailure*>(&error)) {
         return joinLine(own->path(), own->what());
@@ -63,10 +72,24 @@ std::string failureLine(const std::exception& error, const FailureSubject& subje
     const bool aboutInput = dynamic_cast<const EDataError*>(&error) != nullptr ||
                             dynamic_cast<const EConvertError*>(&error) != nullptr ||
                             dynamic_cast<const ERangeError*>(&error) != nullptr;
-    return joinLine(aboutInput ? subject.displayName : std::string{}, error.what());
+    return joinLine(aboutInput ? subject.displayName : std::string{}, reasonFor(error));
 }
 
 }  // namespace
+
+void reportUsageError(std::ostream& err, std::string_view message) {
+    err << kProgramName << ": " << visible(message) << '\n'
+        << "Try '" << kProgramName << " --help' for more information.\n";
+}
+
+void printToStandardOutput(std::ostream& out, std::string_view text) {
+    errno = 0;
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    out.flush();
+    if (out) return;
+    // The stream keeps no errno of its own; the failed write(2) just set it.
+    throw CliFailure(std::strerror(errno != 0 ? errno : EIO), std::string{kWriteError});
+}
 
 FailureSubject subjectForArgument(const std::string& inputArgument) {
     if (isStandardStream(inputArgument)) return {{}, std::string{kStandardInputName}, {}};
@@ -80,7 +103,7 @@ int runReportingFailures(std::ostream& err, const std::string& inputArgument,
         body(subject);
         return kExitSuccess;
     } catch (const UsageError& error) {
-        err << kProgramName << ": " << visible(error.what()) << '\n';
+        reportUsageError(err, error.what());
         return kExitUsage;
     } catch (const std::exception& error) {
         err << failureLine(error, subject) << '\n';
@@ -88,9 +111,12 @@ int runReportingFailures(std::ostream& err, const std::string& inputArgument,
     }
 }
 
-void addVersionFlag(CLI::App& app) {
-    app.set_version_flag("--version", std::string{kProgramName} + " " + std::string{kVersion},
-                         "Print the version and exit");
+void addProgramFlags(CLI::App& app) {
+    app.set_help_flag("-h,--help", "display this help and exit");
+    app.set_version_flag("--version",
+                         std::string{kProgramName} + " " + std::string{kVersion} +
+                             "\nLicense: MIT <https://opensource.org/licenses/MIT>",
+                         "output version information and exit");
 }
 
 ProgressBar::Policy progressPolicyFor(const Console& console) {
@@ -124,7 +150,7 @@ CliFailure outputExists(const std::string& path) { return CliFailure(path + " ex
 Destination destinationFor(const std::string& output, const Console& console,
                            FailureSubject& subject) {
     if (!isStandardStream(output)) return Destination::file(output);
-    subject.descriptorName = kStandardOutputName;
+    subject.descriptorName = kWriteError;
     return Destination::descriptor(console.dataFd);
 }
 

@@ -23,7 +23,8 @@ namespace tarvinel::cli {
 inline constexpr std::string_view kProgramName = "tarvinel-cli";
 inline constexpr std::string_view kStandardStream = "-";
 inline constexpr std::string_view kStandardInputName = "standard input";
-inline constexpr std::string_view kStandardOutputName = "standard output";
+// Failures on standard output are named as the GNU tools name them.
+inline constexpr std::string_view kWriteError = "write error";
 
 // A failure found by the command line itself (not by the codec): exit 1.
 // path, when set, names the file concerned in the error line.
@@ -62,14 +63,22 @@ struct FailureSubject {
 // The subject before the input is open: the argument as the user wrote it.
 FailureSubject subjectForArgument(const std::string& inputArgument);
 
+// "tarvinel-cli: MESSAGE" and the pointer to --help, for wrong usage.
+void reportUsageError(std::ostream& err, std::string_view message);
+
+// Writes text for standard output (help, version, the report of `info`) at
+// once and turns a failed write into "tarvinel-cli: write error: REASON"
+// (CliFailure), as the GNU tools check standard output when they close it.
+void printToStandardOutput(std::ostream& out, std::string_view text);
+
 // Runs body and turns what it throws into the one error line on err. body
 // may refine the subject (once standard input is spooled) before it fails.
 // Returns kExitSuccess, kExitFailure, or kExitUsage for a UsageError.
 int runReportingFailures(std::ostream& err, const std::string& inputArgument,
                          const std::function<void(FailureSubject&)>& body);
 
-// --version on the program and on every command.
-void addVersionFlag(CLI::App& app);
+// --help and --version, on the program and on every command.
+void addProgramFlags(CLI::App& app);
 
 // Draws only on a terminal, at once for long inputs, else after a delay.
 ProgressBar::Policy progressPolicyFor(const Console& console);

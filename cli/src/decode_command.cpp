@@ -1,35 +1,59 @@
 #include "decode_command.hpp"
 
-#include <limits>
-
 #include <CLI/CLI.hpp>
 
 #include "cli_common.hpp"
 #include "envelope_defaults.hpp"
+#include "option_values.hpp"
 #include "stdin_spool.hpp"
 
 namespace tarvinel::cli {
 
 DecodeCommand::DecodeCommand(CLI::App& program)
-    : command_(program.add_subcommand("decode", "Turn a .trv text back into the file it encodes")) {
-    addVersionFlag(*command_);
-    methodOption_ = command_->add_option("-m,--method", method_,
-                                         "Method: 2.0 or 1.2 (default: named by the footer, "
-                                         "else by the header's form)")
-                        ->check(CLI::IsMember({"2.0", "1.2"}));
-    widthOption_ = command_->add_option("-w,--width", width_,
-                                        "Groups per line for method 2.0 (default: the header's)");
-    byteCountOption_ = command_->add_option("-n,--bytes", byteCount_,
-                                            "Bytes to write (default: the header's count)")
-                           ->check(CLI::Range(0, std::numeric_limits<std::int32_t>::max()));
+    : command_(program.add_subcommand("decode", "turn a .trv text back into the file it encodes")) {
+    command_->allow_extras();
+    addProgramFlags(*command_);
+    methodOption_ = command_->add_option(
+        "-m,--method", method_,
+        "2.0 or 1.2 (default: the method named by the footer, else the one the header's form "
+        "tells)")->type_name("METHOD");
+    widthOption_ = command_->add_option(
+        "-w,--width", width_, "groups per line of a method 2.0 text, 1 to 5 (default: the header's)")
+        ->type_name("N");
+    byteCountOption_ = command_->add_option(
+        "-n,--bytes", byteCount_, "bytes to write (default: the header's count)")->type_name("COUNT");
     command_->add_flag("--lenient", lenient_,
-                       "Recover what a damaged text still holds instead of refusing it");
-    command_->add_flag("-f,--force", force_, "Replace a file at the default OUTPUT");
-    command_->add_option("INPUT", input_, "Text to decode, or - for standard input")->required();
+                       "recover what a damaged text still holds instead of refusing it");
+    command_->add_flag("-f,--force", force_, "replace a file at the default OUTPUT");
+    command_->add_option("INPUT", input_, "text to decode, or - for standard input")->required();
     outputOption_ = command_->add_option(
         "OUTPUT", output_,
-        "File to write (replaced), or - for standard output (default: the name in the header, "
-        "in INPUT's folder; standard output when INPUT is -)");
+        "file to write (replaced), or - for standard output; default: standard output when "
+        "INPUT is -, else the name in the header, in INPUT's folder, never replaced without -f");
+    command_->footer(
+        "The output holds exactly the bytes that were encoded. The text may sit inside a\n"
+        "longer one, such as a saved mail.\n"
+        "\n"
+        "Examples:\n"
+        "  tarvinel-cli decode report.trv             write the file named in its header\n"
+        "  tarvinel-cli decode mail.txt report.pdf    the text inside a saved mail\n"
+        "  tarvinel-cli decode --lenient cut.trv -    what a damaged text still holds\n"
+        "\n"
+        "Exit status:\n"
+        "  0  the file was written\n"
+        "  1  the text is damaged, or a file could not be read or written; nothing was\n"
+        "     written\n"
+        "  2  wrong usage\n"
+        "  3  bytes were written from a damaged text (--lenient)\n");
+}
+
+void DecodeCommand::checkUsage() const {
+    if (methodOption_->count() > 0) {
+        const Method method = methodFromName(method_);
+        if (method != Method::V20 && widthOption_->count() > 0) refuseWidthForMethod12();
+    }
+    if (widthOption_->count() > 0) widthFromText(width_);
+    if (byteCountOption_->count() > 0) byteCountFromText(byteCount_);
 }
 
 bool DecodeCommand::selected() const { return command_->parsed(); }
@@ -42,7 +66,7 @@ Method DecodeCommand::chooseMethod(const InputSource& input, const EnvelopeInfo&
 
 std::int32_t DecodeCommand::chooseWidth(const InputSource& input,
                                         const EnvelopeInfo& envelope) const {
-    if (widthOption_->count() > 0) return width_;
+    if (widthOption_->count() > 0) return widthFromText(width_);
     if (const auto width = headerWidth(envelope)) return *width;
     throw CliFailure("the header holds no width from 1 to 5; give one with -w",
                      input.displayName());
@@ -54,7 +78,7 @@ DecodeOptions DecodeCommand::chooseOptions(const InputSource& input,
     options.method = chooseMethod(input, envelope);
     if (options.method == Method::V20) options.width = chooseWidth(input, envelope);
     options.byteCount =
-        byteCountOption_->count() > 0 ? byteCount_ : LeerBytesCabecera(input.path());
+        byteCountOption_->count() > 0 ? byteCountFromText(byteCount_) : LeerBytesCabecera(input.path());
     options.mode = lenient_ ? DecodeMode::Lenient : DecodeMode::Strict;
     return options;
 }
@@ -78,6 +102,7 @@ bool DecodeCommand::keepsExistingOutput(const InputSource& input) const {
 
 int DecodeCommand::run(const Console& console) const {
     return runReportingFailures(console.err, input_, [&](FailureSubject& subject) {
+        checkUsage();
         const InputSource input(input_, console.in);
         subject = input.subject();
         const EnvelopeInfo envelope = readEnvelope(input.path());

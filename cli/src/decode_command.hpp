@@ -24,6 +24,8 @@ public:
     int run(const Console& console) const;
 
 private:
+    // Wrong usage is refused before standard input is read.
+    void checkUsage() const;
     DecodeOptions chooseOptions(const InputSource& input, const EnvelopeInfo& envelope) const;
     Method chooseMethod(const InputSource& input, const EnvelopeInfo& envelope) const;
     std::int32_t chooseWidth(const InputSource& input, const EnvelopeInfo& envelope) const;
@@ -33,8 +35,8 @@ private:
 
     CLI::App* command_;
     std::string method_;
-    std::int32_t width_ = 0;
-    std::int32_t byteCount_ = 0;
+    std::string width_;
+    std::string byteCount_;
     bool lenient_ = false;
     bool force_ = false;
     std::string input_;

@@ -1,8 +1,9 @@
 // tarvinel-cli encode [-m 2.0|1.2] [-w N] [--name NAME] [--checksum] INPUT [OUTPUT]
 #pragma once
 
-#include <cstdint>
 #include <string>
+
+#include <tarvinel/codec.hpp>
 
 #include "run_cli.hpp"
 
@@ -20,15 +21,17 @@ public:
     int run(const Console& console) const;
 
 private:
+    EncodeOptions chooseOptions() const;
     std::string chooseOutput() const;
 
     CLI::App* command_;
     std::string method_ = "2.0";
-    std::int32_t width_ = 4;
+    std::string width_;
     std::string name_;
     bool checksum_ = false;
     std::string input_;
     std::string output_;
+    CLI::Option* widthOption_;
     CLI::Option* nameOption_;
     CLI::Option* outputOption_;
 };

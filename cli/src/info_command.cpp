@@ -74,13 +74,9 @@ Verdict decodeStatus(const std::string& path, const EnvelopeInfo& envelope, Prog
         return {"ok", checksumText(result.checksum)};
     } catch (const EChecksumMismatch& error) {
         return {std::string{"damaged: "} + error.what(), "mismatch"};
-    } catch (const EDataError& error) {
-        return damaged(error);
-    } catch (const EInOutError& error) {
-        return damaged(error);
-    } catch (const EConvertError& error) {
-        return damaged(error);
-    } catch (const ERangeError& error) {
+    } catch (const ECancelled&) {
+        throw;
+    } catch (const Error& error) {
         return damaged(error);
     }
 }
@@ -89,31 +85,49 @@ Verdict decodeStatus(const std::string& path, const EnvelopeInfo& envelope, Prog
 
 InfoCommand::InfoCommand(CLI::App& program)
     : command_(program.add_subcommand(
-          "info", "Show what a .trv text holds and whether it decodes without fault")) {
-    addVersionFlag(*command_);
-    command_->add_option("INPUT", input_, "Text to inspect, or - for standard input")->required();
+          "info", "show what a .trv text holds and check that it decodes")) {
+    command_->allow_extras();
+    addProgramFlags(*command_);
+    command_->add_option("INPUT", input_, "text to inspect, or - for standard input")->required();
+    command_->footer(
+        "Prints what the text's envelope records (name, byte count, method, width),\n"
+        "whether its checksum line matches, and whether the whole text decodes\n"
+        "without fault. Nothing is written.\n"
+        "\n"
+        "Examples:\n"
+        "  tarvinel-cli info report.trv\n"
+        "  tarvinel-cli info report.trv >/dev/null || echo damaged\n"
+        "\n"
+        "Exit status:\n"
+        "  0  the text is sound\n"
+        "  1  the text is damaged or has no envelope, or it could not be read\n"
+        "  2  wrong usage\n");
 }
 
 bool InfoCommand::selected() const { return command_->parsed(); }
 
 int InfoCommand::run(const Console& console) const {
-    return runReportingFailures(console.err, input_, [&](FailureSubject& subject) {
+    bool damaged = false;
+    const int status = runReportingFailures(console.err, input_, [&](FailureSubject& subject) {
         const InputSource input(input_, console.in);
         subject = input.subject();
         const EnvelopeInfo envelope = readEnvelope(input.path());
         if (!envelope.hasEnvelope) raiseMissingEnvelope(input.path());
 
-        std::ostream& out = console.out;
-        out << "name: " << visible(envelope.name) << '\n';
-        out << "bytes: " << visible(byteCountText(envelope)) << '\n';
-        out << "method: " << visible(envelope.method.value_or(std::string{kMetodoDesconocido})) << '\n';
-        if (methodOf(envelope) == Method::V20) out << "width: " << visible(widthText(envelope)) << '\n';
-        out << std::flush;
+        std::string fields = "name: " + visible(envelope.name) + "\n";
+        fields += "bytes: " + visible(byteCountText(envelope)) + "\n";
+        fields += "method: " + visible(envelope.method.value_or("unknown")) + "\n";
+        if (methodOf(envelope) == Method::V20) fields += "width: " + visible(widthText(envelope)) + "\n";
+        // Shown before the check, which may take a while.
+        printToStandardOutput(console.out, fields);
         ProgressBar bar(console.err, "checking " + input.displayName(), progressPolicyFor(console));
         const Verdict verdict = decodeStatus(input.path(), envelope, bar);
-        out << "checksum: " << verdict.checksum << '\n';
-        out << "status: " << visible(verdict.status) << '\n' << std::flush;
+        printToStandardOutput(console.out,
+                              "checksum: " + verdict.checksum + "\nstatus: " + visible(verdict.status) + "\n");
+        damaged = verdict.status != "ok";
     });
+    // As `gzip -t`: scripts ask the exit status whether the text is sound.
+    return status == kExitSuccess && damaged ? kExitFailure : status;
 }
 
 }  // namespace tarvinel::cli

@@ -28,13 +28,17 @@ void ProgressBar::maxValueChanged(std::int32_t maxValue) {
 }
 
 void ProgressBar::progressChanged(std::int32_t progress) {
-    if (lineOpen_ || shouldDraw()) draw(percentOf(progress, max_));
+    // The codec puts Progress back to 0 as a run ends; a bar that went back
+    // would tell the user the work was undone.
+    const int percent = percentOf(progress, max_);
+    if (percent <= drawnPercent_) return;
+    if (lineOpen_ || shouldDraw()) draw(percent);
 }
 
 bool ProgressBar::cancelRequested() { return policy_.stopRequested != nullptr && policy_.stopRequested(); }
 
 void ProgressBar::runFinished() {
-    if (lineOpen_) draw(100);
+    if (lineOpen_ && drawnPercent_ < 100) draw(100);
     endLine();
 }
 
@@ -54,6 +58,7 @@ void ProgressBar::draw(int percent) {
     line += number + "%";
     out_ << line << std::flush;
     lineOpen_ = true;
+    drawnPercent_ = percent;
 }
 
 void ProgressBar::endLine() {

@@ -47,6 +47,7 @@ private:
     std::chrono::steady_clock::time_point start_{};
     std::int32_t max_ = 0;
     bool lineOpen_ = false;
+    int drawnPercent_ = -1;   // the bar only moves forward
 };
 
 }  // namespace tarvinel::cli

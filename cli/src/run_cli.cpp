@@ -1,51 +1,83 @@
 #include "run_cli.hpp"
 
+#include <memory>
 #include <ostream>
+#include <sstream>
 
 #include <CLI/CLI.hpp>
 
 #include "cli_common.hpp"
 #include "decode_command.hpp"
 #include "encode_command.hpp"
+#include "help_formatter.hpp"
 #include "info_command.hpp"
+#include "usage_errors.hpp"
 
 namespace tarvinel::cli {
 
 namespace {
 
 void describeProgram(CLI::App& program) {
-    addVersionFlag(program);
+    // Commands take the formatter their program has when they are added.
+    program.formatter(std::make_shared<HelpFormatter>());
+    addProgramFlags(program);
     program.require_subcommand(1);
     program.footer(
-        "A file name of - stands for standard input or standard output. Data goes to standard\n"
-        "output only; messages and progress go to standard error.\n"
-        "Exit status: 0 success, 1 failure, 2 wrong usage.\n");
+        "A file name of - stands for standard input or standard output. Data goes to\n"
+        "standard output only; messages and progress go to standard error.\n"
+        "Run 'tarvinel-cli COMMAND --help' for the options of a command.\n"
+        "\n"
+        "Examples:\n"
+        "  tarvinel-cli encode report.pdf     write report.trv\n"
+        "  tarvinel-cli decode report.trv     write the file named in its header\n"
+        "  tarvinel-cli info report.trv       check a text, writing nothing\n"
+        "\n"
+        "Exit status:\n"
+        "  0  success\n"
+        "  1  a file could not be read or written, or the text is damaged\n"
+        "  2  wrong usage\n"
+        "  3  bytes were written from a damaged text (lenient decode)\n");
 }
 
-// Help and version end the run successfully; anything else is wrong usage.
+std::vector<std::string> commandNames(const CLI::App& program) {
+    std::vector<std::string> names;
+    for (const CLI::App* command : program.get_subcommands({})) names.push_back(command->get_name());
+    return names;
+}
+
+// Help and version are printed and end the run; anything else is wrong usage.
 int finishParse(const CLI::App& program, const CLI::ParseError& error, const Console& console) {
-    if (error.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success)) {
-        program.exit(error, console.out, console.err);
-        return kExitSuccess;
+    if (error.get_exit_code() != static_cast<int>(CLI::ExitCodes::Success)) {
+        reportUsageError(console.err, usageMessageFor(error));
+        return kExitUsage;
     }
-    console.err << kProgramName << ": " << visible(error.what()) << '\n'
-                << "Run '" << kProgramName << " --help' for more information.\n";
-    return kExitUsage;
+    return runReportingFailures(console.err, {}, [&](FailureSubject&) {
+        std::ostringstream text;
+        program.exit(error, text, console.err);
+        printToStandardOutput(console.out, text.str());
+    });
 }
 
 }  // namespace
 
 int runCli(int argc, const char* const* argv, const Console& console) {
-    CLI::App program{"Turns any file into a mail-safe text (.trv) and back.",
-                     std::string{kProgramName}};
+    CLI::App program{"Turn any file into a mail-safe text (.trv) and back.", std::string{kProgramName}};
     describeProgram(program);
     const EncodeCommand encode(program);
     const DecodeCommand decode(program);
     const InfoCommand info(program);
+    if (const auto problem = commandWordProblem(argc, argv, commandNames(program))) {
+        reportUsageError(console.err, *problem);
+        return kExitUsage;
+    }
     try {
         program.parse(argc, argv);
+        for (const CLI::App* command : program.get_subcommands()) refuseExtras(*command);
     } catch (const CLI::ParseError& error) {
         return finishParse(program, error, console);
+    } catch (const UsageError& error) {
+        reportUsageError(console.err, error.what());
+        return kExitUsage;
     }
     if (encode.selected()) return encode.run(console);
     if (decode.selected()) return decode.run(console);

@@ -38,6 +38,6 @@ test "$status" -eq 2
 status=0
 "$cli" decode missing.trv out.bin 2> failure.txt || status=$?
 test "$status" -eq 1
-grep -qx 'tarvinel-cli: missing.trv: File not found' failure.txt
+grep -qx 'tarvinel-cli: missing.trv: No such file or directory' failure.txt
 test ! -e out.bin
 echo "tarvinel-cli round trips OK"

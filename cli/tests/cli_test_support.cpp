@@ -37,7 +37,8 @@ CliRun runTool(const std::vector<std::string>& arguments, const RunOptions& opti
     std::FILE* data = std::tmpfile();
     if (data == nullptr) throw std::runtime_error("tmpfile failed");
     const int dataFd = options.dataFd >= 0 ? options.dataFd : ::fileno(data);
-    const Console console{in, out, err, dataFd, options.errIsTerminal, options.progressMinBytes,
+    std::ostream& text = options.out != nullptr ? *options.out : out;
+    const Console console{in, text, err, dataFd, options.errIsTerminal, options.progressMinBytes,
                           options.interrupted};
 
     std::vector<const char*> argv{"tarvinel-cli"};

@@ -23,6 +23,7 @@ struct RunOptions {
     bool errIsTerminal = false;
     std::int64_t progressMinBytes = std::int64_t{16} << 20;
     int dataFd = -1;  // when set, data goes here instead of being captured
+    std::ostream* out = nullptr;  // when set, text goes here instead of being captured
     bool (*interrupted)() = nullptr;
 };
 

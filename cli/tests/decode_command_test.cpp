@@ -39,9 +39,10 @@ TEST_F(DecodeTest, MethodWidthAndCountComeFromTheEnvelope) {
 }
 
 TEST_F(DecodeTest, WithoutFooterTheHeaderFormTellsTheMethod) {
-    for (const std::string method : {"2.0", "1.2"}) {
-        SCOPED_TRACE(method);
-        auto lines = encodedLines({"-m", method, "-w", "2"});
+    for (const auto& options : {std::vector<std::string>{"-m", "2.0", "-w", "2"},
+                                std::vector<std::string>{"-m", "1.2"}}) {
+        SCOPED_TRACE(options[1]);
+        auto lines = encodedLines(options);
         lines.pop_back();
         writeText(lines);
         const CliRun run = runTool({"decode", "data.trv", "back.bin"});
@@ -195,7 +196,11 @@ TEST_F(DecodeTest, AHeaderNamedDashIsAFileNotStandardOutput) {
 TEST_F(DecodeTest, AHeaderWithoutAUsableNameNeedsAnOutput) {
     for (const std::string name : {"", ".", ".."}) {
         SCOPED_TRACE(name);
-        encodeOk("data.bin", original_, {"--name", name}, "text.trv");
+        // Such names are refused by encode; a text made elsewhere may hold them.
+        encodeOk("data.bin", original_, {"--name", "NAME"}, "text.trv");
+        std::string text = readFile("text.trv");
+        for (std::size_t at; (at = text.find(" NAME ")) != std::string::npos;) text.replace(at + 1, 4, name);
+        writeFile("text.trv", text);
         const auto before = folderEntries();
         const CliRun refused = runTool({"decode", "text.trv"});
         EXPECT_EQ(refused.status, 1);
@@ -320,7 +325,7 @@ TEST_F(DecodeTest, AFailedDecodeLeavesAnExistingOutputUntouched) {
 TEST_F(DecodeTest, MissingInputIsNamedInTheErrorLine) {
     const CliRun run = runTool({"decode", "nothere.trv", "out.bin"});
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "tarvinel-cli: nothere.trv: File not found\n");
+    EXPECT_EQ(run.err, "tarvinel-cli: nothere.trv: No such file or directory\n");
     EXPECT_TRUE(folderEntries().empty());
 }
 

@@ -219,11 +219,12 @@ TEST_F(CliTest, FailedEncodeReportsOneLineAndWritesNothing) {
     writeFile("data.bin", sampleBytes(40));
     writeFile("kept.trv", "precious\r\n");
     const std::vector<Case> cases{
-        {{"encode", "missing.bin"}, "tarvinel-cli: missing.bin: File not found\n"},
-        {{"encode", "missing.bin", "-"}, "tarvinel-cli: missing.bin: File not found\n"},
-        {{"encode", "missing.bin", "kept.trv"}, "tarvinel-cli: missing.bin: File not found\n"},
-        {{"encode", "data.bin", "no/such/folder/out.trv"}, "Invalid filename\n"},
-        {{"encode", "-w", "0", "data.bin", "kept.trv"}, ""},
+        {{"encode", "missing.bin"}, "tarvinel-cli: missing.bin: No such file or directory\n"},
+        {{"encode", "missing.bin", "-"}, "tarvinel-cli: missing.bin: No such file or directory\n"},
+        {{"encode", "missing.bin", "kept.trv"}, "tarvinel-cli: missing.bin: No such file or directory\n"},
+        {{"encode", "data.bin", "no/such/folder/out.trv"},
+         "tarvinel-cli: no/such/folder/out.trv: No such file or directory\n"},
+        {{"encode", ".", "kept.trv"}, "tarvinel-cli: .: Is a directory\n"},
     };
     for (const auto& [arguments, errorLine] : cases) {
         SCOPED_TRACE(arguments.back());

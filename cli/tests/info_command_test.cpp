@@ -44,9 +44,9 @@ INSTANTIATE_TEST_SUITE_P(
         InfoCase{"Method12", {"-m", "1.2"}, false,
                  "name: informe.pdf\nbytes: 1234\nmethod: Tarvinel 1.2\nchecksum: none\nstatus: ok\n"},
         InfoCase{"Method20WithoutFooter", {}, true,
-                 "name: informe.pdf\nbytes: 1234\nmethod: Desconocido\nwidth: 4\nchecksum: none\nstatus: ok\n"},
+                 "name: informe.pdf\nbytes: 1234\nmethod: unknown\nwidth: 4\nchecksum: none\nstatus: ok\n"},
         InfoCase{"Method12WithoutFooter", {"-m", "1.2"}, true,
-                 "name: informe.pdf\nbytes: 1234\nmethod: Desconocido\nchecksum: none\nstatus: ok\n"}),
+                 "name: informe.pdf\nbytes: 1234\nmethod: unknown\nchecksum: none\nstatus: ok\n"}),
     [](const auto& info) { return info.param.label; });
 
 TEST_F(CliTest, InfoReportsWhyADamagedTextFails) {
@@ -56,7 +56,8 @@ TEST_F(CliTest, InfoReportsWhyADamagedTextFails) {
     writeFile("data.trv", joinLines(lines));
 
     const CliRun run = runTool({"info", "data.trv"});
-    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.status, 1) << "a damaged text fails, as gzip -t fails";
+    EXPECT_EQ(run.err, "");
     const std::string head = "name: data.bin\nbytes: 500\nmethod: Tarvinel 2.0\nwidth: 4\nchecksum: none\n";
     EXPECT_EQ(run.out.substr(0, head.size()), head);
     EXPECT_EQ(run.out.substr(head.size()).rfind("status: damaged: Line 5", 0), 0u) << run.out;
@@ -85,7 +86,7 @@ TEST_F(CliTest, InfoReportsAWrongByteCountAndAnUnknownMethod) {
         writeFile("data.trv", joinLines(lines));
 
         const CliRun run = runTool({"info", "data.trv"});
-        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.status, 1) << run.err;
         EXPECT_EQ(run.out.rfind("name: data.bin\n" + tail, 0), 0u) << run.out;
     }
 }
@@ -118,7 +119,7 @@ TEST_F(CliTest, InfoOnAMissingFileNamesIt) {
     const CliRun run = runTool({"info", "nothere.trv"});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, "tarvinel-cli: nothere.trv: File not found\n");
+    EXPECT_EQ(run.err, "tarvinel-cli: nothere.trv: No such file or directory\n");
 }
 
 }  // namespace

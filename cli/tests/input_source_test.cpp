@@ -70,13 +70,19 @@ TEST_F(NamedPipeInput, DecodeAndInfoReadTheWholeText) {
     }
 }
 
-TEST_F(NamedPipeInput, EncodeNamesTheTextAfterThePipe) {
+TEST_F(NamedPipeInput, EncodeNeedsANameForThePipe) {
+    // The name of a pipe (`<(cmd)` gives "/dev/fd/63") says nothing of its bytes.
+    const CliRun refused = runTool({"encode", "pipe", "out.trv"});
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_EQ(refused.err.rfind("tarvinel-cli: encoding standard input, a pipe or a device needs --name", 0), 0u)
+        << refused.err;
+    EXPECT_EQ(folderEntries(), std::vector<std::string>{"pipe"});
     {
         PipeWriter writer("pipe", original_);
-        const CliRun run = runTool({"encode", "pipe", "out.trv"});
+        const CliRun run = runTool({"encode", "--name", "report.pdf", "pipe", "out.trv"});
         ASSERT_EQ(run.status, 0) << run.err;
     }
-    EXPECT_EQ(readFile("out.trv").rfind("*** INICIO *** pipe *** 4000 Bytes ***", 0), 0u);
+    EXPECT_EQ(readFile("out.trv").rfind("*** INICIO *** report.pdf *** 4000 Bytes ***", 0), 0u);
     ASSERT_EQ(runTool({"decode", "out.trv", "back.bin"}).status, 0);
     EXPECT_EQ(readFile("back.bin"), original_);
 }

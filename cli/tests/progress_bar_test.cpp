@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <string>
+#include <vector>
 
 namespace tarvinel::cli {
 namespace {
@@ -38,6 +40,44 @@ TEST(ProgressBar, DrawsALongRunFromStartToEnd) {
     }
     EXPECT_TRUE(out.str().ends_with("\rencoding x [##############################] 100%\n"))
         << out.str();
+}
+
+// The percentages a bar drew, in order.
+std::vector<int> drawnPercents(const std::string& drawn) {
+    std::vector<int> percents;
+    for (std::size_t end = drawn.find('%'); end != std::string::npos; end = drawn.find('%', end + 1)) {
+        const std::size_t start = drawn.rfind(' ', end - 1) + 1;
+        percents.push_back(std::stoi(drawn.substr(start, end - start)));
+    }
+    return percents;
+}
+
+TEST(ProgressBar, NeverGoesBack) {
+    struct Case {
+        const char* name;
+        std::vector<std::int32_t> progress;
+        std::vector<int> drawn;
+    };
+    const Case cases[] = {
+        // The codec sets Progress back to 0 before it reports the end.
+        {"reset_before_the_end", {250, 1000, 0}, {25, 100}},
+        {"reset_midway", {250, 500, 0, 750}, {25, 50, 75}},
+        {"same_percentage_twice", {500, 504, 1000}, {50, 100}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ostringstream out;
+        ManualClock clock;
+        {
+            ProgressBar bar(out, "x", terminalPolicy(0), clock.function());
+            bar.maxValueChanged(1000);
+            for (const std::int32_t progress : c.progress) bar.progressChanged(progress);
+            bar.runFinished();
+        }
+        std::vector<int> expected = c.drawn;
+        if (expected.back() != 100) expected.push_back(100);
+        EXPECT_EQ(drawnPercents(out.str()), expected) << out.str();
+    }
 }
 
 TEST(ProgressBar, AShortRunDrawsOnlyOnceItIsSlow) {

@@ -1,7 +1,10 @@
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -12,7 +15,14 @@
 namespace tarvinel::cli::testing {
 namespace {
 
-const std::string kVersionLine = "tarvinel-cli " + std::string{kVersion} + "\n";
+const std::string kVersionText =
+    "tarvinel-cli " + std::string{kVersion} + "\nLicense: MIT <https://opensource.org/licenses/MIT>\n";
+
+std::string shown(const std::vector<std::string>& arguments) {
+    std::string line;
+    for (const auto& argument : arguments) line += (line.empty() ? "" : " ") + argument;
+    return line;
+}
 
 TEST_F(CliTest, HelpIsPrintedForTheProgramAndEveryCommand) {
     struct Case {
@@ -46,7 +56,7 @@ TEST_F(CliTest, VersionIsPrintedForTheProgramAndEveryCommand) {
         SCOPED_TRACE(arguments.front());
         const CliRun run = runTool(arguments);
         EXPECT_EQ(run.status, 0);
-        EXPECT_EQ(run.out, kVersionLine);
+        EXPECT_EQ(run.out, kVersionText);
         EXPECT_EQ(run.err, "");
     }
 }
@@ -105,22 +115,121 @@ TEST_F(CliTest, ExitStatusTable) {
     }
 }
 
-TEST_F(CliTest, AFailedWriteToStandardOutputIsNamed) {
+TEST_F(CliTest, EveryWriteToStandardOutputIsChecked) {
     writeFile("data.bin", sampleBytes(1000));
     ASSERT_EQ(runTool({"encode", "data.bin", "data.trv"}).status, 0);
     const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
     ASSERT_GE(full, 0);
-    RunOptions toFullDevice;
-    toFullDevice.dataFd = full;
     for (const std::vector<std::string>& arguments :
-         {std::vector<std::string>{"encode", "data.bin", "-"},
-          std::vector<std::string>{"decode", "data.trv", "-"}}) {
-        SCOPED_TRACE(arguments.front());
+         {std::vector<std::string>{"encode", "data.bin", "-"}, std::vector<std::string>{"decode", "data.trv", "-"},
+          std::vector<std::string>{"info", "data.trv"}, std::vector<std::string>{"--help"},
+          std::vector<std::string>{"decode", "--help"}, std::vector<std::string>{"--version"}}) {
+        SCOPED_TRACE(shown(arguments));
+        std::ofstream fullText("/dev/full");
+        RunOptions toFullDevice;
+        toFullDevice.dataFd = full;
+        toFullDevice.out = &fullText;
         const CliRun run = runTool(arguments, toFullDevice);
         EXPECT_EQ(run.status, 1);
-        EXPECT_EQ(run.err, "tarvinel-cli: standard output: Disk full\n");
+        EXPECT_EQ(run.err, "tarvinel-cli: write error: No space left on device\n");
+        EXPECT_EQ(folderEntries(), (std::vector<std::string>{"data.bin", "data.trv"}));
     }
     ::close(full);
+}
+
+TEST_F(CliTest, UsageErrorsNameTheFaultAndPointToHelp) {
+    writeFile("data.bin", sampleBytes(10));
+    ASSERT_EQ(runTool({"encode", "data.bin", "good.trv"}).status, 0);
+    ASSERT_EQ(::mkfifo("pipe", 0600), 0);
+    const std::vector<std::string> before = folderEntries();
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string message;
+    };
+    const std::vector<Case> cases{
+        {{}, "missing command (encode, decode or info)"},
+        {{"--bogus"}, "unrecognized option '--bogus'"},
+        {{"-x", "data.bin"}, "invalid option -- 'x'"},
+        {{"frob"}, "unknown command 'frob'"},
+        {{"encdoe", "data.bin"}, "unknown command 'encdoe'; did you mean 'encode'?"},
+        {{"inf", "good.trv"}, "unknown command 'inf'; did you mean 'info'?"},
+        {{"encode", "--bogus", "data.bin"}, "unrecognized option '--bogus'"},
+        {{"decode", "--bogus=1", "good.trv"}, "unrecognized option '--bogus'"},
+        {{"info", "-q", "good.trv"}, "invalid option -- 'q'"},
+        {{"encode"}, "missing operand INPUT"},
+        {{"info"}, "missing operand INPUT"},
+        {{"encode", "data.bin", "a.trv", "b.trv"}, "extra operand 'b.trv'"},
+        {{"encode", "-w"}, "option '--width' requires an argument"},
+        {{"encode", "-m", "3.0", "data.bin"}, "unknown method '3.0' (use 2.0 or 1.2)"},
+        {{"decode", "-m", "2", "good.trv"}, "unknown method '2' (use 2.0 or 1.2)"},
+        {{"encode", "-w", "0", "data.bin"}, "invalid width '0' (use 1 to 5)"},
+        {{"encode", "-w", "9", "data.bin"}, "invalid width '9' (use 1 to 5)"},
+        {{"encode", "-w", "four", "data.bin"}, "invalid width 'four' (use 1 to 5)"},
+        {{"decode", "-w", "6", "good.trv"}, "invalid width '6' (use 1 to 5)"},
+        {{"decode", "-w", "0", "--lenient", "good.trv"}, "invalid width '0' (use 1 to 5)"},
+        {{"encode", "-m", "1.2", "-w", "3", "data.bin"},
+         "--width is for method 2.0 only; method 1.2 lines have no width"},
+        {{"decode", "-m", "1.2", "-w", "3", "good.trv"},
+         "--width is for method 2.0 only; method 1.2 lines have no width"},
+        {{"decode", "-n", "abc", "good.trv"}, "invalid byte count 'abc' (use 0 to 2147483647)"},
+        {{"decode", "--bytes=-5", "good.trv"}, "invalid byte count '-5' (use 0 to 2147483647)"},
+        {{"decode", "-n", "2147483648", "good.trv"}, "invalid byte count '2147483648' (use 0 to 2147483647)"},
+        {{"decode", "-n", "$10", "good.trv"}, "invalid byte count '$10' (use 0 to 2147483647)"},
+        {{"encode", "--name", "", "data.bin"}, "invalid name '' for --name: it names no file"},
+        {{"encode", "--name", ".", "data.bin"}, "invalid name '.' for --name: it names no file"},
+        {{"encode", "--name", "..", "data.bin"}, "invalid name '..' for --name: it names no file"},
+        {{"encode", "--name", "dir/", "data.bin"}, "invalid name 'dir/' for --name: it names no file"},
+        {{"encode", "--name", "a/..", "data.bin"}, "invalid name 'a/..' for --name: it names no file"},
+        {{"encode", "-"}, "encoding standard input, a pipe or a device needs --name NAME"},
+        {{"encode", "pipe", "out.trv"}, "encoding standard input, a pipe or a device needs --name NAME"},
+        {{"encode", "/dev/zero", "out.trv"}, "encoding standard input, a pipe or a device needs --name NAME"},
+    };
+    for (const auto& [arguments, message] : cases) {
+        SCOPED_TRACE(shown(arguments));
+        const CliRun run = runTool(arguments);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.err, "tarvinel-cli: " + message + "\nTry 'tarvinel-cli --help' for more information.\n");
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.data, "");
+        EXPECT_EQ(folderEntries(), before);
+    }
+}
+
+TEST_F(CliTest, HelpFollowsTheGnuLayout) {
+    const CliRun program = runTool({"--help"});
+    EXPECT_EQ(program.out.rfind("Usage: tarvinel-cli encode [OPTION]... INPUT [OUTPUT]\n"
+                                "  or:  tarvinel-cli decode [OPTION]... INPUT [OUTPUT]\n"
+                                "  or:  tarvinel-cli info [OPTION]... INPUT\n"
+                                "  or:  tarvinel-cli OPTION\n",
+                                0),
+              0u)
+        << program.out;
+    struct Case {
+        std::string command;
+        std::vector<std::string> lines;  // each the start of a line of the help
+    };
+    const std::vector<Case> cases{
+        {"encode",
+         {"Usage: tarvinel-cli encode [OPTION]... INPUT [OUTPUT]", "  -m, --method=METHOD  ",
+          "  -w, --width=N        groups of 16 characters per line, 1 to 5 (method 2.0;",
+          "      --name=NAME      ", "  -h, --help           display this help and exit",
+          "      --version        output version information and exit", "Examples:", "Exit status:",
+          "  2  wrong usage"}},
+        {"decode",
+         {"Usage: tarvinel-cli decode [OPTION]... INPUT [OUTPUT]", "  -n, --bytes=COUNT    ",
+          "      --lenient        ", "  -f, --force          ", "Examples:",
+          "  3  bytes were written from a damaged text"}},
+        {"info", {"Usage: tarvinel-cli info [OPTION]... INPUT", "  INPUT  ", "Exit status:"}},
+    };
+    for (const auto& [command, lines] : cases) {
+        SCOPED_TRACE(command);
+        const CliRun run = runTool({command, "--help"});
+        for (const std::string& line : lines) {
+            EXPECT_NE(("\n" + run.out).find("\n" + line), std::string::npos) << line << " in\n" << run.out;
+        }
+        std::istringstream text(run.out);
+        for (std::string line; std::getline(text, line);) EXPECT_LE(line.size(), 79u) << line;
+    }
 }
 
 TEST_F(CliTest, UsageErrorsWriteNothing) {

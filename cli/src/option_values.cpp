@@ -1,0 +1,56 @@
+#include "option_values.hpp"
+
+#include <limits>
+
+#include <tarvinel/codec.hpp>
+
+#include "cli_common.hpp"
+
+namespace tarvinel::cli {
+
+namespace {
+
+constexpr std::int32_t kMinWidth = 1;
+constexpr std::int32_t kMaxWidth = 5;
+
+// Decimal digits only: no sign, no spaces, no hexadecimal.
+std::optional<std::int32_t> decimal(std::string_view text) {
+    if (text.empty()) return std::nullopt;
+    std::int64_t value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        value = value * 10 + (c - '0');
+        if (value > std::numeric_limits<std::int32_t>::max()) return std::nullopt;
+    }
+    return static_cast<std::int32_t>(value);
+}
+
+std::string quoted(std::string_view text) { return "'" + std::string{text} + "'"; }
+
+}  // namespace
+
+std::int32_t widthFromText(std::string_view text) {
+    const auto width = decimal(text);
+    if (!width || *width < kMinWidth || *width > kMaxWidth) {
+        throw UsageError("invalid width " + quoted(text) + " (use 1 to 5)");
+    }
+    return *width;
+}
+
+std::int32_t byteCountFromText(std::string_view text) {
+    const auto count = decimal(text);
+    if (!count) throw UsageError("invalid byte count " + quoted(text) + " (use 0 to 2147483647)");
+    return *count;
+}
+
+std::string recordedName(std::string_view text) {
+    std::string name = headerNameFor(text);
+    if (name.empty() || name == "." || name == "..") {
+        throw UsageError("invalid name " + quoted(text) + " for --name: it names no file");
+    }
+    return name;
+}
+
+void refuseWidthForMethod12() { throw UsageError("--width is for method 2.0 only; method 1.2 lines have no width"); }
+
+}  // namespace tarvinel::cli
