@@ -119,6 +119,13 @@ void addProgramFlags(CLI::App& app) {
                          "output version information and exit");
 }
 
+CLI::App* addCommand(CLI::App& program, const std::string& name, const std::string& summary) {
+    CLI::App* command = program.add_subcommand(name, summary);
+    command->allow_extras();
+    addProgramFlags(*command);
+    return command;
+}
+
 ProgressBar::Policy progressPolicyFor(const Console& console) {
     ProgressBar::Policy policy;
     policy.enabled = console.errIsTerminal;

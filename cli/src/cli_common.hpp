@@ -80,6 +80,10 @@ int runReportingFailures(std::ostream& err, const std::string& inputArgument,
 // --help and --version, on the program and on every command.
 void addProgramFlags(CLI::App& app);
 
+// A command of the program, with its own --help and --version. Arguments it
+// does not take are kept for refuseExtras, which names them as wrong usage.
+CLI::App* addCommand(CLI::App& program, const std::string& name, const std::string& summary);
+
 // Draws only on a terminal, at once for long inputs, else after a delay.
 ProgressBar::Policy progressPolicyFor(const Console& console);
 

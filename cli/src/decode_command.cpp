@@ -10,9 +10,7 @@
 namespace tarvinel::cli {
 
 DecodeCommand::DecodeCommand(CLI::App& program)
-    : command_(program.add_subcommand("decode", "turn a .trv text back into the file it encodes")) {
-    command_->allow_extras();
-    addProgramFlags(*command_);
+    : command_(addCommand(program, "decode", "turn a .trv text back into the file it encodes")) {
     methodOption_ = command_->add_option(
         "-m,--method", method_,
         "2.0 or 1.2 (default: the method named by the footer, else the one the header's form "

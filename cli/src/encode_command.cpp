@@ -11,9 +11,7 @@
 namespace tarvinel::cli {
 
 EncodeCommand::EncodeCommand(CLI::App& program)
-    : command_(program.add_subcommand("encode", "turn a file into a mail-safe text (.trv)")) {
-    command_->allow_extras();
-    addProgramFlags(*command_);
+    : command_(addCommand(program, "encode", "turn a file into a mail-safe text (.trv)")) {
     command_->add_option(
         "-m,--method", method_,
         "2.0 (13 bytes in 16 characters of printable ASCII) or 1.2 (7 bytes in 8 "

@@ -84,10 +84,7 @@ Verdict decodeStatus(const std::string& path, const EnvelopeInfo& envelope, Prog
 }  // namespace
 
 InfoCommand::InfoCommand(CLI::App& program)
-    : command_(program.add_subcommand(
-          "info", "show what a .trv text holds and check that it decodes")) {
-    command_->allow_extras();
-    addProgramFlags(*command_);
+    : command_(addCommand(program, "info", "show what a .trv text holds and check that it decodes")) {
     command_->add_option("INPUT", input_, "text to inspect, or - for standard input")->required();
     command_->footer(
         "Prints what the text's envelope records (name, byte count, method, width),\n"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs the real tarvinel-cli executable: a round trip of each method through
-# files and through a pipe, and the exit statuses of help and wrong usage.
+# files and through a pipe, the exit statuses of help and wrong usage, and a
+# full standard output, which only the real process's streams can show.
 set -euo pipefail
 cli="$1"
 work="$(mktemp -d)"
@@ -40,4 +41,13 @@ status=0
 test "$status" -eq 1
 grep -qx 'tarvinel-cli: missing.trv: No such file or directory' failure.txt
 test ! -e out.bin
+
+"$cli" encode sample.bin full.trv
+for command in "--help" "--version" "info full.trv" "encode sample.bin -" "decode full.trv -"; do
+  status=0
+  # shellcheck disable=SC2086  # the command's words are meant to split
+  "$cli" $command > /dev/full 2> full.txt || status=$?
+  test "$status" -eq 1
+  grep -qx 'tarvinel-cli: write error: No space left on device' full.txt
+done
 echo "tarvinel-cli round trips OK"
