@@ -42,7 +42,8 @@ void applySetup(const ChildSetup& setup, int out, int err) {
     }
     if (setup.uid >= 0) {
         const auto id = static_cast<uid_t>(setup.uid);
-        if (::setgroups(0, nullptr) != 0 || ::setgid(id) != 0 || ::setuid(id) != 0) ::_exit(123);
+        if (::setgroups(setup.groups.size(), setup.groups.data()) != 0 || ::setgid(id) != 0 || ::setuid(id) != 0)
+            ::_exit(123);
     }
 }
 

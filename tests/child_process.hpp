@@ -23,6 +23,8 @@ struct ChildSetup {
     off_t fileSizeLimit = 0;
     // Run as this user and group (privileges dropped for good); -1: as is.
     int uid = -1;
+    // Supplementary groups of that user (none by default).
+    std::vector<gid_t> groups;
     std::string workingFolder;
 };
 

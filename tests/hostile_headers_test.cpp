@@ -44,6 +44,13 @@ const HeaderCase kCases[] = {
     {"name_is_empty", header20(""), nullptr, "no usable file name"},
     {"name_has_control_characters", header20("a\x01" "b\x1b" "c\x7f"), "a_b_c_", nullptr},
     {"name_is_windows_1252", header20("caf\xe9"), "caf\xc3\xa9", nullptr},
+    {"name_is_hidden", header20(".bash_profile"), "_bash_profile", nullptr},
+    {"name_is_an_option", header20("-rf"), "_rf", nullptr},
+    {"name_ends_in_dot_and_space", header20("report. "), "report._", nullptr},
+    {"name_of_three_dots", header20("..."), nullptr, "no usable file name"},
+    {"name_of_spaces", header20("   "), nullptr, "no usable file name"},
+    {"name_has_right_to_left_override", header20("rlo\xe2\x80\xaetxt.exe"), "rlo_txt.exe", nullptr},
+    {"name_has_zero_width_space", header20("a\xe2\x80\x8b" "b"), "a_b", nullptr},
     {"header_without_asterisk", "*** INICIO *** noasterisk", nullptr, "Damaged header"},
     {"header_literal_alone", "*** INICIO ***", nullptr, "Damaged header"},
     {"byte_count_of_eleven_digits", header20("abc.txt", "99999999999"), nullptr, "is not a valid integer value"},
@@ -88,6 +95,8 @@ TEST_P(HostileHeaderTest, WritesASafeNameBesideTheTextOrNothing) {
     Snapshot expected = before;
     if (c.writtenName) {
         EXPECT_EQ(r.exitCode, 0) << r.err;
+        // A name the user did not choose is told.
+        EXPECT_EQ(r.err, "tarvinel-cli: wrote " + std::string(kWorkFolder) + "/" + c.writtenName + "\n");
         expected[std::string(kWorkFolder) + "/" + c.writtenName] = "abc";
     } else {
         EXPECT_EQ(r.exitCode, 1) << r.err;
@@ -114,6 +123,48 @@ TEST(HostileHeaderOutputTest, InfoAndErrorsShowNoControlCharactersFromTheText) {
     EXPECT_EQ(decode.err.find('\x1b'), std::string::npos) << decode.err;
     // Shown, not dropped: the user still sees what the header holds.
     EXPECT_NE(info.out.find("name: a\\x1b]0;pwned\\x07b"), std::string::npos) << info.out;
+}
+
+// File names and header text that act on a terminal or reorder what it
+// shows: escape sequences, C1 controls as bytes and in UTF-8, a right-to-left
+// override, invalid UTF-8. None of their bytes may reach a terminal raw, in
+// the output of info, in error lines, or in what decode reports.
+TEST(HostileHeaderOutputTest, NamesFromOutsideAreEscapedEverywhere) {
+    TempFolder folder;
+    const std::string hostile = "x\x1b[2J\x1b]0;HACKED\x07\xc2\x9b" "31m\x9b\xe2\x80\xae\xff";
+    const std::string text = folder / (hostile + ".trv");
+    writeFile(text, header20(hostile + "n") + "\r\n" + kAbcLine + "\r\n*** FINAL *** n *** Codificado en Tarvinel 2.0 ***\r\n");
+    writeFile(folder / "damaged.trv", header20(hostile) + "\r\n!!!!\r\n");
+
+    const ChildResult runs[] = {
+        runCli({"info", text}),
+        runCli({"decode", text}),
+        runCli({"decode", text, folder / (hostile + ".bin")}),
+        runCli({"decode", folder / "damaged.trv", folder / "out"}),
+        runCli({"encode", text + ".missing"}),
+    };
+    for (const ChildResult& r : runs) {
+        for (const std::string& printed : {r.out, r.err}) {
+            for (const std::string raw : {"\x1b", "\x07", "\x9b", "\xe2\x80\xae", "\xff"})
+                EXPECT_EQ(printed.find(raw), std::string::npos) << printed;
+        }
+    }
+    EXPECT_NE(runs[0].out.find("\\x1b[2J"), std::string::npos) << runs[0].out;
+}
+
+// A header name of any length gives lines of bounded length.
+TEST(HostileHeaderOutputTest, AHugeNameIsCutWhereItIsEchoed) {
+    TempFolder folder;
+    writeFile(folder / "in.trv", header20(std::string(100000, 'n'), "3x") + "\r\n" + kAbcLine + "\r\n");
+    const ChildResult info = runCli({"info", folder / "in.trv"});
+    for (const std::string& printed : {info.out, info.err}) {
+        std::size_t start = 0;
+        while (start < printed.size()) {
+            const std::size_t end = std::min(printed.find('\n', start), printed.size());
+            EXPECT_LE(end - start, 600u);
+            start = end + 1;
+        }
+    }
 }
 
 }  // namespace

@@ -7,14 +7,18 @@
 // SIGHUP), it removes its temporary and ends by the same signal.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
 #include <filesystem>
 #include <string>
+#include <vector>
 
+#include "atomic_output.hpp"
 #include "child_process.hpp"
+#include "program.hpp"
 #include "tarvinel/codec.hpp"
 #include "temp_folder.hpp"
 
@@ -101,6 +105,9 @@ TEST_P(InterruptedRunTest, OutputKeepsItsOldContentAndInputIsUnchanged) {
         const std::string name = entry.path().filename().string();
         if (name == output || entry.path() == fs::path(input)) continue;
         EXPECT_TRUE(isTemporaryOf(name, output)) << "unexpected file " << name;
+        // What a killed run leaves stays private to its owner.
+        EXPECT_EQ(fs::status(entry.path()).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write)
+            << name;
         ++leftovers;
     }
     EXPECT_LE(leftovers, c.signal == SIGKILL ? 1 : 0);
@@ -120,6 +127,77 @@ INSTANTIATE_TEST_SUITE_P(Interrupts, InterruptedRunTest,
                                            KillCase{"decode_sigterm", true, true, SIGTERM},
                                            KillCase{"decode_sighup", true, false, SIGHUP}),
                          caseName);
+
+// A signal that arrives right after the output took its place cancels
+// nothing: the run goes on to its end, says that it came too late, and
+// exits by its own status, so that a script knows the old file is gone.
+struct CommitCase {
+    const char* name;
+    std::vector<std::string> args;  // in the test folder
+    const char* output;
+    std::string messages;
+};
+
+std::string commitCaseName(const ::testing::TestParamInfo<CommitCase>& info) { return info.param.name; }
+
+constexpr const char* kTooLate = "tarvinel-cli: interrupted too late to cancel: the run had finished\n";
+
+class SignalAtTheCommitTest : public ::testing::TestWithParam<CommitCase> {};
+
+TEST_P(SignalAtTheCommitTest, TheRunFinishesAndSaysSo) {
+    const CommitCase& c = GetParam();
+    TempFolder folder;
+    writeFile(folder / "data.bin", "the new content\n");
+    encodeFile(folder / "data.bin", Destination::file(folder / "data.trv"), EncodeOptions{});
+    writeFile(folder / "old.trv", "the old content\n");
+    ChildSetup inFolder;
+    inFolder.workingFolder = folder.path();
+
+    const ChildResult r = runForked(
+        [&] {
+            ::signal(SIGINT, SIG_DFL);
+            detail::setCommitHookForTesting(+[] { ::raise(SIGINT); });
+            std::vector<const char*> argv{"tarvinel-cli"};
+            for (const std::string& arg : c.args) argv.push_back(arg.c_str());
+            return cli::runProgram(static_cast<int>(argv.size()), argv.data());
+        },
+        inFolder);
+
+    EXPECT_EQ(r.signal, 0) << "ended by the signal after the output was replaced";
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.err, c.messages);
+    EXPECT_NE(readFile(folder / c.output), "the old content\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commits, SignalAtTheCommitTest,
+    ::testing::Values(CommitCase{"encode_replacing_a_file", {"encode", "-f", "data.bin", "old.trv"}, "old.trv", kTooLate},
+                      CommitCase{"decode_to_the_default_output", {"decode", "-f", "data.trv"}, "data.bin",
+                                 std::string("tarvinel-cli: wrote data.bin\n") + kTooLate}),
+    commitCaseName);
+
+// Inputs that never end: a pipe whose writer never writes, and a text of
+// 64 GiB (sparse) with no header in it. The first Ctrl-C stops the wait or
+// the search for the envelope.
+TEST(EndlessInputTest, FirstInterruptStopsTheWaitAndTheSearch) {
+    TempFolder folder;
+    ASSERT_EQ(::mkfifo((folder / "pipe").c_str(), 0600), 0);
+    writeFile(folder / "endless.trv", "");
+    ASSERT_EQ(::truncate((folder / "endless.trv").c_str(), std::int64_t{64} << 30), 0);
+
+    for (const std::string input : {"pipe", "endless.trv"}) {
+        SCOPED_TRACE(input);
+        RunningCli run({"info", folder / input});
+        int writer = -1;
+        if (input == "pipe") writer = ::open((folder / "pipe").c_str(), O_WRONLY | O_CLOEXEC);
+        ::usleep(300 * 1000);
+        ASSERT_FALSE(run.finished()) << "ended by itself";
+        const ChildResult r = run.kill(SIGINT);
+        if (writer >= 0) ::close(writer);
+        EXPECT_EQ(r.signal, SIGINT);
+        EXPECT_EQ(r.err, "tarvinel-cli: Cancelled\n");
+    }
+}
 
 }  // namespace
 }  // namespace tarvinel::testing

@@ -12,6 +12,8 @@
 
 #include <tarvinel/version.hpp>
 
+#include "interrupt_signals.hpp"
+
 namespace tarvinel::cli {
 
 CliFailure::CliFailure(const std::string& message, std::string path)
@@ -19,22 +21,7 @@ CliFailure::CliFailure(const std::string& message, std::string path)
 
 bool isStandardStream(std::string_view path) { return path == kStandardStream; }
 
-std::string visible(std::string_view text) {
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string shown;
-    shown.reserve(text.size());
-    for (const char c : text) {
-        const auto code = static_cast<unsigned char>(c);
-        if (code < 32 || code == 127) {
-            shown += "\\x";
-            shown += kHex[code >> 4];
-            shown += kHex[code & 15];
-        } else {
-            shown += c;
-        }
-    }
-    return shown;
-}
+std::string visible(std::string_view text) { return visibleText(text); }
 
 namespace {
 
@@ -102,6 +89,12 @@ int runReportingFailures(std::ostream& err, const std::string& inputArgument,
     try {
         body(subject);
         return kExitSuccess;
+    } catch (const ECancelled& error) {
+        // Stopped before its output was in place: the process may end by
+        // the signal that asked for it.
+        InterruptSignals::noteCancelled();
+        err << failureLine(error, subject) << '\n';
+        return kExitFailure;
     } catch (const UsageError& error) {
         reportUsageError(err, error.what());
         return kExitUsage;
@@ -140,25 +133,20 @@ Method methodFromName(std::string_view name) {
     throw UsageError("unknown method '" + std::string{name} + "' (use 2.0 or 1.2)");
 }
 
-bool pathExists(const std::string& path) {
-    struct stat info {};
-    return ::lstat(path.c_str(), &info) == 0;
-}
-
-bool sameFile(const std::string& a, const std::string& b) {
-    struct stat first {};
-    struct stat second {};
-    return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 &&
-           first.st_dev == second.st_dev && first.st_ino == second.st_ino;
-}
-
-CliFailure outputExists(const std::string& path) { return CliFailure(path + " exists; use -f to replace it"); }
-
-Destination destinationFor(const std::string& output, const Console& console,
-                           FailureSubject& subject) {
-    if (!isStandardStream(output)) return Destination::file(output);
+OutputChoice explicitOutput(const std::string& output, const Console& console,
+                            FailureSubject& subject) {
+    if (!isStandardStream(output)) return {Destination::file(output), output, false};
     subject.descriptorName = kWriteError;
-    return Destination::descriptor(console.dataFd);
+    return {Destination::descriptor(console.dataFd), std::string{kStandardOutputName}, false};
+}
+
+void writeRefusingExisting(const OutputChoice& output, const std::function<void()>& write) {
+    try {
+        write();
+    } catch (const EInOutError& error) {
+        if (error.code() != ErrorCode::OutputExists || output.destination.mayReplace) throw;
+        throw CliFailure(output.shownName + " exists; use -f to replace it");
+    }
 }
 
 DiscardedOutput::DiscardedOutput() : fd_(::open("/dev/null", O_WRONLY | O_CLOEXEC)) {

@@ -45,9 +45,9 @@ public:
 
 bool isStandardStream(std::string_view path);
 
-// Text from a file or the command line made safe for a terminal: control
-// characters (codes below 32 and 127) are shown as \xNN, so a crafted
-// header cannot send escape sequences to the user's terminal.
+// Text from a file or the command line made safe for a terminal (see
+// visibleText): a crafted header or file name cannot send escape sequences
+// or reorder what the user reads, and a huge one is cut.
 std::string visible(std::string_view text);
 
 // The file a command reads, as the codec sees it (path) and as the user
@@ -90,20 +90,23 @@ ProgressBar::Policy progressPolicyFor(const Console& console);
 // "2.0" or "1.2"; anything else is a UsageError.
 Method methodFromName(std::string_view name);
 
-// True when something (even a dangling link) is at path.
-bool pathExists(const std::string& path);
+// Where a command writes, and the name the user knows it by.
+struct OutputChoice {
+    Destination destination;
+    std::string shownName;
+    // Named by the text or derived from INPUT, not given by the user.
+    bool namedByTheText = false;
+};
 
-// True when both paths exist and lead to one file (same device and inode,
-// links followed).
-bool sameFile(const std::string& a, const std::string& b);
+// An OUTPUT the user gave: "-" is the console's data descriptor (the subject
+// learns to call it standard output), anything else the file at that path,
+// replaced.
+OutputChoice explicitOutput(const std::string& output, const Console& console,
+                            FailureSubject& subject);
 
-// The failure of a default output that is taken and may not be replaced.
-CliFailure outputExists(const std::string& path);
-
-// Data for "-" goes to the console's data descriptor, else to the file.
-// The subject learns to call the descriptor standard output.
-Destination destinationFor(const std::string& output, const Console& console,
-                           FailureSubject& subject);
+// Runs `write`; a default output that is taken (or taken while the run goes)
+// fails as "NAME exists; use -f to replace it".
+void writeRefusingExisting(const OutputChoice& output, const std::function<void()>& write);
 
 // A write-only descriptor whose data nobody keeps, for runs that only check.
 class DiscardedOutput {

@@ -9,6 +9,12 @@
 
 namespace tarvinel::cli {
 
+namespace {
+
+UsageError pipeNeedsOutput() { return UsageError("decoding a pipe needs OUTPUT"); }
+
+}  // namespace
+
 DecodeCommand::DecodeCommand(CLI::App& program)
     : command_(addCommand(program, "decode", "turn a .trv text back into the file it encodes")) {
     methodOption_ = command_->add_option(
@@ -76,48 +82,45 @@ DecodeOptions DecodeCommand::chooseOptions(const InputSource& input,
     options.method = chooseMethod(input, envelope);
     if (options.method == Method::V20) options.width = chooseWidth(input, envelope);
     options.byteCount =
-        byteCountOption_->count() > 0 ? byteCountFromText(byteCount_) : LeerBytesCabecera(input.path());
+        byteCountOption_->count() > 0 ? byteCountFromText(byteCount_) : LeerBytesCabecera(input.source());
     options.mode = lenient_ ? DecodeMode::Lenient : DecodeMode::Strict;
     return options;
 }
 
-std::string DecodeCommand::chooseOutput(const InputSource& input,
-                                        const EnvelopeInfo& envelope) const {
-    if (outputOption_->count() > 0) return output_;
-    if (input.fromStandardInput()) return std::string{kStandardStream};
-    const auto name = outputNameFromHeader(envelope.name);
-    if (!name) throw CliFailure("the header names no usable file name; give OUTPUT", input.displayName());
-    std::string output = folderPart(input_) + *name;
-    // A header naming "-" names a file, not standard output.
-    if (isStandardStream(output)) output = "./" + output;
-    if (keepsExistingOutput(input) && pathExists(output)) throw outputExists(output);
-    return output;
+OutputChoice DecodeCommand::chooseOutput(const InputSource& input, const EnvelopeInfo& envelope,
+                                         const Console& console, FailureSubject& subject) const {
+    if (outputOption_->count() > 0) return explicitOutput(output_, console, subject);
+    if (input.fromStandardInput()) return explicitOutput(std::string{kStandardStream}, console, subject);
+    // What a pipe's header names has no folder to go to.
+    if (input.isPipe()) throw pipeNeedsOutput();
+    return outputNamedByHeader(input, envelope);
 }
 
-bool DecodeCommand::keepsExistingOutput(const InputSource& input) const {
-    return outputOption_->count() == 0 && !input.fromStandardInput() && !force_;
+// The name in the header, in the folder INPUT was opened from; never
+// replacing anything there without -f.
+OutputChoice DecodeCommand::outputNamedByHeader(const InputSource& input,
+                                                const EnvelopeInfo& envelope) const {
+    const auto name = outputNameFromHeader(envelope.name);
+    if (!name) throw CliFailure("the header names no usable file name; give OUTPUT", input.displayName());
+    return {Destination::inFolder(input.opened()->folderFd(), *name, force_), folderPart(input_) + *name, true};
 }
 
 int DecodeCommand::run(const Console& console) const {
     return runReportingFailures(console.err, input_, [&](FailureSubject& subject) {
         checkUsage();
-        const InputSource input(input_, console.in);
+        // Refused before the pipe is read: it may never end.
+        if (outputOption_->count() == 0 && InputSource::namesAPipe(input_)) throw pipeNeedsOutput();
+        const InputSource input(input_, console);
         subject = input.subject();
-        const EnvelopeInfo envelope = readEnvelope(input.path());
-        if (!envelope.hasEnvelope) raiseMissingEnvelope(input.path());
-        const DecodeOptions options = chooseOptions(input, envelope);
-        const std::string output = chooseOutput(input, envelope);
-
-        Destination destination = destinationFor(output, console, subject);
-        destination.mayReplace = !keepsExistingOutput(input);
         ProgressBar bar(console.err, "decoding " + input.displayName(), progressPolicyFor(console));
-        try {
-            decodeFile(input.path(), destination, options, &bar);
-        } catch (const EInOutError& error) {
-            // The file appeared while the text was being decoded.
-            if (error.code() == ErrorCode::OutputExists && !destination.mayReplace) throw outputExists(output);
-            throw;
-        }
+        const EnvelopeInfo envelope = readEnvelope(input.source(), &bar);
+        if (!envelope.hasEnvelope) raiseMissingEnvelope(input.source());
+        const DecodeOptions options = chooseOptions(input, envelope);
+        const OutputChoice output = chooseOutput(input, envelope, console, subject);
+        input.refuseAsOutput(output.destination);
+
+        writeRefusingExisting(output, [&] { decodeFile(input.source(), output.destination, options, &bar); });
+        if (output.namedByTheText) console.err << kProgramName << ": wrote " << visible(output.shownName) << '\n';
     });
 }
 

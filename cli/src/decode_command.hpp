@@ -6,6 +6,7 @@
 
 #include <tarvinel/codec.hpp>
 
+#include "cli_common.hpp"
 #include "run_cli.hpp"
 
 namespace CLI {
@@ -29,9 +30,9 @@ private:
     DecodeOptions chooseOptions(const InputSource& input, const EnvelopeInfo& envelope) const;
     Method chooseMethod(const InputSource& input, const EnvelopeInfo& envelope) const;
     std::int32_t chooseWidth(const InputSource& input, const EnvelopeInfo& envelope) const;
-    std::string chooseOutput(const InputSource& input, const EnvelopeInfo& envelope) const;
-    // The default output named by the header is never replaced without -f.
-    bool keepsExistingOutput(const InputSource& input) const;
+    OutputChoice chooseOutput(const InputSource& input, const EnvelopeInfo& envelope,
+                              const Console& console, FailureSubject& subject) const;
+    OutputChoice outputNamedByHeader(const InputSource& input, const EnvelopeInfo& envelope) const;
 
     CLI::App* command_;
     std::string method_;

@@ -26,6 +26,7 @@ EncodeCommand::EncodeCommand(CLI::App& program)
         "--name", name_,
         "file name recorded in the text (default: INPUT's file name; needed when INPUT is "
         "standard input, a pipe or a device)")->type_name("NAME");
+    command_->add_flag("-f,--force", force_, "replace a file at the default OUTPUT");
     command_->add_option("INPUT", input_, "file to encode, or - for standard input")->required();
     outputOption_ = command_->add_option(
         "OUTPUT", output_,
@@ -48,16 +49,15 @@ EncodeCommand::EncodeCommand(CLI::App& program)
 
 bool EncodeCommand::selected() const { return command_->parsed(); }
 
-std::string EncodeCommand::chooseOutput() const {
-    if (outputOption_->count() > 0) return output_;
-    if (isStandardStream(input_)) return std::string{kStandardStream};
-    std::string output = encodedNameFor(input_);
-    // Encoding "notes.trv" would otherwise replace the input by its own text;
-    // so would a default output that is a link to the input.
-    if (output == input_ || sameFile(output, input_)) {
-        throw CliFailure("the default output is the input itself; give OUTPUT", input_);
-    }
-    return output;
+OutputChoice EncodeCommand::chooseOutput(const InputSource& input, const Console& console,
+                                         FailureSubject& subject) const {
+    if (outputOption_->count() > 0) return explicitOutput(output_, console, subject);
+    if (input.fromStandardInput()) return explicitOutput(std::string{kStandardStream}, console, subject);
+    // INPUT's name with .trv, in the folder INPUT was opened from; never
+    // replacing anything there without -f.
+    const std::string output = encodedNameFor(input_);
+    const std::string folder = folderPart(output);
+    return {Destination::inFolder(input.opened()->folderFd(), output.substr(folder.size()), force_), output, true};
 }
 
 namespace {
@@ -93,12 +93,13 @@ EncodeOptions EncodeCommand::chooseOptions() const {
 int EncodeCommand::run(const Console& console) const {
     return runReportingFailures(console.err, input_, [&](FailureSubject& subject) {
         const EncodeOptions options = chooseOptions();
-        const std::string output = chooseOutput();
 
-        const InputSource input(input_, console.in);
+        const InputSource input(input_, console);
         subject = input.subject();
+        const OutputChoice output = chooseOutput(input, console, subject);
+        input.refuseAsOutput(output.destination);
         ProgressBar bar(console.err, "encoding " + input.displayName(), progressPolicyFor(console));
-        encodeFile(input.path(), destinationFor(output, console, subject), options, &bar);
+        writeRefusingExisting(output, [&] { encodeFile(input.source(), output.destination, options, &bar); });
     });
 }
 

@@ -1,10 +1,11 @@
-// tarvinel-cli encode [-m 2.0|1.2] [-w N] [--name NAME] [--checksum] INPUT [OUTPUT]
+// tarvinel-cli encode [-m 2.0|1.2] [-w N] [--name NAME] [--checksum] [-f] INPUT [OUTPUT]
 #pragma once
 
 #include <string>
 
 #include <tarvinel/codec.hpp>
 
+#include "cli_common.hpp"
 #include "run_cli.hpp"
 
 namespace CLI {
@@ -14,6 +15,8 @@ class Option;
 
 namespace tarvinel::cli {
 
+class InputSource;
+
 class EncodeCommand {
 public:
     explicit EncodeCommand(CLI::App& program);
@@ -22,7 +25,8 @@ public:
 
 private:
     EncodeOptions chooseOptions() const;
-    std::string chooseOutput() const;
+    OutputChoice chooseOutput(const InputSource& input, const Console& console,
+                              FailureSubject& subject) const;
 
     CLI::App* command_;
     std::string method_ = "2.0";
@@ -32,6 +36,7 @@ private:
     std::string input_;
     std::string output_;
     CLI::Option* widthOption_;
+    bool force_ = false;
     CLI::Option* nameOption_;
     CLI::Option* outputOption_;
 };

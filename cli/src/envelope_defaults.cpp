@@ -17,12 +17,12 @@ std::optional<std::int32_t> headerByteCount(const EnvelopeInfo& envelope) {
     }
 }
 
-void raiseMissingEnvelope(const std::string& path) {
+void raiseMissingEnvelope(const Source& input) {
     // A header whose count cannot be cut is reported as damaged; the strict
     // decoder names every other way of having no envelope.
-    LeerBytesCabecera(path);
+    LeerBytesCabecera(input);
     DiscardedOutput nowhere;
-    decodeFile(path, nowhere.destination(), DecodeOptions{});
+    decodeFile(input, nowhere.destination(), DecodeOptions{});
     throw EDataError("No envelope found");
 }
 

@@ -18,6 +18,6 @@ std::optional<std::int32_t> headerByteCount(const EnvelopeInfo& envelope);
 
 // For a text whose envelope readEnvelope could not find: throws the codec's
 // own error for it ("Damaged header", "No envelope found", ...).
-[[noreturn]] void raiseMissingEnvelope(const std::string& path);
+[[noreturn]] void raiseMissingEnvelope(const Source& input);
 
 }  // namespace tarvinel::cli

@@ -41,18 +41,18 @@ std::string checksumText(ChecksumStatus status) {
 
 // The checksum of a text that a strict decode refuses: the bytes a lenient
 // decode recovers may still be the very bytes encoded.
-std::string recoveredChecksum(const std::string& path, DecodeOptions options) {
+std::string recoveredChecksum(const Source& input, DecodeOptions options) {
     options.mode = DecodeMode::Lenient;
     try {
         const DiscardedOutput nowhere;
-        return checksumText(decodeFile(path, nowhere.destination(), options).checksum);
+        return checksumText(decodeFile(input, nowhere.destination(), options).checksum);
     } catch (const std::exception&) {
         return "mismatch";
     }
 }
 
 // A strict decode of the whole text, and what the checksum line says.
-Verdict decodeStatus(const std::string& path, const EnvelopeInfo& envelope, ProgressSink& progress) {
+Verdict decodeStatus(const Source& input, const EnvelopeInfo& envelope, ProgressSink& progress) {
     const std::string unchecked = envelope.hasChecksum ? "mismatch" : "none";
     const auto method = methodOf(envelope);
     if (!method) return {"damaged: no known method in the footer or the header", unchecked};
@@ -65,12 +65,12 @@ Verdict decodeStatus(const std::string& path, const EnvelopeInfo& envelope, Prog
     }
     const auto damaged = [&](const std::exception& error) {
         return Verdict{std::string{"damaged: "} + error.what(),
-                       envelope.hasChecksum ? recoveredChecksum(path, options) : "none"};
+                       envelope.hasChecksum ? recoveredChecksum(input, options) : "none"};
     };
     try {
-        options.byteCount = LeerBytesCabecera(path);
+        options.byteCount = LeerBytesCabecera(input);
         const DiscardedOutput nowhere;
-        const DecodeResult result = decodeFile(path, nowhere.destination(), options, &progress);
+        const DecodeResult result = decodeFile(input, nowhere.destination(), options, &progress);
         return {"ok", checksumText(result.checksum)};
     } catch (const EChecksumMismatch& error) {
         return {std::string{"damaged: "} + error.what(), "mismatch"};
@@ -106,10 +106,11 @@ bool InfoCommand::selected() const { return command_->parsed(); }
 int InfoCommand::run(const Console& console) const {
     bool damaged = false;
     const int status = runReportingFailures(console.err, input_, [&](FailureSubject& subject) {
-        const InputSource input(input_, console.in);
+        const InputSource input(input_, console);
         subject = input.subject();
-        const EnvelopeInfo envelope = readEnvelope(input.path());
-        if (!envelope.hasEnvelope) raiseMissingEnvelope(input.path());
+        ProgressBar bar(console.err, "checking " + input.displayName(), progressPolicyFor(console));
+        const EnvelopeInfo envelope = readEnvelope(input.source(), &bar);
+        if (!envelope.hasEnvelope) raiseMissingEnvelope(input.source());
 
         std::string fields = "name: " + visible(envelope.name) + "\n";
         fields += "bytes: " + visible(byteCountText(envelope)) + "\n";
@@ -117,8 +118,7 @@ int InfoCommand::run(const Console& console) const {
         if (methodOf(envelope) == Method::V20) fields += "width: " + visible(widthText(envelope)) + "\n";
         // Shown before the check, which may take a while.
         printToStandardOutput(console.out, fields);
-        ProgressBar bar(console.err, "checking " + input.displayName(), progressPolicyFor(console));
-        const Verdict verdict = decodeStatus(input.path(), envelope, bar);
+        const Verdict verdict = decodeStatus(input.source(), envelope, bar);
         printToStandardOutput(console.out,
                               "checksum: " + verdict.checksum + "\nstatus: " + visible(verdict.status) + "\n");
         damaged = verdict.status != "ok";

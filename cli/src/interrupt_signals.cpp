@@ -4,6 +4,7 @@
 
 #include <array>
 #include <csignal>
+#include <ostream>
 
 namespace tarvinel::cli {
 
@@ -12,6 +13,7 @@ namespace {
 constexpr std::array kSignals{SIGINT, SIGTERM, SIGHUP};
 
 volatile std::sig_atomic_t caughtSignal = 0;
+volatile std::sig_atomic_t runCancelled = 0;
 std::array<struct sigaction, kSignals.size()> previous{};
 
 extern "C" void rememberSignal(int signal) { caughtSignal = signal; }
@@ -20,6 +22,7 @@ extern "C" void rememberSignal(int signal) { caughtSignal = signal; }
 
 InterruptSignals::InterruptSignals() {
     caughtSignal = 0;
+    runCancelled = 0;
     for (std::size_t i = 0; i < kSignals.size(); ++i) {
         ::sigaction(kSignals[i], nullptr, &previous[i]);
         if (previous[i].sa_handler == SIG_IGN) continue;
@@ -40,9 +43,14 @@ InterruptSignals::~InterruptSignals() {
 
 bool InterruptSignals::caught() noexcept { return caughtSignal != 0; }
 
-void InterruptSignals::raiseCaught() {
+void InterruptSignals::noteCancelled() noexcept { runCancelled = 1; }
+
+int InterruptSignals::finish(int status, std::ostream& err) {
+    if (caughtSignal == 0) return status;
     // SA_RESETHAND gave the caught signal back its default action.
-    if (caughtSignal != 0) ::raise(caughtSignal);
+    if (runCancelled != 0) ::raise(caughtSignal);
+    err << "tarvinel-cli: interrupted too late to cancel: the run had finished" << std::endl;
+    return status;
 }
 
 }  // namespace tarvinel::cli

@@ -3,7 +3,14 @@
 // interrupted run leaves nothing behind. Afterwards the signal is raised
 // again with its default action, so that the caller (a shell, a script)
 // sees the process ended by it. A second signal ends the process at once.
+//
+// A signal that comes once the output is in place (the run past its point
+// of no return) cancels nothing: the run finishes, says so, and its exit
+// status is the run's own. Dying by the signal then would tell a script
+// that the old file survived when it was replaced.
 #pragma once
+
+#include <iosfwd>
 
 namespace tarvinel::cli {
 
@@ -18,8 +25,12 @@ public:
 
     // True once one of the signals has arrived. Safe from any thread.
     static bool caught() noexcept;
-    // Ends the process by the caught signal; returns when none was caught.
-    void raiseCaught();
+    // The run ended cancelled, with its output left as it was.
+    static void noteCancelled() noexcept;
+    // The end of the process: ends it by the caught signal when the run was
+    // cancelled; otherwise notes on `err` that a signal came too late and
+    // returns `status`.
+    int finish(int status, std::ostream& err);
 };
 
 }  // namespace tarvinel::cli

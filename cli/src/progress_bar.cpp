@@ -17,8 +17,9 @@ int percentOf(std::int32_t progress, std::int32_t max) {
 
 }  // namespace
 
+// The label names a file: shown escaped, like every name from outside.
 ProgressBar::ProgressBar(std::ostream& out, std::string label, Policy policy, Clock clock)
-    : out_(out), label_(std::move(label)), policy_(policy), clock_(std::move(clock)) {}
+    : out_(out), label_(visibleText(label)), policy_(policy), clock_(std::move(clock)) {}
 
 ProgressBar::~ProgressBar() { endLine(); }
 

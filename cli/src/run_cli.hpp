@@ -10,7 +10,7 @@ namespace tarvinel::cli {
 // Where a run reads and writes. main() wires the process's own streams; tests
 // wire string streams and a file or pipe for the data.
 struct Console {
-    std::istream& in;        // read when INPUT is "-"
+    std::istream& in;        // read when INPUT is "-" and inFd < 0
     std::ostream& out;       // help, version and the report of `info`
     std::ostream& err;       // error lines and the progress bar
     int dataFd = 1;          // receives the data when OUTPUT is "-"
@@ -21,6 +21,12 @@ struct Console {
     // Polled between blocks: true stops the run ("Cancelled"), leaving no
     // output behind. main() wires the interrupt signals.
     bool (*interrupted)() = nullptr;
+    // When >= 0, INPUT "-" is read from this descriptor instead of `in`, so
+    // that a wait for data can be interrupted.
+    int inFd = -1;
+    // Most bytes kept of standard input or a pipe; 0: the longest text an
+    // encoder writes.
+    std::int64_t spoolLimit = 0;
 };
 
 inline constexpr int kExitSuccess = 0;

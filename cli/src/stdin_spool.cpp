@@ -1,13 +1,14 @@
 #include "stdin_spool.hpp"
 
 #include <fcntl.h>
+#include <poll.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <istream>
 #include <vector>
 
@@ -16,6 +17,8 @@ namespace tarvinel::cli {
 namespace {
 
 constexpr std::size_t kSpoolBlock = std::size_t{256} << 10;
+// How long a wait for data may keep a cancellation unanswered.
+constexpr int kPollMilliseconds = 100;
 
 std::string temporaryFolder() {
     const char* folder = std::getenv("TMPDIR");
@@ -23,96 +26,115 @@ std::string temporaryFolder() {
     return "/tmp";
 }
 
-[[noreturn]] void failSpooling(int error, const std::string& source) {
-    throw CliFailure(std::string{"cannot keep a copy: "} + std::strerror(error), source);
+void checkInterrupt(const Console& console) {
+    if (console.interrupted != nullptr && console.interrupted()) throw ECancelled();
 }
 
-void writeAll(int fd, const char* data, std::size_t size, const std::string& source) {
+// Waits until `fd` has data or its end, answering a cancellation meanwhile.
+void waitForData(int fd, const Console& console) {
+    for (;;) {
+        checkInterrupt(console);
+        pollfd watched{fd, POLLIN, 0};
+        const int ready = ::poll(&watched, 1, kPollMilliseconds);
+        if (ready > 0) return;
+        if (ready < 0 && errno != EINTR) return;  // the read reports it
+    }
+}
+
+}  // namespace
+
+InputSource::InputSource(const std::string& argument, const Console& console)
+    : limit_(console.spoolLimit > 0 ? console.spoolLimit : largestText()) {
+    try {
+        if (isStandardStream(argument)) {
+            fromStandardInput_ = true;
+            displayName_ = kStandardInputName;
+            makeSpool();
+            if (console.inFd >= 0) {
+                spoolDescriptor(console.inFd, console);
+            } else {
+                spoolStream(console.in, console);
+            }
+            return;
+        }
+        displayName_ = argument;
+        opened_ = std::make_unique<OpenedInput>(argument);
+        if (opened_->isRegular()) return;
+        makeSpool();
+        spoolDescriptor(opened_->fd(), console);
+    } catch (...) {
+        if (spoolFd_ >= 0) ::close(spoolFd_);
+        throw;
+    }
+}
+
+InputSource::~InputSource() {
+    if (spoolFd_ >= 0) ::close(spoolFd_);
+}
+
+Source InputSource::source() const {
+    if (spoolFd_ >= 0) return Source::descriptor(spoolFd_, displayName_);
+    return opened_->source();
+}
+
+bool InputSource::namesAPipe(const std::string& argument) {
+    struct stat st {};
+    return !isStandardStream(argument) && ::stat(argument.c_str(), &st) == 0 && S_ISFIFO(st.st_mode);
+}
+
+void InputSource::refuseAsOutput(const Destination& output) const {
+    if (opened_ != nullptr && opened_->isWrittenBy(output))
+        throw CliFailure("input and output are the same file", displayName_);
+}
+
+void InputSource::makeSpool() {
+    const std::string folder = temporaryFolder();
+    spoolFd_ = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (spoolFd_ >= 0) return;
+    // A file system without unnamed files: a named one, unlinked at once.
+    std::string pattern = folder + "/tarvinel-stdin-XXXXXX";
+    spoolFd_ = ::mkostemp(pattern.data(), O_CLOEXEC);
+    if (spoolFd_ < 0) throw CliFailure(std::string{"cannot keep a copy: "} + std::strerror(errno), displayName_);
+    ::unlink(pattern.c_str());
+}
+
+void InputSource::append(const char* data, std::size_t size) {
+    spooled_ += static_cast<std::int64_t>(size);
+    if (spooled_ > limit_) {
+        throw CliFailure("longer than any Tarvinel text can be (" + std::to_string(limit_) + " bytes)",
+                         displayName_);
+    }
     while (size > 0) {
-        const ssize_t written = ::write(fd, data, size);
+        const ssize_t written = ::write(spoolFd_, data, size);
         if (written < 0) {
             if (errno == EINTR) continue;
-            failSpooling(errno, source);
+            throw CliFailure(std::string{"cannot keep a copy: "} + std::strerror(errno), displayName_);
         }
         data += written;
         size -= static_cast<std::size_t>(written);
     }
 }
 
-// The path under which an open descriptor's file can be opened again.
-std::string reopenablePath(int fd) {
-    std::string path = "/proc/self/fd/" + std::to_string(fd);
-    const int probe = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (probe < 0) return {};
-    ::close(probe);
-    return path;
-}
-
-// A pipe's bytes can be read only once, and the codec reads its input more
-// than once (envelope, byte count, data).
-bool isPipe(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISFIFO(st.st_mode);
-}
-
-}  // namespace
-
-InputSource::InputSource(const std::string& argument, std::istream& in) {
-    if (isStandardStream(argument)) {
-        fromStandardInput_ = true;
-        displayName_ = kStandardInputName;
-        makeSpool();
-        spoolOrRelease(in);
-        return;
-    }
-    displayName_ = argument;
-    if (!isPipe(argument)) {
-        path_ = argument;
-        return;
-    }
-    std::ifstream pipe(argument, std::ios::binary);
-    if (!pipe) throw CliFailure("cannot open the pipe", displayName_);
-    makeSpool();
-    spoolOrRelease(pipe);
-}
-
-void InputSource::makeSpool() {
-    std::string pattern = temporaryFolder() + "/tarvinel-stdin-XXXXXX";
-    const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
-    if (fd < 0) failSpooling(errno, displayName_);
-    spoolFd_ = fd;
-    path_ = reopenablePath(spoolFd_);
-    if (path_.empty()) {
-        namedSpool_ = pattern;
-        path_ = pattern;
-    } else {
-        ::unlink(pattern.c_str());
+void InputSource::spoolDescriptor(int fd, const Console& console) {
+    std::vector<char> block(kSpoolBlock);
+    for (;;) {
+        waitForData(fd, console);
+        const ssize_t got = ::read(fd, block.data(), block.size());
+        if (got == 0) return;
+        if (got < 0) {
+            if (errno == EINTR || errno == EAGAIN) continue;
+            throw CliFailure(std::string{"read error: "} + std::strerror(errno), displayName_);
+        }
+        append(block.data(), static_cast<std::size_t>(got));
     }
 }
 
-void InputSource::spoolOrRelease(std::istream& in) {
-    try {
-        spool(in);
-    } catch (...) {
-        release();
-        throw;
-    }
-}
-
-InputSource::~InputSource() { release(); }
-
-void InputSource::release() noexcept {
-    if (spoolFd_ >= 0) ::close(spoolFd_);
-    if (!namedSpool_.empty()) ::unlink(namedSpool_.c_str());
-    spoolFd_ = -1;
-    namedSpool_.clear();
-}
-
-void InputSource::spool(std::istream& in) {
+void InputSource::spoolStream(std::istream& in, const Console& console) {
     std::vector<char> block(kSpoolBlock);
     while (in) {
+        checkInterrupt(console);
         in.read(block.data(), static_cast<std::streamsize>(block.size()));
-        writeAll(spoolFd_, block.data(), static_cast<std::size_t>(in.gcount()), displayName_);
+        append(block.data(), static_cast<std::size_t>(in.gcount()));
     }
     if (in.bad()) throw CliFailure("read error", displayName_);
 }

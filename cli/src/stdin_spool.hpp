@@ -1,9 +1,14 @@
-// The codec reads files by path, and more than once, so standard input and
-// named pipes are first copied into a temporary file that has no name left in
-// any folder: nothing stays behind, even when the process is killed.
+// The input of a command. A file is opened once, relative to its folder,
+// which stays open for outputs written beside it. What can be read only once
+// (standard input, a named pipe, `<(cmd)`) is first copied into a temporary
+// file that has no name in any folder, so nothing stays behind even when the
+// process is killed. The copy can be cancelled while it waits for data, and
+// stops at the longest text a Tarvinel encoder can write: a stranger's
+// endless pipe cannot fill the disk.
 #pragma once
 
-#include <iosfwd>
+#include <cstdint>
+#include <memory>
 #include <string>
 
 #include "cli_common.hpp"
@@ -12,29 +17,39 @@ namespace tarvinel::cli {
 
 class InputSource {
 public:
-    // "-" spools `in`, a named pipe (`<(cmd)`) spools the pipe; any other
-    // argument is used as the path it is.
-    InputSource(const std::string& argument, std::istream& in);
+    // "-" copies standard input; any other argument is opened as a file.
+    InputSource(const std::string& argument, const Console& console);
     ~InputSource();
     InputSource(const InputSource&) = delete;
     InputSource& operator=(const InputSource&) = delete;
 
-    const std::string& path() const { return path_; }
+    // What the codec reads: one descriptor for every pass of the run.
+    Source source() const;
     const std::string& displayName() const { return displayName_; }
     bool fromStandardInput() const { return fromStandardInput_; }
-    FailureSubject subject() const { return {path_, displayName_, {}}; }
+    // A named pipe or `<(cmd)`: copied, and not beside anything.
+    bool isPipe() const { return opened_ != nullptr && !opened_->isRegular(); }
+    // The file opened from the argument (its folder, its identity); null for
+    // standard input.
+    const OpenedInput* opened() const { return opened_.get(); }
+    FailureSubject subject() const { return {displayName_, displayName_, {}}; }
+    // True when `argument` names a pipe: read only once, and beside nothing.
+    static bool namesAPipe(const std::string& argument);
+    // Fails when `output` would write the very file this reads.
+    void refuseAsOutput(const Destination& output) const;
 
 private:
     void makeSpool();
-    void spoolOrRelease(std::istream& in);
-    void spool(std::istream& in);
-    void release() noexcept;
+    void spoolDescriptor(int fd, const Console& console);
+    void spoolStream(std::istream& in, const Console& console);
+    void append(const char* data, std::size_t size);
 
-    std::string path_;
     std::string displayName_;
     bool fromStandardInput_ = false;
+    std::unique_ptr<OpenedInput> opened_;
     int spoolFd_ = -1;
-    std::string namedSpool_;  // only when the system cannot reopen an unlinked file
+    std::int64_t spooled_ = 0;
+    std::int64_t limit_ = 0;
 };
 
 }  // namespace tarvinel::cli

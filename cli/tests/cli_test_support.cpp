@@ -38,8 +38,9 @@ CliRun runTool(const std::vector<std::string>& arguments, const RunOptions& opti
     if (data == nullptr) throw std::runtime_error("tmpfile failed");
     const int dataFd = options.dataFd >= 0 ? options.dataFd : ::fileno(data);
     std::ostream& text = options.out != nullptr ? *options.out : out;
-    const Console console{in, text, err, dataFd, options.errIsTerminal, options.progressMinBytes,
-                          options.interrupted};
+    Console console{in, text, err, dataFd, options.errIsTerminal, options.progressMinBytes,
+                    options.interrupted};
+    console.spoolLimit = options.spoolLimit;
 
     std::vector<const char*> argv{"tarvinel-cli"};
     for (const auto& argument : arguments) argv.push_back(argument.c_str());

@@ -25,6 +25,7 @@ struct RunOptions {
     int dataFd = -1;  // when set, data goes here instead of being captured
     std::ostream* out = nullptr;  // when set, text goes here instead of being captured
     bool (*interrupted)() = nullptr;
+    std::int64_t spoolLimit = 0;  // 0: the program's own
 };
 
 CliRun runTool(const std::vector<std::string>& arguments, const RunOptions& options = {});

@@ -186,11 +186,12 @@ TEST_F(DecodeTest, AHeaderNamedDashIsAFileNotStandardOutput) {
     const CliRun run = runTool({"decode", "text.trv"});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.data, "");
-    EXPECT_EQ(readFile("-"), original_);
+    EXPECT_EQ(run.err, "tarvinel-cli: wrote _\n");
+    EXPECT_EQ(readFile("_"), original_);
 
     const CliRun again = runTool({"decode", "text.trv"});
     EXPECT_EQ(again.status, 1);
-    EXPECT_EQ(again.err, "tarvinel-cli: ./- exists; use -f to replace it\n");
+    EXPECT_EQ(again.err, "tarvinel-cli: _ exists; use -f to replace it\n");
 }
 
 TEST_F(DecodeTest, AHeaderWithoutAUsableNameNeedsAnOutput) {
@@ -329,11 +330,20 @@ TEST_F(DecodeTest, MissingInputIsNamedInTheErrorLine) {
     EXPECT_TRUE(folderEntries().empty());
 }
 
-TEST_F(DecodeTest, OutputMayBeTheInput) {
+// Replacing the text by what it decodes to would lose the text: refused,
+// by the file's identity, whatever path or link names it.
+TEST_F(DecodeTest, OutputThatIsTheInputIsRefused) {
     encodedLines({"-m", "1.2"});
-    const CliRun run = runTool({"decode", "data.trv", "data.trv"});
-    ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(readFile("data.trv"), original_);
+    const std::string text = readFile("data.trv");
+    fs::create_symlink("data.trv", "link.trv");
+    fs::create_hard_link("data.trv", "hard.trv");
+    for (const char* output : {"data.trv", "./data.trv", "link.trv", "hard.trv"}) {
+        SCOPED_TRACE(output);
+        const CliRun run = runTool({"decode", "data.trv", output});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, "tarvinel-cli: data.trv: input and output are the same file\n");
+        EXPECT_EQ(readFile("data.trv"), text);
+    }
 }
 
 }  // namespace

@@ -101,14 +101,14 @@ TEST_F(CliTest, EncodeNeverTakesTheInputAsItsDefaultOutput) {
     writeFile("notes.trv", "plain notes\r\n");
     const CliRun refused = runTool({"encode", "notes.trv"});
     EXPECT_EQ(refused.status, 1);
-    EXPECT_EQ(refused.err,
-              "tarvinel-cli: notes.trv: the default output is the input itself; give OUTPUT\n");
+    EXPECT_EQ(refused.err, "tarvinel-cli: notes.trv: input and output are the same file\n");
     EXPECT_EQ(readFile("notes.trv"), "plain notes\r\n");
 
-    const CliRun chosen = runTool({"encode", "notes.trv", "notes.trv"});
-    ASSERT_EQ(chosen.status, 0) << chosen.err;
-    ASSERT_EQ(runTool({"decode", "notes.trv", "back.txt"}).status, 0);
-    EXPECT_EQ(readFile("back.txt"), "plain notes\r\n");
+    // Named by the user, it is the same file all the same.
+    const CliRun named = runTool({"encode", "notes.trv", "notes.trv"});
+    EXPECT_EQ(named.status, 1);
+    EXPECT_EQ(named.err, "tarvinel-cli: notes.trv: input and output are the same file\n");
+    EXPECT_EQ(readFile("notes.trv"), "plain notes\r\n");
 }
 
 TEST_F(CliTest, EncodeNeverTakesALinkToTheInputAsItsDefaultOutput) {
@@ -122,8 +122,7 @@ TEST_F(CliTest, EncodeNeverTakesALinkToTheInputAsItsDefaultOutput) {
         makeLink();
         const CliRun refused = runTool({"encode", "notes.txt"});
         EXPECT_EQ(refused.status, 1);
-        EXPECT_EQ(refused.err,
-                  "tarvinel-cli: notes.txt: the default output is the input itself; give OUTPUT\n");
+        EXPECT_EQ(refused.err, "tarvinel-cli: notes.txt: input and output are the same file\n");
         EXPECT_EQ(readFile("notes.txt"), "plain notes\r\n");
         EXPECT_EQ(folderEntries(), (std::vector<std::string>{"notes.trv", "notes.txt"}));
         fs::remove("notes.trv");

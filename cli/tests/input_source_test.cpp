@@ -95,5 +95,39 @@ TEST_F(NamedPipeInput, ATextWithoutEnvelopeIsStillRefused) {
     EXPECT_EQ(folderEntries(), std::vector<std::string>{"pipe"});
 }
 
+// What is copied before it is read stops at a limit (the longest text an
+// encoder writes), so a stranger's endless stream cannot fill the disk.
+TEST_F(CliTest, StandardInputLongerThanTheSpoolLimitIsRefused) {
+    const std::vector<std::vector<std::string>> commands{
+        {"decode", "-", "out.bin"}, {"info", "-"}, {"encode", "--name", "x", "-", "out.trv"}};
+    for (const auto& command : commands) {
+        SCOPED_TRACE(command.front());
+        RunOptions options;
+        options.spoolLimit = 1000;
+        options.standardInput = std::string(1001, 'x');
+        const CliRun over = runTool(command, options);
+        EXPECT_EQ(over.status, 1);
+        EXPECT_EQ(over.err, "tarvinel-cli: standard input: longer than any Tarvinel text can be (1000 bytes)\n");
+        EXPECT_TRUE(folderEntries().empty());
+
+        options.standardInput.pop_back();
+        const CliRun atLimit = runTool(command, options);
+        EXPECT_EQ(atLimit.err.find("longer than"), std::string::npos) << atLimit.err;
+    }
+}
+
+// A device never ends (/dev/zero) or acts when opened (a tape rewinds).
+TEST_F(CliTest, DevicesAreRefusedAsInput) {
+    const std::vector<std::vector<std::string>> commands{
+        {"decode", "/dev/zero", "out.bin"}, {"info", "/dev/zero"}, {"encode", "--name", "z", "/dev/zero", "out.trv"}};
+    for (const auto& command : commands) {
+        SCOPED_TRACE(command.front());
+        const CliRun run = runTool(command);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err.rfind("tarvinel-cli: /dev/zero: ", 0), 0u) << run.err;
+        EXPECT_TRUE(folderEntries().empty());
+    }
+}
+
 }  // namespace
 }  // namespace tarvinel::cli::testing

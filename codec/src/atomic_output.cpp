@@ -4,8 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <fstream>
 #include <random>
 
 #include "os_error.hpp"
@@ -13,27 +15,9 @@
 namespace tarvinel::detail {
 namespace {
 
-constexpr int kMaxLinkHops = 40;
 constexpr std::size_t kMaxTempStem = 64;
 
-// Follows symbolic links from `path` to the file they finally name, which
-// may not exist yet. Fills `st` and returns true when that file exists.
-bool resolveTarget(const std::string& path, std::string& target, struct stat& st) {
-    target = path;
-    for (int hop = 0;; ++hop) {
-        if (::lstat(target.c_str(), &st) != 0) {
-            if (errno == ENOENT) return false;
-            throwOsError(errno, path);
-        }
-        if (!S_ISLNK(st.st_mode)) return true;
-        if (hop == kMaxLinkHops) throwOsError(ELOOP, path);
-        std::string link(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 256) + 1, '\0');
-        const ssize_t n = ::readlink(target.c_str(), link.data(), link.size());
-        if (n < 0) throwOsError(errno, path);
-        link.resize(static_cast<std::size_t>(n));
-        target = (!link.empty() && link[0] == '/') ? link : folderPart(target) + link;
-    }
-}
+std::atomic<CommitHook> commitHook{nullptr};
 
 std::string randomSuffix() {
     static constexpr char kChars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
@@ -43,21 +27,37 @@ std::string randomSuffix() {
     return s;
 }
 
-std::string folderOf(const std::string& path) {
-    const std::string folder = folderPart(path);
-    return folder.empty() ? std::string(".") : folder;
+std::string nameAfterLastSlash(const std::string& path) {
+    return path.substr(folderPart(path).size());
 }
 
-void fsyncFolder(const std::string& folder) {
-    // Makes the rename durable. The new content is already in place, so a
-    // folder that cannot be synced (some file systems refuse) is no failure.
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
+// The process's file-creation mask. Read from /proc, because umask() can
+// only read it by changing it, which races with other threads creating files.
+mode_t currentUmask() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("Umask:", 0) == 0) return static_cast<mode_t>(std::stoul(line.substr(6), nullptr, 8));
+    }
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    return mask;
 }
+
+// What the kernel refuses to let anyone but the owner replace in a sticky
+// folder everyone may write (its protected_regular rule), refused here for
+// root too: another user's file there would otherwise keep its owner, who
+// could then change what root wrote.
+bool othersFileInSharedFolder(const struct stat& file, const struct stat& folder) {
+    const bool shared = (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & S_IWOTH) != 0;
+    return shared && file.st_uid != ::geteuid() && file.st_uid != folder.st_uid;
+}
+
+bool writtenStraight(mode_t mode) { return S_ISCHR(mode) || S_ISFIFO(mode); }
 
 }  // namespace
+
+void setCommitHookForTesting(CommitHook hook) noexcept { commitHook.store(hook); }
 
 AtomicOutput::AtomicOutput(const Destination& destination) {
     if (destination.fd >= 0) {
@@ -65,75 +65,109 @@ AtomicOutput::AtomicOutput(const Destination& destination) {
         return;
     }
     path_ = destination.path;
+    mayReplace_ = destination.mayReplace;
+    try {
+        openFolder(destination);
+        openTarget();
+    } catch (...) {
+        if (ownsFd_ && fd_ >= 0) ::close(fd_);
+        if (ownsFolderFd_) ::close(folderFd_);
+        throw;
+    }
+}
+
+void AtomicOutput::openFolder(const Destination& destination) {
+    if (destination.folderFd >= 0) {
+        name_ = destination.path;
+        if (name_.empty() || name_.find('/') != std::string::npos) throw EInOutError(ErrorCode::InvalidFilename, path_, ENOENT);
+        folderFd_ = destination.folderFd;
+        return;
+    }
     if (path_.empty()) throw EInOutError(ErrorCode::InvalidFilename, path_, ENOENT);
-    if (destination.mayReplace) {
-        openTarget(path_);
-    } else {
-        openNewTarget(path_);
+    name_ = nameAfterLastSlash(path_);
+    if (name_.empty() || name_ == "." || name_ == "..") {
+        // The path names a folder, or nothing.
+        struct stat st {};
+        if (::stat(path_.c_str(), &st) == 0) throw EInOutError(ErrorCode::AccessDenied, path_, EISDIR);
+        throwOsError(errno, path_);
     }
+    const std::string folder = folderPart(path_);
+    // O_PATH: a folder we may enter and write but not list is still usable.
+    folderFd_ = ::open(folder.empty() ? "." : folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd_ < 0) throwOsError(errno, path_);
+    ownsFolderFd_ = true;
 }
 
-void AtomicOutput::openNewTarget(const std::string& path) {
-    // The name itself is the target: a link there, even a dangling one, is
-    // something that must not be replaced.
+void AtomicOutput::openTarget() {
     struct stat st {};
-    if (::lstat(path.c_str(), &st) == 0) throw EInOutError(ErrorCode::OutputExists, path, EEXIST);
-    if (errno != ENOENT) throwOsError(errno, path);
-    target_ = path;
-    mayReplace_ = false;
+    if (::fstatat(folderFd_, name_.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (errno != ENOENT) throwOsError(errno, path_);
+        createTemporary();
+        return;
+    }
+    // A link, even a dangling one, is something at the path.
+    if (!mayReplace_) throw EInOutError(ErrorCode::OutputExists, path_, EEXIST);
+    if ((S_ISLNK(st.st_mode) || writtenStraight(st.st_mode)) && openStraight()) return;
+    if (S_ISREG(st.st_mode)) checkReplaceable(st);
+    // A link that does not lead to a device or a pipe is itself replaced;
+    // anything else that is neither a file nor a link is no output.
+    else if (!S_ISLNK(st.st_mode)) throw EInOutError(ErrorCode::AccessDenied, path_, S_ISDIR(st.st_mode) ? EISDIR : 0);
     createTemporary();
 }
 
-void AtomicOutput::openTarget(const std::string& path) {
-    struct stat st {};
-    const bool exists = resolveTarget(path, target_, st);
-    if (exists) {
-        if (S_ISDIR(st.st_mode)) throw EInOutError(ErrorCode::AccessDenied, path, EISDIR);
-        if (!S_ISREG(st.st_mode)) {
-            // A device or a pipe (/dev/null, a FIFO) cannot be replaced by a
-            // rename; it is written straight.
-            fd_ = ::open(target_.c_str(), O_WRONLY | O_CLOEXEC);
-            if (fd_ < 0) throwOsError(errno, path);
-            ownsFd_ = true;
-            return;
-        }
-        // The mode bits are checked as well as access(): a privileged user
-        // passes access() even for a file nobody may write.
-        if ((st.st_mode & 0222) == 0 || ::access(target_.c_str(), W_OK) != 0) {
-            throw EInOutError(ErrorCode::AccessDenied, path, EACCES);
-        }
-        replacing_ = true;
-        // Permission bits only: new content must not inherit set-user-ID,
-        // set-group-ID or sticky bits.
-        replacedMode_ = st.st_mode & 0777;
-        replacedUid_ = st.st_uid;
-        replacedGid_ = st.st_gid;
+// Devices and pipes cannot be replaced by a rename; /dev/null, a terminal
+// or a pipe are written as the kernel opens them. Anything else a link leads
+// to is left alone.
+bool AtomicOutput::openStraight() {
+    struct stat target {};
+    if (::fstatat(folderFd_, name_.c_str(), &target, 0) != 0 || !writtenStraight(target.st_mode)) return false;
+    const int fd = ::openat(folderFd_, name_.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) throwOsError(errno, path_);
+    // What was opened is what counts: the name may have changed meanwhile.
+    if (::fstat(fd, &target) != 0 || !writtenStraight(target.st_mode)) {
+        ::close(fd);
+        return false;
     }
-    createTemporary();
+    fd_ = fd;
+    ownsFd_ = true;
+    return true;
+}
+
+void AtomicOutput::checkReplaceable(const struct stat& target) {
+    // The mode bits are checked as well as access(): a privileged user
+    // passes access() even for a file nobody may write.
+    if ((target.st_mode & 0222) == 0 || ::faccessat(folderFd_, name_.c_str(), W_OK, 0) != 0)
+        throw EInOutError(ErrorCode::AccessDenied, path_, EACCES);
+    struct stat folder {};
+    if (::fstat(folderFd_, &folder) != 0) throwOsError(errno, path_);
+    if (othersFileInSharedFolder(target, folder)) throw EInOutError(ErrorCode::AccessDenied, path_, EACCES);
+    replacing_ = true;
+    // Permission bits only: new content must not inherit set-user-ID,
+    // set-group-ID or sticky bits.
+    replaced_ = {static_cast<mode_t>(target.st_mode & 0777), target.st_uid, target.st_gid};
 }
 
 void AtomicOutput::createTemporary() {
-    const std::string folder = folderPart(target_);
-    std::string stem = target_.substr(folder.size());
+    std::string stem = name_;
     if (stem.size() > kMaxTempStem) stem.resize(kMaxTempStem);
     for (int attempt = 0;; ++attempt) {
-        std::string candidate = folder + "." + stem + "." + randomSuffix();
-        // 0666: the process's umask applies, as to any new file.
-        fd_ = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        std::string candidate = "." + stem + "." + randomSuffix();
+        // Readable by nobody else while it fills: its final mode is set at
+        // the commit, when the content is complete.
+        fd_ = ::openat(folderFd_, candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd_ >= 0) {
             temp_ = std::move(candidate);
             ownsFd_ = true;
             return;
         }
-        // A missing folder is judged on the folder really written to.
-        const int err = errno;
-        if (err != EEXIST || attempt == 100) throw EInOutError(ioCodeFor(err, target_), path_, err);
+        if (errno != EEXIST || attempt == 100) throwOsError(errno, path_);
     }
 }
 
 AtomicOutput::~AtomicOutput() {
     if (ownsFd_ && fd_ >= 0) ::close(fd_);
-    if (!committed_ && !temp_.empty()) ::unlink(temp_.c_str());
+    if (!committed_ && !temp_.empty()) ::unlinkat(folderFd_, temp_.c_str(), 0);
+    if (ownsFolderFd_) ::close(folderFd_);
 }
 
 void AtomicOutput::write(const void* data, std::size_t size) {
@@ -150,11 +184,50 @@ void AtomicOutput::write(const void* data, std::size_t size) {
     }
 }
 
+void AtomicOutput::setOwnerAndMode() {
+    mode_t mode = 0666 & ~currentUmask();
+    if (replacing_) {
+        mode = replaced_.mode;
+        // Owner and group where we may set them (only root gives a file
+        // away); at least the group. Where even the group cannot be kept,
+        // the file's group would be ours: it gets no access, nor do others.
+        if (::fchown(fd_, replaced_.uid, replaced_.gid) != 0 &&
+            ::fchown(fd_, static_cast<uid_t>(-1), replaced_.gid) != 0) {
+            mode &= 0700;
+        }
+    }
+    if (::fchmod(fd_, mode) != 0) throwOsError(errno, path_);
+}
+
+void AtomicOutput::finishWriting() {
+    if (finished_ || temp_.empty()) return;
+    setOwnerAndMode();
+    if (::fsync(fd_) != 0) throwOsError(errno, path_);
+    const int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0) throwOsError(errno, path_);
+    finished_ = true;
+}
+
 void AtomicOutput::commit() {
     if (committed_) return;
     if (!temp_.empty()) {
-        replaceTarget();
-    } else if (ownsFd_) {
+        finishWriting();
+        rename();
+        committed_ = true;
+        temp_.clear();
+        if (const CommitHook hook = commitHook.load()) hook();
+        // Makes the rename durable. The new content is already in place, so
+        // a folder that cannot be synced (some file systems refuse) is no
+        // failure.
+        const int folder = ::openat(folderFd_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (folder >= 0) {
+            ::fsync(folder);
+            ::close(folder);
+        }
+        return;
+    }
+    if (ownsFd_) {
         const int fd = fd_;
         fd_ = -1;
         if (::close(fd) != 0) throwOsError(errno, path_);
@@ -162,35 +235,25 @@ void AtomicOutput::commit() {
     committed_ = true;
 }
 
-void AtomicOutput::replaceTarget() {
-    if (replacing_) {
-        // Keep the replaced file's owner (possible only for a privileged
-        // user) and its permission bits.
-        if (::fchown(fd_, replacedUid_, replacedGid_) != 0) {
-            // Not ours to give away: the new file stays the caller's.
-        }
-        if (::fchmod(fd_, replacedMode_) != 0) throwOsError(errno, path_);
+void AtomicOutput::rename() {
+    if (!mayReplace_) return renameWithoutReplacing();
+    // A file that appeared since the target was checked gets the same checks.
+    struct stat st {};
+    if (::fstatat(folderFd_, name_.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode)) {
+        struct stat folder {};
+        if (::fstat(folderFd_, &folder) != 0) throwOsError(errno, path_);
+        if (othersFileInSharedFolder(st, folder)) throw EInOutError(ErrorCode::AccessDenied, path_, EACCES);
     }
-    if (::fsync(fd_) != 0) throwOsError(errno, path_);
-    const int fd = fd_;
-    fd_ = -1;
-    if (::close(fd) != 0) throwOsError(errno, path_);
-    if (mayReplace_) {
-        if (::rename(temp_.c_str(), target_.c_str()) != 0) throwOsError(errno, path_);
-    } else {
-        renameWithoutReplacing();
-    }
-    temp_.clear();
-    fsyncFolder(folderOf(target_));
+    if (::renameat(folderFd_, temp_.c_str(), folderFd_, name_.c_str()) != 0) throwOsError(errno, path_);
 }
 
 void AtomicOutput::renameWithoutReplacing() {
-    int result = ::renameat2(AT_FDCWD, temp_.c_str(), AT_FDCWD, target_.c_str(), RENAME_NOREPLACE);
+    int result = ::renameat2(folderFd_, temp_.c_str(), folderFd_, name_.c_str(), RENAME_NOREPLACE);
     if (result != 0 && (errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP)) {
         // A file system without RENAME_NOREPLACE: a hard link is made only
         // where no name is, which gives the same guarantee.
-        result = ::link(temp_.c_str(), target_.c_str());
-        if (result == 0) ::unlink(temp_.c_str());
+        result = ::linkat(folderFd_, temp_.c_str(), folderFd_, name_.c_str(), 0);
+        if (result == 0) ::unlinkat(folderFd_, temp_.c_str(), 0);
     }
     if (result == 0) return;
     if (errno == EEXIST) throw EInOutError(ErrorCode::OutputExists, path_, EEXIST);

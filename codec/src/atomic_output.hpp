@@ -1,11 +1,17 @@
 // Where a run's output goes. A path receives its content all at once: the
-// bytes go to a uniquely named temporary file in the target's folder, which
-// is flushed to disk and renamed onto the target by commit(). Until then the
-// target is untouched, and an output destroyed without commit() (an error or
-// a cancellation) removes its temporary file. A descriptor is written
-// straight and left open.
+// bytes go to a uniquely named temporary file, created for the owner alone
+// in the target's folder, which is flushed to disk and renamed onto the
+// target by commit(). Until then the target is untouched, and an output
+// destroyed without commit() (an error or a cancellation) removes its
+// temporary file. A descriptor is written straight and left open.
+//
+// The target's folder is opened once, when the output is opened; the
+// temporary, the checks and the rename all work relative to that folder,
+// so a folder swapped for a link meanwhile changes nothing. The target's
+// last component is never followed when it is a symbolic link.
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstddef>
@@ -18,39 +24,60 @@ namespace tarvinel::detail {
 class AtomicOutput {
 public:
     // Checks the target and creates the temporary file. EInOutError
-    // AccessDenied for a folder or a file that may not be written,
-    // InvalidFilename for a missing folder, OutputExists for a taken path that
-    // may not be replaced.
+    // AccessDenied for a folder, a block device or a file that may not be
+    // written, InvalidFilename for a missing folder, OutputExists for a taken
+    // path that may not be replaced.
     explicit AtomicOutput(const Destination& destination);
     ~AtomicOutput();
     AtomicOutput(const AtomicOutput&) = delete;
     AtomicOutput& operator=(const AtomicOutput&) = delete;
 
     void write(const void* data, std::size_t size);
-    // Makes the written bytes the target's content.
+    // Gives the written bytes their final owner and mode and flushes them
+    // to disk: everything of the commit that may take long. The run can
+    // still be cancelled after it.
+    void finishWriting();
+    // Makes the written bytes the target's content (finishing the writing
+    // first if that has not been done). This is the point of no return.
     void commit();
 
-    // The temporary file's path; empty when writing straight.
-    const std::string& temporaryPath() const noexcept { return temp_; }
+    // The temporary file's name in the target's folder; empty when writing
+    // straight.
+    const std::string& temporaryName() const noexcept { return temp_; }
 
 private:
-    void openTarget(const std::string& path);
-    void openNewTarget(const std::string& path);
+    struct Replaced {
+        mode_t mode = 0;
+        uid_t uid = 0;
+        gid_t gid = 0;
+    };
+
+    void openFolder(const Destination& destination);
+    void openTarget();
+    bool openStraight();
+    void checkReplaceable(const struct stat& target);
     void createTemporary();
-    void replaceTarget();
+    void setOwnerAndMode();
+    void rename();
     void renameWithoutReplacing();
 
     std::string path_;     // as the caller named it, for messages
-    std::string target_;   // the file finally written (symbolic links followed)
+    std::string name_;     // the target's name in its folder
+    int folderFd_ = -1;
+    bool ownsFolderFd_ = false;
     std::string temp_;
     int fd_ = -1;
     bool ownsFd_ = false;
+    bool finished_ = false;
     bool committed_ = false;
-    bool replacing_ = false;   // target_ exists and is a regular file
-    bool mayReplace_ = true;   // false: the commit fails where target_ has appeared
-    mode_t replacedMode_ = 0;
-    uid_t replacedUid_ = 0;
-    gid_t replacedGid_ = 0;
+    bool replacing_ = false;   // a regular file is at the target
+    bool mayReplace_ = true;   // false: the commit fails where the target has appeared
+    Replaced replaced_;
 };
+
+// For tests of what happens at the point of no return: called right after
+// every commit's rename, in the committing thread. Null: nothing is called.
+using CommitHook = void (*)();
+void setCommitHookForTesting(CommitHook hook) noexcept;
 
 }  // namespace tarvinel::detail

@@ -315,7 +315,7 @@ private:
 
 // The checksum line was found where the cheap look at the text's end had
 // not seen it, so the bytes were not hashed: decode once more, hashing.
-ChecksumCheck::Verdict verifyBySecondDecode(const std::string& input, const DecodeOptions& options,
+ChecksumCheck::Verdict verifyBySecondDecode(const Source& input, const DecodeOptions& options,
                                             std::size_t readBlock) {
     const NullOutput nowhere;
     DecodeOptions again = options;
@@ -330,12 +330,13 @@ ChecksumCheck::Verdict verifyBySecondDecode(const std::string& input, const Deco
 
 }  // namespace
 
-DecodeResult decodeFileInBlocks(const std::string& input, const Destination& output, const DecodeOptions& options,
+DecodeResult decodeFileInBlocks(const Source& input, const Destination& output, const DecodeOptions& options,
                                 ProgressSink* sink, std::size_t readBlock, bool alwaysHash) {
     ProgressReporter progress(sink);
     progress.setMaxValue(options.byteCount);
     const LineShape shape = shapeFor(options);
     InputFile in(input);
+    in.watchCancellation(&progress);
     ChecksumCheck checksum(in, alwaysHash);
     LineReader reader(in, readBlock);
     const auto header = findHeader(reader);
@@ -357,13 +358,14 @@ DecodeResult decodeFileInBlocks(const std::string& input, const Destination& out
     } else {
         DecodedBytes bytes(out, byteCount, byteCount);
         LenientDecode(shape, reader, bytes, progress, byteCount).run();
-        if (bytes.total() < byteCount) throwShortRead(input);
+        if (bytes.total() < byteCount) throwShortRead(input.path);
         bytes.finish();
         result.bytesWritten = bytes.written();
     }
     if (verdict == ChecksumCheck::Verdict::NotHashed) verdict = verifyBySecondDecode(input, options, readBlock);
     result.checksum = statusOf(verdict);
     if (result.checksum == ChecksumStatus::Mismatch && options.mode == DecodeMode::Strict) throw EChecksumMismatch();
+    out.finishWriting();
     progress.checkCancel();
     out.commit();
     progress.finish();
@@ -374,7 +376,7 @@ DecodeResult decodeFileInBlocks(const std::string& input, const Destination& out
 
 namespace tarvinel {
 
-DecodeResult decodeFile(const std::string& input, const Destination& output, const DecodeOptions& options,
+DecodeResult decodeFile(const Source& input, const Destination& output, const DecodeOptions& options,
                         ProgressSink* progress) {
     return detail::decodeFileInBlocks(input, output, options, progress, detail::LineReader::kBlockSize);
 }

@@ -11,7 +11,7 @@ namespace tarvinel::detail {
 
 // alwaysHash: hash the decoded bytes even when the text's end shows no
 // checksum line.
-DecodeResult decodeFileInBlocks(const std::string& input, const Destination& output, const DecodeOptions& options,
+DecodeResult decodeFileInBlocks(const Source& input, const Destination& output, const DecodeOptions& options,
                                 ProgressSink* progress, std::size_t readBlock, bool alwaysHash = false);
 
 }  // namespace tarvinel::detail

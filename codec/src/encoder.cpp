@@ -11,6 +11,7 @@
 #include "envelope.hpp"
 #include "input_file.hpp"
 #include "kernels/kernel_table.hpp"
+#include "line_reader.hpp"
 #include "progress_reporter.hpp"
 
 namespace tarvinel::detail {
@@ -34,18 +35,19 @@ std::size_t appendPadBytes(std::uint8_t* end, std::int64_t size, std::size_t gro
 
 }  // namespace
 
-void encodeFileInBlocks(const std::string& input, const Destination& output, const EncodeOptions& options,
+void encodeFileInBlocks(const Source& input, const Destination& output, const EncodeOptions& options,
                         ProgressSink* sink, std::size_t blockGroups) {
     const Method method = options.method;
     const MethodKernels& kernels = kernelsFor(method);
     const std::size_t lineGroups = lineGroupsFor(kernels, options);
     ProgressReporter progress(sink);
     InputFile in(input);
+    in.watchCancellation(&progress);
     if (!in.isRegular()) throw EDataError(ErrorCode::NotRegularFile, "Not a regular file");
     const std::int32_t size = in.byteCount();
     progress.setMaxValue(size);
 
-    const std::string name = headerNameFor(options.name ? std::string_view(*options.name) : input);
+    const std::string name = headerNameFor(options.name ? std::string_view(*options.name) : std::string_view(input.path));
     const std::string header = headerLine(method, name, size, lineGroups);
     const std::string footer = footerLine(name, method);
     std::optional<Sha256> hash;
@@ -82,6 +84,7 @@ void encodeFileInBlocks(const std::string& input, const Destination& output, con
         }
         progress.add(static_cast<std::int64_t>(groups * groupBytes));
     }
+    out.finishWriting();
     progress.checkCancel();
     out.commit();
     progress.finish();
@@ -91,7 +94,7 @@ void encodeFileInBlocks(const std::string& input, const Destination& output, con
 
 namespace tarvinel {
 
-void encodeFile(const std::string& input, const Destination& output, const EncodeOptions& options,
+void encodeFile(const Source& input, const Destination& output, const EncodeOptions& options,
                 ProgressSink* progress) {
     detail::encodeFileInBlocks(input, output, options, progress, detail::kEncodeBlockGroups);
 }
@@ -105,6 +108,25 @@ void Codificar12(const std::string& input, const std::string& output, ProgressSi
     EncodeOptions options;
     options.method = Method::V12;
     encodeFile(input, Destination::file(output), options, progress);
+}
+
+}  // namespace tarvinel
+
+namespace tarvinel {
+
+std::int64_t largestText() {
+    constexpr std::size_t kLargestInput = 2147483647;
+    // Header and footer are cut to LineReader::kMaxKeptLine when read; what
+    // is longer cannot decode. The rest leaves room for a mail around the text.
+    constexpr std::int64_t kEnvelopeAndAround = 4 * detail::LineReader::kMaxKeptLine;
+    std::size_t longest = 0;
+    for (const Method method : {Method::V20, Method::V12}) {
+        const detail::MethodKernels& kernels = detail::kernelsFor(method);
+        const std::size_t groups = kLargestInput / kernels.groupBytes + 1;
+        for (std::size_t lineGroups = kernels.minLineGroups; lineGroups <= kernels.maxLineGroups; ++lineGroups)
+            longest = std::max(longest, kernels.lineChars(groups, lineGroups));
+    }
+    return static_cast<std::int64_t>(longest) + kEnvelopeAndAround;
 }
 
 }  // namespace tarvinel

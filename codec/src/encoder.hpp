@@ -15,7 +15,7 @@ inline constexpr std::size_t kEncodeBlockGroups = 180 * 110;
 
 // encodeFile with blocks of `blockGroups` groups, rounded down to whole
 // lines (at least one line).
-void encodeFileInBlocks(const std::string& input, const Destination& output, const EncodeOptions& options,
+void encodeFileInBlocks(const Source& input, const Destination& output, const EncodeOptions& options,
                         ProgressSink* progress, std::size_t blockGroups);
 
 }  // namespace tarvinel::detail

@@ -4,6 +4,7 @@
 
 #include "checksum_line.hpp"
 #include "footer_search.hpp"
+#include "progress_reporter.hpp"
 
 namespace tarvinel::detail {
 namespace {
@@ -121,8 +122,10 @@ std::string cutMethod(std::string_view footer) {
 
 namespace tarvinel {
 
-EnvelopeInfo readEnvelope(const std::string& path) {
-    detail::InputFile file(path);
+EnvelopeInfo readEnvelope(const Source& input, ProgressSink* progress) {
+    detail::ProgressReporter cancellation(progress);
+    detail::InputFile file(input);
+    file.watchCancellation(&cancellation);
     detail::LineReader reader(file);
     EnvelopeInfo info;
     const auto header = detail::findHeader(reader);

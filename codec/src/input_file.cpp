@@ -8,23 +8,49 @@
 #include <limits>
 
 #include "os_error.hpp"
-#include "tarvinel/codec.hpp"
+#include "progress_reporter.hpp"
 
 namespace tarvinel::detail {
 
-InputFile::InputFile(std::string path) : path_(std::move(path)) {
-    fd_ = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd_ < 0) throwOsError(errno, path_);
+bool refusedKind(mode_t mode) { return S_ISDIR(mode) || S_ISCHR(mode) || S_ISBLK(mode); }
+
+void refuseAsInput(mode_t mode, const std::string& path) {
+    throw EInOutError(ErrorCode::AccessDenied, path, S_ISDIR(mode) ? EISDIR : 0);
+}
+
+InputFile::InputFile(const Source& source) : path_(source.path) {
+    try {
+        if (source.fd >= 0) {
+            takeDescriptor(source.fd);
+        } else {
+            openPath();
+        }
+        checkKind();
+    } catch (...) {
+        if (fd_ >= 0) ::close(fd_);
+        throw;
+    }
+}
+
+void InputFile::openPath() {
+    // Looked at before it is opened: opening a device is already an action.
     struct stat st {};
-    if (::fstat(fd_, &st) != 0) {
-        const int err = errno;
-        ::close(fd_);
-        throwOsError(err, path_);
-    }
-    if (S_ISDIR(st.st_mode)) {
-        ::close(fd_);
-        throw EInOutError(ErrorCode::AccessDenied, path_, EISDIR);
-    }
+    if (::stat(path_.c_str(), &st) == 0 && refusedKind(st.st_mode)) refuseAsInput(st.st_mode, path_);
+    fd_ = ::open(path_.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
+    if (fd_ < 0) throwOsError(errno, path_);
+}
+
+void InputFile::takeDescriptor(int fd) {
+    fd_ = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    if (fd_ < 0) throwOsError(errno, path_);
+    // A descriptor that cannot seek (a pipe) is read once, from where it is.
+    if (::lseek(fd_, 0, SEEK_SET) < 0 && errno != ESPIPE) throwOsError(errno, path_);
+}
+
+void InputFile::checkKind() {
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0) throwOsError(errno, path_);
+    if (refusedKind(st.st_mode)) refuseAsInput(st.st_mode, path_);
     regular_ = S_ISREG(st.st_mode);
     size_ = st.st_size;
     if (regular_) ::posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
@@ -40,6 +66,7 @@ std::int32_t InputFile::byteCount() const {
 }
 
 std::size_t InputFile::read(void* buffer, std::size_t n) {
+    if (progress_ != nullptr) progress_->checkCancel();
     auto* out = static_cast<char*>(buffer);
     std::size_t done = 0;
     while (done < n) {

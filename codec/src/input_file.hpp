@@ -1,17 +1,33 @@
 // An input opened for reading only. The codec never writes, moves or
 // recreates an input, so a read-only file encodes and decodes like any other.
+// A run reads its input through one descriptor: what a path names may change
+// while the run goes, the open file does not.
 #pragma once
+
+#include <sys/types.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
+#include "tarvinel/codec.hpp"
+
 namespace tarvinel::detail {
+
+class ProgressReporter;
+
+// Reading a device can have effects of its own (a tape rewinds) or never
+// end (/dev/zero), and a folder is no input at all: these are refused.
+bool refusedKind(mode_t mode);
+// Throws EInOutError AccessDenied for a refused kind of file.
+[[noreturn]] void refuseAsInput(mode_t mode, const std::string& path);
 
 class InputFile {
 public:
-    // EInOutError when the path cannot be opened; a folder gives AccessDenied.
-    explicit InputFile(std::string path);
+    // Opens the source's path, or takes a duplicate of its descriptor and
+    // reads from its start. EInOutError when it cannot be opened; a folder,
+    // a character device or a block device gives AccessDenied.
+    explicit InputFile(const Source& source);
     ~InputFile();
     InputFile(const InputFile&) = delete;
     InputFile& operator=(const InputFile&) = delete;
@@ -24,6 +40,10 @@ public:
     // from 2^31 bytes on.
     std::int32_t byteCount() const;
 
+    // Every read first asks `progress` whether the run is cancelled, so that
+    // a run reading an endless input still stops when asked.
+    void watchCancellation(ProgressReporter* progress) noexcept { progress_ = progress; }
+
     // Up to n bytes; fewer only at the end of the file (0 at the end).
     std::size_t read(void* buffer, std::size_t n);
     // Exactly n bytes; EInOutError ReadBeyondEnd when the file ends first.
@@ -33,10 +53,15 @@ public:
     std::size_t readAt(std::int64_t offset, void* buffer, std::size_t n);
 
 private:
+    void openPath();
+    void takeDescriptor(int fd);
+    void checkKind();
+
     std::string path_;
     int fd_ = -1;
     bool regular_ = false;
     std::int64_t size_ = 0;
+    ProgressReporter* progress_ = nullptr;
 };
 
 }  // namespace tarvinel::detail

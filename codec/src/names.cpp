@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "tarvinel/codec.hpp"
+#include "unicode_text.hpp"
 
 namespace tarvinel {
 namespace {
@@ -11,10 +12,6 @@ namespace {
 std::string_view afterLast(std::string_view path, std::string_view separators) {
     const auto cut = path.find_last_of(separators);
     return cut == std::string_view::npos ? path : path.substr(cut + 1);
-}
-
-bool isControl(std::uint32_t codePoint) {
-    return codePoint < 32 || codePoint == 127 || (codePoint >= 0x80 && codePoint <= 0x9F);
 }
 
 // Windows-1252 code points of the bytes 0x80..0x9F; 0 where the code page
@@ -25,60 +22,6 @@ constexpr std::uint16_t kWindows1252High[32] = {
     0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
 };
-
-void appendUtf8(std::string& out, std::uint32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-
-// Length of the well-formed UTF-8 sequence at s[0..n) and its code point, or
-// 0 when the bytes there are not one (overlong forms and surrogates included).
-std::size_t utf8Sequence(const unsigned char* s, std::size_t n, std::uint32_t& cp) {
-    const unsigned char b0 = s[0];
-    if (b0 < 0x80) {
-        cp = b0;
-        return 1;
-    }
-    std::size_t len;
-    unsigned char lo = 0x80, hi = 0xBF;  // allowed range of the second byte
-    if (b0 >= 0xC2 && b0 <= 0xDF) {
-        len = 2;
-        cp = b0 & 0x1F;
-    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-        len = 3;
-        cp = b0 & 0x0F;
-        if (b0 == 0xE0) lo = 0xA0;
-        if (b0 == 0xED) hi = 0x9F;
-    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-        len = 4;
-        cp = b0 & 0x07;
-        if (b0 == 0xF0) lo = 0x90;
-        if (b0 == 0xF4) hi = 0x8F;
-    } else {
-        return 0;
-    }
-    if (n < len) return 0;
-    for (std::size_t i = 1; i < len; ++i) {
-        const unsigned char b = s[i];
-        const unsigned char min = i == 1 ? lo : 0x80, max = i == 1 ? hi : 0xBF;
-        if (b < min || b > max) return 0;
-        cp = (cp << 6) | (b & 0x3F);
-    }
-    return len;
-}
 
 std::uint32_t windows1252CodePoint(unsigned char b) {
     if (b >= 0x80 && b <= 0x9F) return kWindows1252High[b - 0x80];  // 0: undefined
@@ -96,6 +39,15 @@ std::string headerNameFor(std::string_view inputPath) {
     return name;
 }
 
+namespace {
+
+// A name that shows as nothing, or as the folder itself or its parent.
+bool onlyDotsAndSpaces(std::string_view name) {
+    return name.find_first_not_of(". ") == std::string_view::npos;
+}
+
+}  // namespace
+
 std::optional<std::string> outputNameFromHeader(std::string_view headerName) {
     const std::string_view raw = afterLast(headerName, "/\\");
     const auto* s = reinterpret_cast<const unsigned char*>(raw.data());
@@ -103,20 +55,23 @@ std::optional<std::string> outputNameFromHeader(std::string_view headerName) {
     name.reserve(raw.size());
     for (std::size_t i = 0; i < raw.size();) {
         std::uint32_t cp = 0;
-        std::size_t len = utf8Sequence(s + i, raw.size() - i, cp);
+        std::size_t len = detail::utf8Sequence(s + i, raw.size() - i, cp);
         if (len == 0) {
             cp = windows1252CodePoint(s[i]);
             len = 1;
             if (cp == 0) cp = 0x80;  // undefined in the code page: a control for our purpose
         }
-        if (isControl(cp)) {
+        if (detail::isUnsafeCodePoint(cp)) {
             name += '_';
         } else {
-            appendUtf8(name, cp);
+            detail::appendUtf8(name, cp);
         }
         i += len;
     }
-    if (name.empty() || name == "." || name == "..") return std::nullopt;
+    if (onlyDotsAndSpaces(name)) return std::nullopt;
+    // Not hidden, not taken for an option, not ending where it seems to.
+    if (name.front() == '.' || name.front() == '-') name.front() = '_';
+    if (name.back() == '.' || name.back() == ' ') name.back() = '_';
     return name;
 }
 

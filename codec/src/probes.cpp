@@ -10,8 +10,8 @@ std::int32_t TamanoArchivo(const std::string& path) {
     return file.byteCount();
 }
 
-std::int32_t LeerBytesCabecera(const std::string& path) {
-    detail::InputFile file(path);
+std::int32_t LeerBytesCabecera(const Source& input) {
+    detail::InputFile file(input);
     detail::LineReader reader(file);
     const auto header = detail::findHeader(reader);
     if (!header) return 0;

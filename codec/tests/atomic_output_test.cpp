@@ -2,6 +2,7 @@
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -83,9 +84,11 @@ TEST_F(AtomicOutputTest, TargetUntouchedUntilCommitAndTemporaryInItsFolder) {
         AtomicOutput out(Destination::file(target));
         out.write("after", 5);
         EXPECT_EQ(test::readFile(target), "before");
-        EXPECT_EQ(folderPart(out.temporaryPath()), folder() + "/");
-        EXPECT_EQ(out.temporaryPath().substr(folder().size() + 1, 9), ".out.trv.");
+        EXPECT_EQ(out.temporaryName().substr(0, 9), ".out.trv.");
         EXPECT_EQ(entries().size(), 2u);
+        // Nobody else may read the content before it is complete, whatever
+        // the umask and the mode the target will get.
+        EXPECT_EQ(test::statOf(path(out.temporaryName())).st_mode & 07777, 0600u);
         out.commit();
     }
     EXPECT_EQ(test::readFile(target), "after");
@@ -114,9 +117,12 @@ TEST_F(AtomicOutputTest, RefusedTargets) {
     EXPECT_EQ(failureCode(path("sub")), ErrorCode::AccessDenied);
     EXPECT_EQ(failureCode(path("sub/")), ErrorCode::AccessDenied);
     EXPECT_EQ(failureCode(path("missing/out.trv")), ErrorCode::InvalidFilename);
-    ::symlink("missing/out.trv", path("link-to-missing-folder").c_str());
-    EXPECT_EQ(failureCode(path("link-to-missing-folder")), ErrorCode::InvalidFilename);
-    ::unlink(path("link-to-missing-folder").c_str());
+    ::mknod(path("block").c_str(), S_IFBLK | 0600, ::makedev(7, 250));
+    if (test::exists(path("block"))) {
+        // Only root may make one; a rename would replace the device node.
+        EXPECT_EQ(failureCode(path("block")), ErrorCode::AccessDenied);
+        ::unlink(path("block").c_str());
+    }
     EXPECT_EQ(failureCode(""), ErrorCode::InvalidFilename);
     EXPECT_EQ(test::readFile(readOnly), "keep");
     EXPECT_EQ(entries(), (std::vector<std::string>{"ro.trv", "sub"}));
@@ -178,21 +184,44 @@ TEST_F(AtomicOutputTest, NewFileNeverReplacesWhatIsAtItsPath) {
     EXPECT_EQ(entries(), std::vector<std::string>{"out.bin"});
 }
 
-TEST_F(AtomicOutputTest, WritesThroughASymbolicLinkAndKeepsTheLink) {
+// A link at the target is never followed: someone who may write the
+// folder could point it at any file the caller may write. Replacing puts
+// the new file in the link's place and leaves what it pointed to alone.
+TEST_F(AtomicOutputTest, ReplacesASymbolicLinkAndLeavesItsTargetAlone) {
     ::mkdir(path("real").c_str(), 0755);
     const std::string real = makeFile("real/data.bin", "old");
-    ::symlink("real/data.bin", path("link").c_str());
-    writeAll(path("link"), "new");
-    EXPECT_EQ(test::readFile(real), "new");
-    struct stat st {};
-    ASSERT_EQ(::lstat(path("link").c_str(), &st), 0);
-    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    struct Case {
+        const char* link;
+        std::string pointsTo;
+    };
+    const Case cases[] = {
+        {"to-a-file", "real/data.bin"},
+        {"to-a-missing-file", "real/later.bin"},
+        {"to-a-missing-folder", "missing/out.trv"},
+        {"to-a-folder", "real"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.link);
+        ASSERT_EQ(::symlink(c.pointsTo.c_str(), path(c.link).c_str()), 0);
+        writeAll(path(c.link), "new");
+        struct stat st {};
+        ASSERT_EQ(::lstat(path(c.link).c_str(), &st), 0);
+        EXPECT_TRUE(S_ISREG(st.st_mode));
+        EXPECT_EQ(test::readFile(path(c.link)), "new");
+    }
+    EXPECT_EQ(test::readFile(real), "old");
     EXPECT_EQ(test::listFolder(path("real")), std::vector<std::string>{"data.bin"});
+}
 
-    // A link to a file that does not exist yet creates that file.
-    ::symlink("real/later.bin", path("dangling").c_str());
-    writeAll(path("dangling"), "created");
-    EXPECT_EQ(test::readFile(path("real/later.bin")), "created");
+// Devices and pipes are written as the kernel opens them, through a link
+// too (/dev/stdout is one).
+TEST_F(AtomicOutputTest, LinkToACharacterDeviceIsWrittenStraight) {
+    ::symlink("/dev/null", path("null").c_str());
+    writeAll(path("null"), "discarded");
+    struct stat st {};
+    ASSERT_EQ(::lstat(path("null").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_EQ(entries(), std::vector<std::string>{"null"});
 }
 
 TEST_F(AtomicOutputTest, DescriptorIsWrittenStraightAndLeftOpen) {
@@ -203,7 +232,7 @@ TEST_F(AtomicOutputTest, DescriptorIsWrittenStraightAndLeftOpen) {
         AtomicOutput out(Destination::descriptor(fd));
         out.write("abc", 3);
         EXPECT_EQ(test::readFile(file), "abc");
-        EXPECT_TRUE(out.temporaryPath().empty());
+        EXPECT_TRUE(out.temporaryName().empty());
     }
     EXPECT_EQ(::write(fd, "d", 1), 1);
     ::close(fd);

@@ -2,7 +2,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "codec_test_support.hpp"
@@ -230,12 +232,24 @@ TEST_F(EncoderTest, CancelledRunLeavesTheOldOutputAndNoTemporary) {
     }
 }
 
-TEST_F(EncoderTest, RefusesWhatIsNotARegularFile) {
-    try {
-        Codificar20("/dev/zero", path("out.trv"), 4);
-        ADD_FAILURE() << "accepted";
-    } catch (const EDataError& e) {
-        EXPECT_STREQ(e.what(), "Not a regular file");
+// A device never ends (/dev/zero) or acts when opened: refused as an input
+// of every routine before anything is written.
+TEST_F(EncoderTest, RefusesADeviceAsInput) {
+    const std::vector<std::pair<const char*, std::function<void()>>> runs{
+        {"encode", [&] { Codificar20("/dev/zero", path("out.trv"), 4); }},
+        {"decode", [&] { Decodificar20("/dev/zero", path("out.bin"), 4, 10); }},
+        {"byte count", [] { LeerBytesCabecera("/dev/zero"); }},
+        {"envelope", [] { readEnvelope("/dev/zero"); }},
+    };
+    for (const auto& [name, run] : runs) {
+        SCOPED_TRACE(name);
+        try {
+            run();
+            ADD_FAILURE() << "accepted";
+        } catch (const EInOutError& e) {
+            EXPECT_EQ(e.code(), ErrorCode::AccessDenied);
+            EXPECT_EQ(e.path(), "/dev/zero");
+        }
     }
     EXPECT_TRUE(entries().empty());
 }

@@ -46,8 +46,21 @@ TEST(OutputNameFromHeaderTest, SafeBareNameInUtf8) {
         {std::string("x\ty\x01z\x7f", 6), "x_y_z_"},
         {"\xC2\x85name", "_name"},                                  // C1 control in UTF-8
         {"a*b", "a*b"},
-        {"...", "..."},
-        {". .", ". ."},
+        // Names that hide, pass for an option, or end where they seem not to.
+        {".bash_profile", "_bash_profile"},
+        {"-rf", "_rf"},
+        {"..x", "_.x"},
+        {"report.", "report_"},
+        {"report.bin ", "report.bin_"},
+        {" a", " a"},
+        // Characters that reorder or hide what a user reads.
+        {"rlo\xE2\x80\xAEtxt.exe", "rlo_txt.exe"},         // right-to-left override
+        {"a\xE2\x81\xA6" "b\xE2\x81\xA9", "a_b_"},        // isolates
+        {"in\xE2\x80\x8B" "visible", "in_visible"},             // zero-width space
+        {"\xEF\xBB\xBF" "bom", "_bom"},                          // byte-order mark
+        {"soft\xC2\xADhyphen", "soft_hyphen"},
+        {"line\xE2\x80\xA8sep", "line_sep"},
+        {"\xF3\xA0\x80\x81tag", "_tag"},                     // language tag
     };
     for (const auto& [in, out] : table) {
         SCOPED_TRACE(in);
@@ -58,7 +71,7 @@ TEST(OutputNameFromHeaderTest, SafeBareNameInUtf8) {
 }
 
 TEST(OutputNameFromHeaderTest, NoUsableName) {
-    for (const std::string in : {"", ".", "..", "dir/", "dir\\", "a/..", "a\\.", "/"}) {
+    for (const std::string in : {"", ".", "..", "dir/", "dir\\", "a/..", "a\\.", "/", "...", ". .", "   ", "x/. ."}) {
         SCOPED_TRACE(in);
         EXPECT_EQ(outputNameFromHeader(in), std::nullopt);
     }

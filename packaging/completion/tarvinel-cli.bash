@@ -10,7 +10,7 @@ _tarvinel_cli_commands() {
 # Options of each command; the program's own are understood everywhere.
 _tarvinel_cli_options() {
     case $1 in
-        encode) echo "-m --method -w --width --name --checksum" ;;
+        encode) echo "-m --method -w --width --name --checksum -f --force" ;;
         decode) echo "-m --method -w --width -n --bytes --lenient -f --force" ;;
     esac
     echo "-h --help --version"

@@ -21,16 +21,28 @@
 //   * Paths are byte strings used as given (relative ones against the
 //     current folder). The input is only ever opened for reading.
 //   * An output path receives its bytes all at once: the text or data goes
-//     to a new temporary file in the output's folder, which is flushed to
-//     disk and renamed onto the output path only after its last byte. On any
-//     failure, or on cancellation, the temporary is removed and whatever was
-//     at the output path before is untouched. The output may be the input.
+//     to a new temporary file in the output's folder (created for the owner
+//     alone), which is flushed to disk and renamed onto the output path only
+//     after its last byte. On any failure, or on cancellation, the temporary
+//     is removed and whatever was at the output path before is untouched.
+//     The output's folder is opened once and everything happens relative to
+//     it. A symbolic link at the output path is never followed: it is
+//     replaced by the new file and what it points to is left alone. Only a
+//     path the kernel opens as a character device or a pipe (/dev/null,
+//     /dev/stdout, a terminal, a FIFO) is written straight; a block device
+//     is refused. The output may be the input.
+//   * A replaced file keeps its owner, group and permission bits where the
+//     process may set them; where the group cannot be kept, the new file
+//     gives no access to group and others. No file that another user owns is
+//     replaced in a sticky folder that everyone may write (/tmp), not even
+//     by root.
 //   * Memory is bounded (a few buffers of a few hundred KiB), whatever the
 //     size of the input.
 //   * Inputs of 2147483648 bytes or more are refused before anything is
 //     written: the byte count field is a signed 32-bit number.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -190,6 +202,61 @@ public:
 };
 
 // ---------------------------------------------------------------------------
+// Where a run reads from
+
+struct Destination;
+
+// A path, opened for reading by the codec, or a descriptor opened by the
+// caller: then every read of the run goes through that one descriptor,
+// from its start when it can seek, and it is left open. Character and block
+// devices are refused as inputs ("File access denied").
+struct Source {
+    Source(std::string p) : path(std::move(p)) {}
+    Source(const char* p) : path(p) {}
+    // `name` names the input in errors.
+    static Source descriptor(int d, std::string name) {
+        Source source(std::move(name));
+        source.fd = d;
+        return source;
+    }
+
+    std::string path;
+    int fd = -1;
+};
+
+// An input whose outputs go beside it. Its folder is opened once and the
+// input relative to it, and both stay open: every read goes through fd(),
+// and an output created with Destination::inFolder(folderFd(), NAME, ...)
+// lands in that same folder, whatever its path names meanwhile (a folder
+// renamed, or swapped for a link, during the run). A named pipe is opened
+// without waiting for a writer (fd() is then non-blocking). Folders and
+// character and block devices are refused ("File access denied").
+class OpenedInput {
+public:
+    explicit OpenedInput(const std::string& path);
+    ~OpenedInput();
+    OpenedInput(const OpenedInput&) = delete;
+    OpenedInput& operator=(const OpenedInput&) = delete;
+
+    const std::string& path() const noexcept { return path_; }
+    int fd() const noexcept { return fd_; }
+    int folderFd() const noexcept { return folderFd_; }
+    bool isRegular() const noexcept { return regular_; }
+    Source source() const { return Source::descriptor(fd_, path_); }
+    // True when `output` would write this very file: its path names it,
+    // directly or through a link, or its descriptor is open on it.
+    bool isWrittenBy(const Destination& output) const;
+
+private:
+    std::string path_;
+    int folderFd_ = -1;
+    int fd_ = -1;
+    bool regular_ = false;
+    std::uint64_t device_ = 0;
+    std::uint64_t inode_ = 0;
+};
+
+// ---------------------------------------------------------------------------
 // The four routines and the two probes, as the window calls them.
 
 enum class DecodeMode {
@@ -229,7 +296,7 @@ std::int32_t TamanoArchivo(const std::string& path);
 // header, or the header is its last line). A header whose count field cannot
 // be cut fails with EDataError "Damaged header"; a field that is not a
 // number fails with EConvertError.
-std::int32_t LeerBytesCabecera(const std::string& path);
+std::int32_t LeerBytesCabecera(const Source& input);
 
 // ---------------------------------------------------------------------------
 // Envelope inspection (header inspection in the window, `info` in the CLI).
@@ -264,7 +331,9 @@ struct EnvelopeInfo {
 // Reads header and footer by the envelope's cutting rules. Trailing spaces
 // and tabs are dropped from both lines first (a header then ending in
 // "Bytes ***" gets back its one trailing space). I/O errors are thrown.
-EnvelopeInfo readEnvelope(const std::string& path);
+// A text without header is read to its end: `progress`, when given, may
+// cancel the search (ECancelled).
+EnvelopeInfo readEnvelope(const Source& input, ProgressSink* progress = nullptr);
 
 // Decoding method named by an envelope: the footer's method when it is one of
 // the two, otherwise the header's form; empty when neither tells.
@@ -278,13 +347,26 @@ struct Destination {
     std::string path;   // used when fd < 0: written atomically as above
     int fd = -1;        // when >= 0: written straight to this descriptor, not closed
     // false: the run never replaces anything at path. Something there when
-    // the run starts, or put there while it runs, ends it with EInOutError
-    // ErrorCode::OutputExists; the temporary is removed and that file left as it is.
+    // the run starts (a link too, even a dangling one), or put there while it
+    // runs, ends it with EInOutError ErrorCode::OutputExists; the temporary is
+    // removed and that file left as it is.
     bool mayReplace = true;
-    static Destination file(std::string p) { return {std::move(p), -1, true}; }
-    static Destination newFile(std::string p) { return {std::move(p), -1, false}; }
-    static Destination descriptor(int d) { return {{}, d, true}; }
+    // When >= 0: path is a bare file name in this open folder, which is used
+    // as it is, whatever its path names meanwhile (not closed). Readers and
+    // writers beside one input use the one folder descriptor they opened.
+    int folderFd = -1;
+    static Destination file(std::string p) { return {std::move(p), -1, true, -1}; }
+    static Destination newFile(std::string p) { return {std::move(p), -1, false, -1}; }
+    static Destination descriptor(int d) { return {{}, d, true, -1}; }
+    static Destination inFolder(int folder, std::string name, bool mayReplace) {
+        return {std::move(name), -1, mayReplace, folder};
+    }
 };
+
+// The size of the longest text an encoder writes (a 2147483647-byte input
+// at the layout that takes the most characters) with room for its header,
+// its footer and a little text around them. A longer text cannot decode.
+std::int64_t largestText();
 
 struct EncodeOptions {
     Method method = Method::V20;
@@ -322,13 +404,13 @@ struct DecodeResult {
     ChecksumStatus checksum = ChecksumStatus::None;
 };
 
-void encodeFile(const std::string& input, const Destination& output, const EncodeOptions& options,
+void encodeFile(const Source& input, const Destination& output, const EncodeOptions& options,
                 ProgressSink* progress = nullptr);
 // Written to a descriptor, each block of output is written only once its
 // checks have passed; the bytes of blocks before a failing one are out (so
 // is every byte when the checksum fails, which is known only at the end).
 // The checksum line, when the text has one, is always verified.
-DecodeResult decodeFile(const std::string& input, const Destination& output, const DecodeOptions& options,
+DecodeResult decodeFile(const Source& input, const Destination& output, const DecodeOptions& options,
                         ProgressSink* progress = nullptr);
 
 // ---------------------------------------------------------------------------
@@ -339,10 +421,22 @@ DecodeResult decodeFile(const std::string& input, const Destination& output, con
 std::string headerNameFor(std::string_view inputPath);
 
 // A header name made safe as a bare output file name: reduced to its part
-// after the last '/' or '\', control characters replaced by '_', bytes that
-// are not valid UTF-8 read as Windows-1252 (result in UTF-8). Empty optional
-// when nothing usable is left (empty, "." or "..").
+// after the last '/' or '\'; bytes that are not valid UTF-8 read as
+// Windows-1252 (result in UTF-8); control, format, bidirectional and
+// invisible characters (as visibleText escapes them) replaced by '_'; a
+// leading '.' or '-' (a hidden file, an option) and a trailing '.' or ' '
+// replaced by '_'. Empty optional when nothing usable is left (empty, or
+// only dots and spaces).
 std::optional<std::string> outputNameFromHeader(std::string_view headerName);
+
+// Text from a file or a file name made safe to show on a terminal or in a
+// message: every byte of a control character (C0, DEL, C1, as a byte or in
+// UTF-8), of a Unicode format or bidirectional character, of a character
+// shown as nothing, or of invalid UTF-8 is shown as \xNN; other UTF-8 stays
+// as it is. A result longer than maxBytes is cut there (between characters)
+// and ends in "...".
+inline constexpr std::size_t kMaxVisibleText = 512;
+std::string visibleText(std::string_view text, std::size_t maxBytes = kMaxVisibleText);
 
 // INPUT with the extension of its file-name part replaced by ".trv": only the
 // last dot of the part after the last '/' counts, and not a dot at its start
