@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <iterator>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,7 @@ struct LinkCase {
 };
 
 std::string linkCaseName(const ::testing::TestParamInfo<LinkCase>& info) { return info.param.name; }
+void PrintTo(const LinkCase& c, std::ostream* out) { *out << c.name; }
 
 const LinkCase kLinkCases[] = {
     {"decode_default_with_force", {"decode", "-f", "shared/report.trv"}, "report.bin", "../home/victim", true},
@@ -240,6 +242,7 @@ struct OwnerCase {
 };
 
 std::string ownerCaseName(const ::testing::TestParamInfo<OwnerCase>& info) { return info.param.name; }
+void PrintTo(const OwnerCase& c, std::ostream* out) { *out << c.name; }
 
 const OwnerCase kOwnerCases[] = {
     // The team keeps its file; no other group gains access.
@@ -280,7 +283,7 @@ TEST_P(ReplacedOwnerTest, OwnerGroupAndModeFollowTheRules) {
         EXPECT_EQ(readFile(target), "the new content\n");
     } else {
         EXPECT_EQ(r.exitCode, 1) << r.err;
-        EXPECT_NE(r.err.find("File access denied"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("Permission denied"), std::string::npos) << r.err;
         EXPECT_EQ(readFile(target), "the old content\n");
     }
     EXPECT_EQ(st.st_uid, c.uid);

@@ -137,7 +137,7 @@ OutputChoice explicitOutput(const std::string& output, const Console& console,
                             FailureSubject& subject) {
     if (!isStandardStream(output)) return {Destination::file(output), output, false};
     subject.descriptorName = kWriteError;
-    return {Destination::descriptor(console.dataFd), std::string{kStandardOutputName}, false};
+    return {Destination::descriptor(console.dataFd), "standard output", false};
 }
 
 void writeRefusingExisting(const OutputChoice& output, const std::function<void()>& write) {
