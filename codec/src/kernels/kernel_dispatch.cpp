@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdlib>
 
+#include "avx512/avx512_kernels.hpp"
 #include "kernel_table.hpp"
 #include "scalar/scalar_kernels.hpp"
 
@@ -15,15 +16,16 @@ struct PathEntry {
     const KernelSet* kernels;
 };
 
-const std::array<PathEntry, 1> kPaths{{
+const std::array<PathEntry, 2> kPaths{{
     {KernelPath::Scalar, &scalar::kKernels},
+    {KernelPath::Avx512, &avx512::kKernels},
 }};
 
 bool cpuRuns(KernelPath path) noexcept {
     switch (path) {
         case KernelPath::Scalar: return true;
         case KernelPath::Avx2: return false;
-        case KernelPath::Avx512: return false;
+        case KernelPath::Avx512: return avx512::cpuRuns();
     }
     return false;
 }
