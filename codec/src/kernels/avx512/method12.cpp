@@ -73,8 +73,14 @@ TARVINEL_AVX512 inline __m512i decodeChecked(const Constants& k, __m512i chars, 
 
 TARVINEL_AVX512 inline bool passed(__m512i seen) noexcept { return _mm512_movepi8_mask(seen) == 0; }
 
-TARVINEL_AVX512 inline void storeStep(std::uint8_t* out, __m512i bytes) noexcept {
-    _mm512_mask_storeu_epi8(out, kStepBytesMask, bytes);
+// A whole store writes 64 bytes: for a step that another one follows,
+// which overwrites the 12 (method 1.2: 8) bytes past its own.
+TARVINEL_AVX512 inline void storeStep(std::uint8_t* out, __m512i bytes, bool followed) noexcept {
+    if (followed) {
+        _mm512_storeu_si512(out, bytes);
+    } else {
+        _mm512_mask_storeu_epi8(out, kStepBytesMask, bytes);
+    }
 }
 
 bool planned(std::size_t lineGroups) noexcept { return lineGroups == kGroupsPerLine12; }
@@ -105,7 +111,12 @@ TARVINEL_AVX512 std::size_t encodeLines12(const std::uint8_t* in, std::size_t gr
                                  ? _mm512_loadu_si512(step.lineEnds + 64)
                                  : _mm512_mask_permutexvar_epi8(_mm512_loadu_si512(step.lineEnds + 64), step.charMask[1],
                                                                 _mm512_loadu_si512(step.charOf + 64), chars);
-        _mm512_mask_storeu_epi8(at + 64, step.spanMask[1], high);
+        // The next step overwrites what a whole store puts past this one.
+        if (i + 1 < periods * plan.steps) {
+            _mm512_storeu_si512(at + 64, high);
+        } else {
+            _mm512_mask_storeu_epi8(at + 64, step.spanMask[1], high);
+        }
         in += kStepBytes;
         if (++s == plan.steps) {
             s = 0;
@@ -141,7 +152,7 @@ TARVINEL_AVX512 LinesDecoded decodeFullLines12(const char* in, std::size_t len, 
                                                     _mm512_loadu_si512(step.lineEnds));
             badEnds |= _mm512_mask_cmpneq_epi8_mask(step.endMask[1], high,
                                                     _mm512_loadu_si512(step.lineEnds + 64));
-            storeStep(bytes + s * kStepBytes, decodeChecked(k, chars, seen));
+            storeStep(bytes + s * kStepBytes, decodeChecked(k, chars, seen), s + 1 < plan.steps);
         }
         if (badEnds != 0 || !passed(seen)) {
             // Line by line, to take what is good and stop where the scalar
@@ -169,7 +180,7 @@ TARVINEL_AVX512 std::size_t decodeGroups12(const char* in, std::size_t groups, s
         __m512i seen = _mm512_setzero_si512();
         for (std::size_t s = 0; s < kStepsPerCheck; ++s) {
             const __m512i chars = _mm512_loadu_si512(in + (g + s * kStepGroups) * kGroupChars12);
-            storeStep(out + (g + s * kStepGroups) * kGroupBytes12, decodeChecked(k, chars, seen));
+            storeStep(out + (g + s * kStepGroups) * kGroupBytes12, decodeChecked(k, chars, seen), s + 1 < kStepsPerCheck);
         }
         if (!passed(seen)) break;
     }

@@ -123,8 +123,14 @@ TARVINEL_AVX512 inline bool passed(const Checks& checks) noexcept {
     return (chars | values) == 0;
 }
 
-TARVINEL_AVX512 inline void storeStep(std::uint8_t* out, __m512i bytes) noexcept {
-    _mm512_mask_storeu_epi8(out, kStepBytesMask, bytes);
+// A whole store writes 64 bytes: for a step that another one follows,
+// which overwrites the 12 (method 1.2: 8) bytes past its own.
+TARVINEL_AVX512 inline void storeStep(std::uint8_t* out, __m512i bytes, bool followed) noexcept {
+    if (followed) {
+        _mm512_storeu_si512(out, bytes);
+    } else {
+        _mm512_mask_storeu_epi8(out, kStepBytesMask, bytes);
+    }
 }
 
 // Periods of lines checked together before their bytes count.
@@ -160,7 +166,12 @@ TARVINEL_AVX512 std::size_t encodeLines20(const std::uint8_t* in, std::size_t gr
                                  ? _mm512_loadu_si512(step.lineEnds + 64)
                                  : _mm512_mask_permutexvar_epi8(_mm512_loadu_si512(step.lineEnds + 64), step.charMask[1],
                                                                 _mm512_loadu_si512(step.charOf + 64), chars);
-        _mm512_mask_storeu_epi8(at + 64, step.spanMask[1], high);
+        // The next step overwrites what a whole store puts past this one.
+        if (i + 1 < periods * plan.steps) {
+            _mm512_storeu_si512(at + 64, high);
+        } else {
+            _mm512_mask_storeu_epi8(at + 64, step.spanMask[1], high);
+        }
         in += kStepBytes;
         if (++s == plan.steps) {
             s = 0;
@@ -197,7 +208,7 @@ TARVINEL_AVX512 LinesDecoded decodeFullLines20(const char* in, std::size_t len, 
                                       : _mm512_permutex2var_epi8(low, _mm512_loadu_si512(step.textOf), high);
             badEnds |= _mm512_mask_cmpneq_epi8_mask(step.endMask[0], low, _mm512_loadu_si512(step.lineEnds));
             badEnds |= _mm512_mask_cmpneq_epi8_mask(step.endMask[1], high, _mm512_loadu_si512(step.lineEnds + 64));
-            storeStep(bytes, decodeChecked(k, chars, checks));
+            storeStep(bytes, decodeChecked(k, chars, checks), i + 1 < periodsPerCheck * plan.steps);
             bytes += kStepBytes;
             if (++s == plan.steps) {
                 s = 0;
@@ -233,7 +244,7 @@ TARVINEL_AVX512 std::size_t decodeGroups20(const char* in, std::size_t groups, s
         Checks checks{_mm512_setzero_si512(), _mm512_setzero_si512()};
         for (std::size_t s = 0; s < kStepsPerCheck; ++s) {
             const __m512i chars = _mm512_loadu_si512(in + (g + s * kStepGroups) * kGroupChars20);
-            storeStep(out + (g + s * kStepGroups) * kGroupBytes20, decodeChecked(k, chars, checks));
+            storeStep(out + (g + s * kStepGroups) * kGroupBytes20, decodeChecked(k, chars, checks), s + 1 < kStepsPerCheck);
         }
         if (!passed(checks)) break;
     }
@@ -245,7 +256,7 @@ TARVINEL_AVX512 void decodeGroups20Lenient(const char* in, std::size_t groups, s
     std::size_t g = 0;
     for (; g + kStepGroups <= groups; g += kStepGroups) {
         const __m512i chars = _mm512_loadu_si512(in + g * kGroupChars20);
-        storeStep(out + g * kGroupBytes20, packValues(k, valuesOf(k, chars)));
+        storeStep(out + g * kGroupBytes20, packValues(k, valuesOf(k, chars)), g + 2 * kStepGroups <= groups);
     }
     scalar::decodeGroups20Lenient(in + g * kGroupChars20, groups - g, out + g * kGroupBytes20);
 }
