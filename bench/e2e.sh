@@ -136,7 +136,7 @@ for name in ["cli-encode", "base64-encode", "cli-decode", "base64-decode"]:
 print("(medians of the rounds; MB/s: binary-side bytes per wall second)")
 
 print()
-for what, goal in [("encode", 2.0), ("decode", 3.5)]:
+for what, goal in [("encode", 6.0), ("decode", 10.0)]:
     by_wall = wall[f"base64-{what}"] / max(wall[f"cli-{what}"], 1e-9)
     by_cpu = cpu[f"base64-{what}"] / max(cpu[f"cli-{what}"], 1e-9)
     print(f"{what}: tarvinel-cli is {by_wall:.2f}x as fast as base64 by wall time, "
