@@ -50,4 +50,10 @@ for command in "--help" "--version" "info full.trv" "encode sample.bin -" "decod
   test "$status" -eq 1
   grep -qx 'tarvinel-cli: write error: No space left on device' full.txt
 done
+# /dev/stdout is the descriptor the shell opened, appending included; the
+# link in /dev is never replaced (which, run as root, would put a file there).
+printf 'kept|' > appended.bin
+"$cli" decode -f full.trv /dev/stdout >> appended.bin
+{ printf 'kept|'; cat sample.bin; } | cmp - appended.bin
+test -L /dev/stdout
 echo "tarvinel-cli round trips OK"

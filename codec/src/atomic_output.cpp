@@ -5,6 +5,9 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <charconv>
+#include <optional>
+#include <string_view>
 #include <cerrno>
 #include <cstdio>
 #include <fstream>
@@ -55,6 +58,29 @@ bool othersFileInSharedFolder(const struct stat& file, const struct stat& folder
 
 bool writtenStraight(mode_t mode) { return S_ISCHR(mode) || S_ISFIFO(mode); }
 
+// The descriptor a path such as /dev/stdout or /proc/self/fd/3 stands for.
+// Those names are links the kernel makes to whatever the process already
+// holds open: "OUTPUT /dev/stdout >> log" means the descriptor the shell
+// set up (append included), and replacing the link itself would put a file
+// in /dev. Empty when the path is no such name or the descriptor is closed.
+std::optional<int> openDescriptorNamedBy(const std::string& path) {
+    static constexpr std::string_view kStandardNames[] = {"/dev/stdin", "/dev/stdout", "/dev/stderr"};
+    static constexpr std::string_view kDescriptorFolders[] = {"/dev/fd/", "/proc/self/fd/"};
+    std::optional<int> fd;
+    for (int i = 0; i < 3; ++i) {
+        if (path == kStandardNames[i]) fd = i;
+    }
+    for (const std::string_view folder : kDescriptorFolders) {
+        if (fd || !path.starts_with(folder)) continue;
+        const std::string_view digits = std::string_view(path).substr(folder.size());
+        int value = 0;
+        const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+        if (error == std::errc{} && end == digits.data() + digits.size() && !digits.empty()) fd = value;
+    }
+    if (fd && ::fcntl(*fd, F_GETFD) < 0) return std::nullopt;
+    return fd;
+}
+
 }  // namespace
 
 void setCommitHookForTesting(CommitHook hook) noexcept { commitHook.store(hook); }
@@ -66,6 +92,7 @@ AtomicOutput::AtomicOutput(const Destination& destination) {
     }
     path_ = destination.path;
     mayReplace_ = destination.mayReplace;
+    if (destination.folderFd < 0 && mayReplace_ && writeToOpenDescriptor()) return;
     try {
         openFolder(destination);
         openTarget();
@@ -74,6 +101,17 @@ AtomicOutput::AtomicOutput(const Destination& destination) {
         if (ownsFolderFd_) ::close(folderFd_);
         throw;
     }
+}
+
+bool AtomicOutput::writeToOpenDescriptor() {
+    const std::optional<int> fd = openDescriptorNamedBy(path_);
+    if (!fd) return false;
+    struct stat st {};
+    if (::fstat(*fd, &st) != 0) throwOsError(errno, path_);
+    if (S_ISDIR(st.st_mode) || S_ISBLK(st.st_mode))
+        throw EInOutError(ErrorCode::AccessDenied, path_, S_ISDIR(st.st_mode) ? EISDIR : 0);
+    fd_ = *fd;
+    return true;
 }
 
 void AtomicOutput::openFolder(const Destination& destination) {

@@ -3,7 +3,9 @@
 // in the target's folder, which is flushed to disk and renamed onto the
 // target by commit(). Until then the target is untouched, and an output
 // destroyed without commit() (an error or a cancellation) removes its
-// temporary file. A descriptor is written straight and left open.
+// temporary file. A descriptor, or a name of one the process holds open
+// (/dev/stdout, /dev/fd/N, /proc/self/fd/N), is written straight and left
+// open.
 //
 // The target's folder is opened once, when the output is opened; the
 // temporary, the checks and the rename all work relative to that folder,
@@ -52,6 +54,7 @@ private:
         gid_t gid = 0;
     };
 
+    bool writeToOpenDescriptor();
     void openFolder(const Destination& destination);
     void openTarget();
     bool openStraight();

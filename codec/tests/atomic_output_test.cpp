@@ -224,6 +224,28 @@ TEST_F(AtomicOutputTest, LinkToACharacterDeviceIsWrittenStraight) {
     EXPECT_EQ(entries(), std::vector<std::string>{"null"});
 }
 
+// /dev/stdout, /dev/fd/N and /proc/self/fd/N are links to what the process
+// holds open. When that is a regular file (a shell's "> out" or ">> log"),
+// the bytes go to the descriptor as the shell opened it, and the link is
+// never replaced by a file of ours.
+TEST_F(AtomicOutputTest, ANameOfAnOpenDescriptorIsWrittenThroughThatDescriptor) {
+    const std::string log = path("log.txt");
+    const int fd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, "before|", 7), 7);
+    for (const std::string& name : {"/dev/fd/" + std::to_string(fd), "/proc/self/fd/" + std::to_string(fd)}) {
+        SCOPED_TRACE(name);
+        writeAll(name, name + "|");
+        struct stat st {};
+        ASSERT_EQ(::lstat(name.c_str(), &st), 0);
+        EXPECT_TRUE(S_ISLNK(st.st_mode));
+        EXPECT_GE(::fcntl(fd, F_GETFD), 0) << "the descriptor stays open";
+    }
+    ::close(fd);
+    EXPECT_EQ(test::readFile(log), "before|/dev/fd/" + std::to_string(fd) + "|/proc/self/fd/" + std::to_string(fd) + "|");
+    EXPECT_EQ(entries(), std::vector<std::string>{"log.txt"});
+}
+
 TEST_F(AtomicOutputTest, DescriptorIsWrittenStraightAndLeftOpen) {
     const std::string file = path("fd.out");
     const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
