@@ -4,18 +4,19 @@ namespace tarvinel::window {
 
 void executeRun(const CodecRun& run, ProgressSink& progress)
 {
+    const Destination output = run.mayReplace ? Destination::file(run.output) : Destination::newFile(run.output);
     if (!run.decode) {
-        if (run.method == Method::V12)
-            Codificar12(run.input, run.output, &progress);
-        else
-            Codificar20(run.input, run.output, run.width, &progress);
+        EncodeOptions options;
+        options.method = run.method;
+        options.width = run.width;
+        encodeFile(run.input, output, options, &progress);
         return;
     }
-    const std::int32_t byteCount = LeerBytesCabecera(run.input);
-    if (run.method == Method::V12)
-        Decodificar12(run.input, run.output, byteCount, &progress);
-    else
-        Decodificar20(run.input, run.output, run.width, byteCount, &progress);
+    DecodeOptions options;
+    options.method = run.method;
+    options.width = run.width;
+    options.byteCount = LeerBytesCabecera(run.input);
+    decodeFile(run.input, output, options, &progress);
 }
 
 }  // namespace tarvinel::window

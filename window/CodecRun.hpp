@@ -14,6 +14,9 @@ struct CodecRun {
     std::string input;
     std::string output;
     std::int32_t width = 4;  // method 2.0 only
+    // false: nothing at output may be replaced; a file that appears there
+    // before the run commits ends it with an error and is left as it is.
+    bool mayReplace = false;
 };
 
 // Calls the codec routine for run. A decoding run first reads the byte count

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
@@ -13,6 +14,10 @@ struct FileDialogState {
     QString fileName;
     // Where the dialog starts when fileName names no folder.
     QString initialDir;
+    // The name filters offered ("Textos Tarvinel (*.trv)"), and the one
+    // selected at start; none: the dialog lists every file.
+    QStringList nameFilters;
+    QString selectedNameFilter;
 };
 
 // Everything the window asks of a person through a modal box, behind one
@@ -32,6 +37,10 @@ public:
     // The application's error box: the application's title as caption, the
     // stop icon, one OK button. text is shown as given (see errorBoxText).
     virtual void showError(QWidget* owner, const QString& text) = 0;
+
+    // A question with the buttons "Sí" and "No", "No" the default (Enter or
+    // Escape on an untouched box answers No). True only for "Sí".
+    virtual bool askYesNo(QWidget* owner, const QString& question) = 0;
 };
 
 // The text the error box shows for an error's message: the message plus a

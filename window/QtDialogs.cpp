@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPushButton>
 
 #include <utility>
 
@@ -35,8 +36,12 @@ bool execute(QWidget* owner, FileDialogState& state, QFileDialog::AcceptMode mod
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
     dialog.setDirectory(start.directory);
-    if (!start.nameFilter.isEmpty())
+    if (!state.nameFilters.isEmpty()) {
+        dialog.setNameFilters(state.nameFilters);
+        dialog.selectNameFilter(state.selectedNameFilter);
+    } else if (!start.nameFilter.isEmpty()) {
         dialog.setNameFilter(start.nameFilter);
+    }
     if (!start.selectedName.isEmpty())
         dialog.selectFile(start.selectedName);
     if (dialog.exec() != QDialog::Accepted)
@@ -46,6 +51,14 @@ bool execute(QWidget* owner, FileDialogState& state, QFileDialog::AcceptMode mod
         return false;
     state.fileName = chosen.first();
     return true;
+}
+
+// Texts in these boxes come from files and file names that strangers chose:
+// shown as plain text, markup in them is never rendered (no links, no images).
+void showPlain(QMessageBox& box)
+{
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
 }
 
 }  // namespace
@@ -79,13 +92,24 @@ bool QtDialogs::executeSave(QWidget* owner, FileDialogState& state)
 void QtDialogs::showMessage(QWidget* owner, const QString& text)
 {
     QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Error!"), text, QMessageBox::Ok, owner);
-    box.exec();
+    showPlain(box);
 }
 
 void QtDialogs::showError(QWidget* owner, const QString& text)
 {
     QMessageBox box(QMessageBox::Critical, applicationTitle_, text, QMessageBox::Ok, owner);
-    box.exec();
+    showPlain(box);
+}
+
+bool QtDialogs::askYesNo(QWidget* owner, const QString& question)
+{
+    QMessageBox box(QMessageBox::Question, applicationTitle_, question, QMessageBox::NoButton, owner);
+    QPushButton* yes = box.addButton(QStringLiteral(u"Sí"), QMessageBox::YesRole);
+    QPushButton* no = box.addButton(QStringLiteral("No"), QMessageBox::NoRole);
+    box.setDefaultButton(no);
+    box.setEscapeButton(no);
+    showPlain(box);
+    return box.clickedButton() == yes;
 }
 
 }  // namespace tarvinel::window

@@ -27,6 +27,7 @@ public:
     bool executeSave(QWidget* owner, FileDialogState& state) override;
     void showMessage(QWidget* owner, const QString& text) override;
     void showError(QWidget* owner, const QString& text) override;
+    bool askYesNo(QWidget* owner, const QString& question) override;
 
 private:
     QString applicationTitle_;

@@ -1,6 +1,6 @@
 #include "RunWorker.hpp"
 
-#include "PathText.hpp"
+#include "ErrorText.hpp"
 
 #include <exception>
 #include <utility>
@@ -56,7 +56,7 @@ void RunWorker::runJob(const Job& job)
         outcome = Outcome::Cancelled;
     } catch (const std::exception& error) {
         outcome = Outcome::Failed;
-        message = fromEnvelopeText(error.what());
+        message = errorText(error);
     } catch (...) {
         outcome = Outcome::Failed;
         message = QStringLiteral("Unknown error");

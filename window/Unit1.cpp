@@ -5,7 +5,11 @@
 #include "CodecRun.hpp"
 #include "FontFit.hpp"
 #include "GaugeWidget.hpp"
+#include "ErrorText.hpp"
+#include "HeaderReader.hpp"
+#include "InputKind.hpp"
 #include "PathText.hpp"
+#include "ReplaceQuestion.hpp"
 #include "TabbedPage.hpp"
 
 #include <tarvinel/codec.hpp>
@@ -29,6 +33,7 @@
 #include <exception>
 #include <filesystem>
 #include <limits>
+#include <optional>
 #include <utility>
 
 // Resources compiled into a static library must be registered by hand.
@@ -77,13 +82,6 @@ void setWidthBoxColour(QComboBox* box, const QColor& colour)
     box->setPalette(palette);
 }
 
-// An existing entry that is not a folder, as the file system resolves the
-// name against the current folder.
-bool namesExistingFile(const QString& path)
-{
-    return !path.isEmpty() && QFileInfo(path).isFile();
-}
-
 // Names chosen in a dialog make their folder the current one, so that names
 // typed afterwards are found beside them.
 void adoptFolderOf(const QString& path)
@@ -98,7 +96,8 @@ TfrmMain::TfrmMain(Dialogs& dialogs, QStringList arguments, QWidget* parent)
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       dialogs_(dialogs),
       arguments_(std::move(arguments)),
-      worker_(new RunWorker(this))
+      worker_(new RunWorker(this)),
+      headerReader_(new HeaderReader(this))
 {
     registerWindowResources();
     setObjectName(QStringLiteral("frmMain"));
@@ -310,6 +309,10 @@ void TfrmMain::connectHandlers()
     connect(ComboBoxMetodo, &QComboBox::textActivated, this, methodChanged);
     connect(ComboBoxMetodo->lineEdit(), &QLineEdit::textEdited, this, methodChanged);
     connect(TabControl, &TabbedPage::changed, this, [this] { guarded([this] { TabControlChange(); }); });
+    connect(EditArchivoEntrada, &QLineEdit::editingFinished, this,
+            [this] { guarded([this] { inputEditingFinished(); }); });
+    connect(headerReader_, &HeaderReader::read, this, &TfrmMain::onHeaderRead);
+    connect(headerReader_, &HeaderReader::failed, this, &TfrmMain::onHeaderFailed);
 }
 
 void TfrmMain::connectWorker()
@@ -327,7 +330,7 @@ void TfrmMain::guarded(const std::function<void()>& handler)
     try {
         handler();
     } catch (const std::exception& error) {
-        showErrorBox(fromEnvelopeText(error.what()));
+        showErrorBox(errorText(error));
     }
 }
 
@@ -341,6 +344,12 @@ void TfrmMain::btnGOClick()
 {
     if (worker_->isRunning())
         return;
+    // The header being read will fill the fields this run is made of: the
+    // click waits for it rather than run on the fields as they stand.
+    if (headerReader_->isReading()) {
+        goWaitsForHeader_ = true;
+        return;
+    }
     const QString input = EditArchivoEntrada->text();
     const QString output = EditArchivoSalida->text();
     if (input.isEmpty() || output.isEmpty()) {
@@ -348,10 +357,17 @@ void TfrmMain::btnGOClick()
         (input.isEmpty() ? EditArchivoEntrada : EditArchivoSalida)->setFocus();
         return;
     }
-    if (!namesExistingFile(input)) {
+    switch (inputKindOf(input)) {
+    case InputKind::Missing:
         showMessage(kMsgEntradaInexistente);
         EditArchivoEntrada->setFocus();
         return;
+    case InputKind::Special:
+        showMessage(specialInputMessage(input));
+        EditArchivoEntrada->setFocus();
+        return;
+    case InputKind::Regular:
+        break;
     }
 
     CodecRun run;
@@ -379,17 +395,43 @@ void TfrmMain::btnGOClick()
         return;
     }
 
-    // The run's end arrives queued, after this returns: "GO!" is disabled
-    // before it can come back, and stays enabled when no run could start.
+    // Something at the output is replaced only when the user says so here;
+    // otherwise the run never replaces anything, not even a file that
+    // appears there while it runs.
+    if (const std::optional<QString> question = replaceQuestion(input, output)) {
+        if (!dialogs_.askYesNo(this, *question))
+            return;
+        run.mayReplace = true;
+    }
+
+    // The run's end arrives queued, after this returns: the controls are
+    // disabled before it can come back, and stay enabled when no run could
+    // start.
     worker_->start([run](ProgressSink& progress) { executeRun(run, progress); });
-    btnGO->setEnabled(false);
+    setControlsEnabledForRun(false);
+}
+
+// The window stays responsive during a run, so everything the run was
+// started from is disabled until it ends: the fields cannot drift from it.
+void TfrmMain::setControlsEnabledForRun(bool enabled)
+{
+    if (!enabled)
+        focusBeforeRun_ = focusWidget();
+    btnGO->setEnabled(enabled);
+    TabControl->tabBar()->setEnabled(enabled);
+    // A group box passes its state to its children and, enabled again, gives
+    // each back the state it had of its own (the width box may stay off).
+    for (QGroupBox* group : {GroupBoxArchivoEntrada, GroupBoxArchivoSalida, GroupBoxPropiedades})
+        group->setEnabled(enabled);
+    if (enabled && focusBeforeRun_ != nullptr && focusBeforeRun_->isEnabled())
+        focusBeforeRun_->setFocus();
 }
 
 void TfrmMain::onRunEnded(RunWorker::Outcome outcome, const QString& message)
 {
     if (outcome != RunWorker::Outcome::Finished)
         ProgressBar->setProgress(0);
-    btnGO->setEnabled(true);
+    setControlsEnabledForRun(true);
     if (outcome == RunWorker::Outcome::Failed)
         showErrorBox(message);
 }
@@ -418,8 +460,10 @@ void TfrmMain::inputChosen(const QString& path)
         ComboBoxMetodoChange();
         return;
     }
-    if (decodeTabSelected())
-        LeerCabecera(path);
+    if (decodeTabSelected()) {
+        LeerCabecera(path, [this] { ComboBoxMetodoChange(); });
+        return;
+    }
     ComboBoxMetodoChange();
 }
 
@@ -442,8 +486,13 @@ void TfrmMain::ComboBoxMetodoChange()
         ComboBoxAncho->setEnabled(true);
         setWidthBoxColour(ComboBoxAncho, Qt::white);
         Label2->setEnabled(true);
+        // The "0" only stood for "no width": the width the user had comes back.
+        if (ComboBoxAncho->currentText() == kAnchoInactivo && !widthBeforeUnavailable_.isEmpty())
+            ComboBoxAncho->setEditText(widthBeforeUnavailable_);
         return;
     }
+    if (ComboBoxAncho->currentText() != kAnchoInactivo)
+        widthBeforeUnavailable_ = ComboBoxAncho->currentText();
     ComboBoxAncho->setEnabled(false);
     setWidthBoxColour(ComboBoxAncho, palette().color(QPalette::Button));
     ComboBoxAncho->setEditText(kAnchoInactivo);
@@ -455,7 +504,20 @@ void TfrmMain::TabControlChange()
     if (!decodeTabSelected() || !EditArchivoSalida->text().isEmpty())
         return;
     const QString input = EditArchivoEntrada->text();
-    if (namesExistingFile(input))
+    if (inputKindOf(input) == InputKind::Regular)
+        LeerCabecera(input);
+}
+
+// A path typed or pasted into the input box is inspected like a chosen one,
+// once editing ends (Enter, or leaving the box) and only when the user
+// changed it: passing through the box must not undo edits made since.
+void TfrmMain::inputEditingFinished()
+{
+    if (!EditArchivoEntrada->isModified())
+        return;
+    EditArchivoEntrada->setModified(false);
+    const QString input = EditArchivoEntrada->text();
+    if (decodeTabSelected() && inputKindOf(input) == InputKind::Regular)
         LeerCabecera(input);
 }
 
@@ -499,9 +561,38 @@ void TfrmMain::LimitarTamano()
     setMaximumHeight(kClientHeight);
 }
 
-void TfrmMain::LeerCabecera(const QString& path)
+// Reads the header off the window's thread; the fields are filled when the
+// reading ends, and then comes what the caller wanted next (then). An error
+// goes to the error box and then does not run.
+void TfrmMain::LeerCabecera(const QString& path, std::function<void()> then)
 {
-    const EnvelopeInfo envelope = readEnvelope(toPath(path));
+    afterHeader_ = std::move(then);
+    headerReader_->start(path);
+}
+
+bool TfrmMain::headerInspectionPending() const { return headerReader_->isReading(); }
+
+void TfrmMain::onHeaderRead(const EnvelopeInfo& envelope)
+{
+    guarded([this, &envelope] {
+        fillFieldsFromEnvelope(envelope);
+        if (const std::function<void()> then = std::exchange(afterHeader_, {}))
+            then();
+    });
+    // A "GO!" pressed while the header was read runs now, with its fields.
+    if (std::exchange(goWaitsForHeader_, false))
+        guarded([this] { btnGOClick(); });
+}
+
+void TfrmMain::onHeaderFailed(const QString& message)
+{
+    afterHeader_ = {};
+    goWaitsForHeader_ = false;
+    showErrorBox(message);
+}
+
+void TfrmMain::fillFieldsFromEnvelope(const EnvelopeInfo& envelope)
+{
     if (!envelope.hasEnvelope)
         return;
     ComboBoxAncho->setEditText(QString(QLatin1Char(envelope.widthChar)));

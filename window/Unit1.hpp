@@ -3,6 +3,7 @@
 #include "Dialogs.hpp"
 #include "RunWorker.hpp"
 
+#include <QPointer>
 #include <QStringList>
 #include <QWidget>
 
@@ -17,6 +18,7 @@ class QPushButton;
 namespace tarvinel::window {
 
 class Bevel;
+class HeaderReader;
 class GaugeWidget;
 class TabbedPage;
 
@@ -46,7 +48,9 @@ public:
     void FormCreate();
     void FormResize();
     void LimitarTamano();
-    void LeerCabecera(const QString& path);
+    void LeerCabecera(const QString& path, std::function<void()> then = {});
+    // A header is being read; the fields it fills are not yet filled.
+    bool headerInspectionPending() const;
     static QString Mayusculas(const QString& text);
 
     // The worker that runs the codec; tests wait on its ended() signal.
@@ -76,10 +80,21 @@ private:
     bool decodeTabSelected() const;
     void inputChosen(const QString& path);
     void onRunEnded(RunWorker::Outcome outcome, const QString& message);
+    void setControlsEnabledForRun(bool enabled);
+    void inputEditingFinished();
+    void onHeaderRead(const EnvelopeInfo& envelope);
+    void onHeaderFailed(const QString& message);
+    void fillFieldsFromEnvelope(const EnvelopeInfo& envelope);
 
     Dialogs& dialogs_;
     QStringList arguments_;
     RunWorker* worker_ = nullptr;
+    HeaderReader* headerReader_ = nullptr;
+    std::function<void()> afterHeader_;
+    bool goWaitsForHeader_ = false;
+    // The width the box held when the method last made it unavailable.
+    QString widthBeforeUnavailable_;
+    QPointer<QWidget> focusBeforeRun_;
 
 public:
     // The dialogs' settings that persist from one use to the next.

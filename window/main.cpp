@@ -1,5 +1,6 @@
 // tarvinel: the desktop window. Everything lives in tarvinel_window_lib; this
 // only starts the application with its title and the one main window.
+#include "ProgramArguments.hpp"
 #include "QtDialogs.hpp"
 #include "Unit1.hpp"
 
@@ -7,13 +8,17 @@
 
 int main(int argc, char** argv)
 {
-    QApplication application(argc, argv);
+    const QStringList arguments = tarvinel::window::windowArguments(argc, argv);
+    int qtArgumentCount = 1;  // Qt sees the program's name only
+    QApplication application(qtArgumentCount, argv);
     // The title is the application's name, not its display name: Qt would
     // append a display name to every caption ("Tarvinel for Linux — ...").
     QApplication::setApplicationName(QStringLiteral("Tarvinel"));
+    // Desktops match the window to its desktop entry by this id.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.tarvinel.Tarvinel"));
 
     tarvinel::window::QtDialogs dialogs(QApplication::applicationName());
-    tarvinel::window::TfrmMain frmMain(dialogs, QApplication::arguments());
+    tarvinel::window::TfrmMain frmMain(dialogs, arguments);
     QApplication::setWindowIcon(frmMain.windowIcon());
     frmMain.show();
     QApplication::exec();

@@ -34,4 +34,16 @@ void FakeDialogs::showMessage(QWidget*, const QString& text) { messages.append(t
 
 void FakeDialogs::showError(QWidget*, const QString& text) { errors.append(text); }
 
+bool FakeDialogs::askYesNo(QWidget*, const QString& question)
+{
+    questions.append(question);
+    if (yesNoAnswers.empty()) {
+        ADD_FAILURE() << "a question the test did not expect: " << question.toStdString();
+        return false;
+    }
+    const bool yes = yesNoAnswers.front();
+    yesNoAnswers.pop_front();
+    return yes;
+}
+
 }  // namespace tarvinel::window::test

@@ -25,10 +25,15 @@ public:
     QStringList messages;  // "Error!" boxes
     QStringList errors;    // the application's error box
 
+    // Answers to questions (true: "Sí"), and the questions asked.
+    std::deque<bool> yesNoAnswers;
+    QStringList questions;
+
     bool executeOpen(QWidget* owner, FileDialogState& state) override;
     bool executeSave(QWidget* owner, FileDialogState& state) override;
     void showMessage(QWidget* owner, const QString& text) override;
     void showError(QWidget* owner, const QString& text) override;
+    bool askYesNo(QWidget* owner, const QString& question) override;
 
 private:
     static bool answer(std::deque<std::optional<QString>>& answers, FileDialogState& state);

@@ -29,23 +29,36 @@ TfrmMain& WindowTest::openWindow(const QStringList& arguments)
     frm->show();
     if (!QTest::qWaitForWindowExposed(frm.get()))
         ADD_FAILURE() << "the window was not shown";
+    waitForHeaderInspection();
     return *frm;
 }
 
 QString WindowTest::pathOf(const QString& name) const { return folder.filePath(name); }
 
-void WindowTest::click(QPushButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
+void WindowTest::waitForHeaderInspection()
+{
+    if (!QTest::qWaitFor([this] { return !frm->headerInspectionPending(); }, kRunTimeoutMs))
+        ADD_FAILURE() << "the header was not read";
+}
+
+void WindowTest::click(QPushButton* button)
+{
+    QTest::mouseClick(button, Qt::LeftButton);
+    waitForHeaderInspection();
+}
 
 void WindowTest::selectTabAsUser(int index)
 {
     QTabBar* bar = tabs()->tabBar();
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
+    waitForHeaderInspection();
 }
 
 void WindowTest::typeInto(QLineEdit* edit, const QString& text)
 {
     edit->setFocus();
     QTest::keyClicks(edit, text);
+    waitForHeaderInspection();
 }
 
 void WindowTest::pickMethodAsUser(int index)
@@ -61,7 +74,7 @@ void WindowTest::pickMethodAsUser(int index)
 std::optional<RunWorker::Outcome> WindowTest::clickGoAndWait()
 {
     QSignalSpy ended(&frm->runWorker(), &RunWorker::ended);
-    click(go());
+    click(go());  // a click while a header is read runs once it is read
     if (!frm->runWorker().isRunning() && ended.isEmpty())
         return std::nullopt;
     if (ended.isEmpty() && !ended.wait(kRunTimeoutMs)) {

@@ -56,7 +56,11 @@ protected:
     // A path in the test's own folder.
     QString pathOf(const QString& name) const;
 
-    // What a person does: click, pick a tab, type.
+    // Waits until a header being read has filled the fields (or failed).
+    void waitForHeaderInspection();
+
+    // What a person does: click, pick a tab, type. Each returns once the
+    // window is settled: a header it began to read has been read.
     void click(QPushButton* button);
     void selectTabAsUser(int index);
     void typeInto(QLineEdit* edit, const QString& text);

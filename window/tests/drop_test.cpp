@@ -38,6 +38,7 @@ protected:
             return false;
         QDropEvent dropped(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(frm.get(), &dropped);
+        waitForHeaderInspection();
         return true;
     }
 };

@@ -130,18 +130,18 @@ TEST_F(GoButtonTest, WidthBelowOneGetsAClearMessageAndNoRun)
     }
 }
 
-TEST_F(GoButtonTest, SwitchingTheMethodAwayAndBackLeavesZeroWhichIsRefused)
+TEST_F(GoButtonTest, SwitchingTheMethodAwayAndBackEncodesWithTheWidthThatWasThere)
 {
+    widthBox()->setEditText("2");
     pickMethodAsUser(0);
     pickMethodAsUser(1);
     ASSERT_TRUE(widthBoxAvailable());
-    ASSERT_EQ(widthBox()->currentText(), "0");
 
     input()->setText(pathOf("data.bin"));
     output()->setText(pathOf("out.trv"));
-    EXPECT_EQ(clickGoAndWait(), std::nullopt);
-    EXPECT_EQ(dialogs.messages, QStringList{kAnchoIncorrecto});
-    expectNothingWritten(pathOf("out.trv"));
+    EXPECT_EQ(clickGoAndWait(), RunWorker::Outcome::Finished);
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+    EXPECT_NE(readBytes(pathOf("out.trv")).find(" 2 De Ancho ***"), std::string::npos);
 }
 
 }  // namespace

@@ -27,6 +27,7 @@ protected:
         writeBytes(pathOf("copia.trv"), text);
         input()->setText(inputText.isEmpty() ? pathOf("copia.trv") : inputText);
         frm->LeerCabecera(input()->text());
+        waitForHeaderInspection();
     }
 
     void expectFields(const QString& width, const QString& outputText, const QString& methodText)
@@ -136,19 +137,18 @@ TEST_F(HeaderInspectionTest, OutputFolderComesFromTheInputBoxNotFromThePath)
     writeBytes(pathOf("copia.trv"), crlfLines({header20("informe.pdf", 1234, 3), data, footer("informe.pdf", "Tarvinel 2.0")}));
     input()->setText("/somewhere/else/name.trv");
     frm->LeerCabecera(pathOf("copia.trv"));
+    waitForHeaderInspection();
     EXPECT_EQ(output()->text(), "/somewhere/else/informe.pdf");
 }
 
-TEST_F(HeaderInspectionTest, MissingFileFailsWithTheIoErrorAndChangesNothing)
+TEST_F(HeaderInspectionTest, MissingFileShowsTheIoErrorChangesNothingAndSkipsWhatWasToFollow)
 {
     input()->setText(pathOf("missing.trv"));
-    try {
-        frm->LeerCabecera(input()->text());
-        FAIL() << "no error";
-    } catch (const EInOutError& error) {
-        EXPECT_EQ(error.code(), ErrorCode::FileNotFound);
-        EXPECT_STREQ(error.what(), "File not found");
-    }
+    bool followed = false;
+    frm->LeerCabecera(input()->text(), [&followed] { followed = true; });
+    waitForHeaderInspection();
+    EXPECT_EQ(dialogs.errors, QStringList{"File not found."});
+    EXPECT_FALSE(followed);
     expectUnchanged();
 }
 

@@ -27,13 +27,26 @@ TEST_F(MethodBoxTest, PickingMethodOneTwoMakesTheWidthUnavailable)
     EXPECT_TRUE(widthBoxUnavailable());
 }
 
-TEST_F(MethodBoxTest, PickingMethodTwoZeroBackKeepsTheZero)
+TEST_F(MethodBoxTest, PickingMethodTwoZeroBackPutsBackTheWidthThatWasThere)
+{
+    for (const char* width : {"4", "2", "7"}) {
+        SCOPED_TRACE(width);
+        widthBox()->setEditText(width);
+        pickMethodAsUser(0);
+        pickMethodAsUser(0);  // picked twice: the "0" is not taken for a width
+        pickMethodAsUser(1);
+        EXPECT_EQ(method()->currentText(), "Tarvinel 2.0");
+        EXPECT_TRUE(widthBoxAvailable());
+        EXPECT_EQ(widthBox()->currentText(), width);
+    }
+}
+
+TEST_F(MethodBoxTest, AWidthSetWhileUnavailableIsKeptWhenTheMethodComesBack)
 {
     pickMethodAsUser(0);
+    widthBox()->setEditText("3");  // as a header read meanwhile does
     pickMethodAsUser(1);
-    EXPECT_EQ(method()->currentText(), "Tarvinel 2.0");
-    EXPECT_TRUE(widthBoxAvailable());
-    EXPECT_EQ(widthBox()->currentText(), "0");
+    EXPECT_EQ(widthBox()->currentText(), "3");
 }
 
 TEST_F(MethodBoxTest, PickingMethodTwoZeroAtStartTurnsTheBoxWhiteAndKeepsTheWidth)
@@ -57,7 +70,7 @@ TEST_F(MethodBoxTest, TypingTheMethodLetterByLetterFollowsEachEdit)
         }
     }
     EXPECT_TRUE(widthBoxAvailable());
-    EXPECT_EQ(widthBox()->currentText(), "0");
+    EXPECT_EQ(widthBox()->currentText(), "4");
 }
 
 TEST_F(MethodBoxTest, TypingAnotherCaseIsNotTheMethod)

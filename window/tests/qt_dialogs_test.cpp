@@ -97,7 +97,7 @@ TEST(FileDialogStartTest, StartsInTheNamesFolderOrTheInitialOne)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fileName.toStdString());
-        const FileDialogStart start = fileDialogStart({c.fileName, c.initialDir});
+        const FileDialogStart start = fileDialogStart({c.fileName, c.initialDir, {}, {}});
         EXPECT_EQ(start.directory, c.start.directory);
         EXPECT_EQ(start.selectedName, c.start.selectedName);
         EXPECT_EQ(start.nameFilter, c.start.nameFilter);
@@ -118,7 +118,7 @@ protected:
 
 TEST_F(FileDialogTest, OpenReturnsTheChosenFullPath)
 {
-    FileDialogState state{"*.trv", folder.filePath("b.bin")};
+    FileDialogState state{"*.trv", folder.filePath("b.bin"), {}, {}};
     whenModalShows<QFileDialog>([&](QFileDialog& dialog) {
         EXPECT_EQ(QDir(dialog.directory()).canonicalPath(), QDir(folder.path()).canonicalPath());
         EXPECT_EQ(dialog.acceptMode(), QFileDialog::AcceptOpen);
@@ -132,7 +132,7 @@ TEST_F(FileDialogTest, OpenReturnsTheChosenFullPath)
 
 TEST_F(FileDialogTest, CancelLeavesTheStateAsItWas)
 {
-    FileDialogState state{folder.filePath("b.bin"), "/somewhere"};
+    FileDialogState state{folder.filePath("b.bin"), "/somewhere", {}, {}};
     whenModalShows<QFileDialog>([&](QFileDialog& dialog) {
         EXPECT_EQ(dialog.acceptMode(), QFileDialog::AcceptSave);
         EXPECT_TRUE(dialog.testOption(QFileDialog::DontConfirmOverwrite));

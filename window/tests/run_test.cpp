@@ -22,6 +22,7 @@ protected:
         tabs()->setTabIndex(0);
         input()->setText(from);
         output()->setText(to);
+        answerYesIfPresent(to);
         return clickGoAndWait();
     }
 
@@ -34,7 +35,15 @@ protected:
         output()->clear();
         selectTabAsUser(1);
         output()->setText(to);
+        answerYesIfPresent(to);
         return clickGoAndWait();
+    }
+
+    // These runs mean to replace what is at their output: they say "Sí".
+    void answerYesIfPresent(const QString& path)
+    {
+        if (QFileInfo::exists(path))
+            dialogs.yesNoAnswers.push_back(true);
     }
 
     QStringList filesInFolder() const { return QDir(folder.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name); }
@@ -86,19 +95,27 @@ TEST_F(RunTest, MethodOneTwoNeverReadsTheWidth)
     EXPECT_TRUE(QFileInfo::exists(pathOf("encoded.trv")));
 }
 
-TEST_F(RunTest, GoIsDisabledWhileTheRunIsUnderWay)
+TEST_F(RunTest, EveryControlTheRunWasStartedFromIsDisabledWhileItRuns)
 {
     writeBytes(pathOf("original.bin"), randomBytes(300'000, 3));
     input()->setText(pathOf("original.bin"));
     output()->setText(pathOf("encoded.trv"));
+    pickMethodAsUser(0);  // the width box is off before the run and must stay off after it
+    QWidget* const controls[] = {go(), input(), output(), browseInput(), browseOutput(), method(), tabs()->tabBar()};
     QSignalSpy ended(&frm->runWorker(), &RunWorker::ended);
+    go()->setFocus();
     click(go());
-    EXPECT_FALSE(go()->isEnabled());
-    EXPECT_TRUE(frm->runWorker().isRunning());
+    ASSERT_TRUE(frm->runWorker().isRunning());
+    for (QWidget* control : controls)
+        EXPECT_FALSE(control->isEnabled()) << control->objectName().toStdString();
+    EXPECT_FALSE(widthBox()->isEnabled());
     click(go());  // a second click on the disabled button starts nothing
     ASSERT_TRUE(ended.wait(120'000));
     EXPECT_EQ(ended.size(), 1);
-    EXPECT_TRUE(go()->isEnabled());
+    for (QWidget* control : controls)
+        EXPECT_TRUE(control->isEnabled()) << control->objectName().toStdString();
+    EXPECT_TRUE(widthBoxUnavailable());
+    EXPECT_EQ(frm->focusWidget(), go());  // a keyboard user goes on where they were
 }
 
 TEST_F(RunTest, DecodingATextWithoutEnvelopeSaysSo)
@@ -188,6 +205,7 @@ TEST_F(RunTest, ClosingDuringARunCancelsItCleanly)
     writeBytes(pathOf("big.trv"), "an existing output");
     input()->setText(pathOf("big.bin"));
     output()->setText(pathOf("big.trv"));
+    dialogs.yesNoAnswers = {true};
     QSignalSpy ended(&frm->runWorker(), &RunWorker::ended);
     click(go());
     ASSERT_TRUE(frm->runWorker().isRunning());

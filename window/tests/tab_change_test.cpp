@@ -78,6 +78,7 @@ TEST_F(TabChangeTest, KeyboardSelectionCountsAsTheUser)
     input()->setText(pathOf("copia.trv"));
     tabs()->tabBar()->setFocus();
     QTest::keyClick(tabs()->tabBar(), Qt::Key_Right);
+    waitForHeaderInspection();
     EXPECT_EQ(tabs()->tabIndex(), 1);
     EXPECT_EQ(output()->text(), pathOf("informe.pdf"));
 }
