@@ -1,11 +1,15 @@
 #include "GaugeWidget.hpp"
 
+#include "GaugeAccessible.hpp"
+
+#include <QAccessible>
 #include <QPainter>
 
 namespace tarvinel::window {
 
 GaugeWidget::GaugeWidget(QWidget* parent) : QWidget(parent)
 {
+    installGaugeAccessibility();
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
@@ -15,9 +19,15 @@ void GaugeWidget::changeModel(Change change)
 {
     const int percentBefore = model_.percent();
     const int filledBefore = filledWidth();
+    const std::int32_t valueBefore = model_.progress();
+    const std::int32_t maxBefore = model_.maxValue();
     change(model_);
     if (model_.percent() != percentBefore || filledWidth() != filledBefore)
         update();
+    if (model_.progress() != valueBefore || model_.maxValue() != maxBefore) {
+        QAccessibleValueChangeEvent changed(this, model_.progress());
+        QAccessible::updateAccessibility(&changed);
+    }
 }
 
 void GaugeWidget::setMaxValue(std::int32_t value)

@@ -25,4 +25,12 @@ void TabbedPage::setTabIndex(int index)
     tabBar_->update();
 }
 
+void TabbedPage::stepAsUser(int step)
+{
+    const int count = tabBar_->count();
+    if (!tabBar_->isEnabled() || count == 0)
+        return;
+    tabBar_->setCurrentIndex(((tabBar_->currentIndex() + step) % count + count) % count);
+}
+
 }  // namespace tarvinel::window

@@ -18,6 +18,10 @@ public:
 
     int tabIndex() const;
     void setTabIndex(int index);
+    // Selects the tab step places away, wrapping around, as the user's own
+    // choice: changed() is reported. Nothing happens while the tabs are
+    // disabled.
+    void stepAsUser(int step);
     ButtonTabBar* tabBar() const noexcept { return tabBar_; }
 
 signals:

@@ -5,6 +5,7 @@
 #include "CodecRun.hpp"
 #include "FontFit.hpp"
 #include "GaugeWidget.hpp"
+#include "EnterKey.hpp"
 #include "ErrorText.hpp"
 #include "HeaderReader.hpp"
 #include "InputKind.hpp"
@@ -28,6 +29,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
+#include <QShortcut>
 #include <QUrl>
 
 #include <exception>
@@ -75,6 +77,17 @@ const QString kGroupBoxStyle = QStringLiteral(
     "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left;"
     " left: 6px; padding: 0 2px; }");
 
+// An editable combo box takes Enter, and the end of editing when the focus
+// leaves it, as choosing the item its text names, and reports that as the
+// user's choice: after the header set the method text from code, merely
+// passing through the box would run the method handler. Only picking from
+// the list and typing count.
+void chooseOnlyFromTheList(QComboBox* box)
+{
+    QObject::disconnect(box->lineEdit(), &QLineEdit::returnPressed, box, nullptr);
+    QObject::disconnect(box->lineEdit(), &QLineEdit::editingFinished, box, nullptr);
+}
+
 void setWidthBoxColour(QComboBox* box, const QColor& colour)
 {
     QPalette palette = box->palette();
@@ -116,6 +129,7 @@ TfrmMain::TfrmMain(Dialogs& dialogs, QStringList arguments, QWidget* parent)
     LimitarTamano();
     connectHandlers();
     connectWorker();
+    setKeyboard();
     guarded([this] { FormCreate(); });
 }
 
@@ -259,6 +273,8 @@ void TfrmMain::setAccessibleNames()
     EditArchivoSalida->setAccessibleName(GroupBoxArchivoSalida->title());
     btnBuscarEntrada->setAccessibleDescription(GroupBoxArchivoEntrada->title());
     btnBuscarSalida->setAccessibleDescription(GroupBoxArchivoSalida->title());
+    TabControl->tabBar()->setAccessibleName(QStringLiteral("Codificar o Decodificar"));
+    ProgressBar->setAccessibleName(QStringLiteral("Progreso"));
     ComboBoxMetodo->setAccessibleName(Label1->text());
     ComboBoxAncho->setAccessibleName(Label2->text());
     Label1->setBuddy(ComboBoxMetodo);
@@ -306,6 +322,7 @@ void TfrmMain::connectHandlers()
     // Only what the user does: picking an item, or each edit of the text.
     // Texts set from code (setEditText) emit neither.
     const auto methodChanged = [this] { guarded([this] { ComboBoxMetodoChange(); }); };
+    chooseOnlyFromTheList(ComboBoxMetodo);
     connect(ComboBoxMetodo, &QComboBox::textActivated, this, methodChanged);
     connect(ComboBoxMetodo->lineEdit(), &QLineEdit::textEdited, this, methodChanged);
     connect(TabControl, &TabbedPage::changed, this, [this] { guarded([this] { TabControlChange(); }); });
@@ -313,6 +330,27 @@ void TfrmMain::connectHandlers()
             [this] { guarded([this] { inputEditingFinished(); }); });
     connect(headerReader_, &HeaderReader::read, this, &TfrmMain::onHeaderRead);
     connect(headerReader_, &HeaderReader::failed, this, &TfrmMain::onHeaderFailed);
+}
+
+// Every action is reachable from the keyboard: Tab walks the controls, Space
+// or Enter presses the focused button, and the tabs switch as in any tabbed
+// window. The user starts by naming the input.
+void TfrmMain::setKeyboard()
+{
+    for (QPushButton* button : {btnGO, btnBuscarEntrada, btnBuscarSalida})
+        pressOnEnter(button);
+    const std::pair<QKeySequence, int> tabKeys[] = {
+        {QKeySequence(Qt::CTRL | Qt::Key_Tab), 1},
+        {QKeySequence(Qt::CTRL | Qt::Key_PageDown), 1},
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), -1},
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), -1},
+        {QKeySequence(Qt::CTRL | Qt::Key_PageUp), -1},
+    };
+    for (const auto& [keys, step] : tabKeys) {
+        auto* shortcut = new QShortcut(keys, this);
+        connect(shortcut, &QShortcut::activated, this, [this, step = step] { TabControl->stepAsUser(step); });
+    }
+    EditArchivoEntrada->setFocus();
 }
 
 void TfrmMain::connectWorker()

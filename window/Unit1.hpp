@@ -71,6 +71,7 @@ private:
     void fitFont();
     void connectHandlers();
     void connectWorker();
+    void setKeyboard();
 
     // Runs handler; an error that leaves it goes to the error box.
     void guarded(const std::function<void()>& handler);

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 
 namespace tarvinel::window::test {
 namespace {
@@ -109,6 +110,8 @@ TEST_F(RunTest, EveryControlTheRunWasStartedFromIsDisabledWhileItRuns)
     for (QWidget* control : controls)
         EXPECT_FALSE(control->isEnabled()) << control->objectName().toStdString();
     EXPECT_FALSE(widthBox()->isEnabled());
+    QTest::keyClick(frm.get(), Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(tabs()->tabIndex(), 0);  // nor do the tab keys
     click(go());  // a second click on the disabled button starts nothing
     ASSERT_TRUE(ended.wait(120'000));
     EXPECT_EQ(ended.size(), 1);

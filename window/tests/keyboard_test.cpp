@@ -1,0 +1,80 @@
+// The window from the keyboard alone: the focus starts in the input box,
+// Enter presses the focused button, and the usual keys switch the tabs
+// through the same handler as a click.
+#include "EnvelopeFiles.hpp"
+#include "WindowFixture.hpp"
+
+#include <QTest>
+
+namespace tarvinel::window::test {
+namespace {
+
+class KeyboardTest : public WindowTest {
+protected:
+    void SetUp() override
+    {
+        openWindow();
+        writeBytes(pathOf("copia.trv"),
+                   crlfLines({header20("informe.pdf", 3, 2), "+2+2+2", footer("informe.pdf", "Tarvinel 2.0")}));
+    }
+};
+
+TEST_F(KeyboardTest, TheFocusStartsInTheInputBox) { EXPECT_EQ(frm->focusWidget(), input()); }
+
+TEST_F(KeyboardTest, EnterPressesTheFocusedButton)
+{
+    struct Case {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    };
+    const Case keys[] = {{"Return", Qt::Key_Return, Qt::NoModifier}, {"keypad Enter", Qt::Key_Enter, Qt::KeypadModifier}};
+    for (const Case& k : keys) {
+        SCOPED_TRACE(k.name);
+        dialogs.openShown.clear();
+        dialogs.saveShown.clear();
+        dialogs.messages.clear();
+        dialogs.openAnswers = {std::nullopt};
+        dialogs.saveAnswers = {std::nullopt};
+        for (QPushButton* button : {browseInput(), browseOutput(), go()}) {
+            button->setFocus();
+            QTest::keyClick(button, k.key, k.modifiers);
+        }
+        EXPECT_EQ(dialogs.openShown.size(), 1u);
+        EXPECT_EQ(dialogs.saveShown.size(), 1u);
+        EXPECT_EQ(dialogs.messages, QStringList{"Por favor, introduzca un nombre de Archivo"});  // GO! ran
+    }
+}
+
+TEST_F(KeyboardTest, TabKeysSwitchTabsAsAClickDoes)
+{
+    struct Case {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    };
+    const Case keys[] = {
+        {"Ctrl+Tab", Qt::Key_Tab, Qt::ControlModifier},
+        {"Ctrl+Shift+Tab", Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier},
+        {"Ctrl+PgDn", Qt::Key_PageDown, Qt::ControlModifier},
+        {"Ctrl+PgUp", Qt::Key_PageUp, Qt::ControlModifier},
+    };
+    for (const Case& k : keys) {
+        SCOPED_TRACE(k.name);
+        tabs()->setTabIndex(0);
+        input()->setText(pathOf("copia.trv"));
+        output()->clear();
+        for (QWidget* focused : {static_cast<QWidget*>(input()), static_cast<QWidget*>(method())}) {
+            focused->setFocus();
+            QTest::keyClick(focused, k.key, k.modifiers);
+            waitForHeaderInspection();
+        }
+        EXPECT_EQ(tabs()->tabIndex(), 0);  // there and back
+        // The turn to the decode tab ran the tab handler: the header was read.
+        EXPECT_EQ(output()->text(), pathOf("informe.pdf"));
+        EXPECT_EQ(widthBox()->currentText(), "2");
+    }
+}
+
+}  // namespace
+}  // namespace tarvinel::window::test
