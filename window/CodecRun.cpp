@@ -2,21 +2,67 @@
 
 namespace tarvinel::window {
 
-void executeRun(const CodecRun& run, ProgressSink& progress)
+namespace {
+
+// The width a method 2.0 header names, 0 when it names none.
+int headerWidth(const EnvelopeInfo& envelope)
 {
-    const Destination output = run.mayReplace ? Destination::file(run.output) : Destination::newFile(run.output);
-    if (!run.decode) {
-        EncodeOptions options;
-        options.method = run.method;
-        options.width = run.width;
-        encodeFile(run.input, output, options, &progress);
+    if (envelope.form != HeaderForm::V20 || envelope.widthChar < '1' || envelope.widthChar > '5')
+        return 0;
+    return envelope.widthChar - '0';
+}
+
+// Throws HeaderMismatch when the text's envelope names another method, or
+// for method 2.0 another width, than run.
+void checkAgainstHeader(const CodecRun& run)
+{
+    const EnvelopeInfo envelope = readEnvelope(run.input);
+    const std::optional<Method> method = methodOf(envelope);
+    if (!envelope.hasEnvelope || !method)
         return;
-    }
+    const int width = *method == Method::V20 ? headerWidth(envelope) : 0;
+    const int chosenWidth = run.method == Method::V20 ? run.width : 0;
+    if (*method != run.method || (width != 0 && width != chosenWidth))
+        throw HeaderMismatch(*method, width, run.method, chosenWidth);
+}
+
+void decode(const CodecRun& run, const Destination& output, ProgressSink& progress)
+{
     DecodeOptions options;
     options.method = run.method;
     options.width = run.width;
     options.byteCount = LeerBytesCabecera(run.input);
-    decodeFile(run.input, output, options, &progress);
+    try {
+        decodeFile(run.input, output, options, &progress);
+    } catch (const EDataError& error) {
+        if (error.code() == ErrorCode::DamagedText || error.code() == ErrorCode::InvalidWidth)
+            checkAgainstHeader(run);
+        throw;
+    }
+}
+
+}  // namespace
+
+HeaderMismatch::HeaderMismatch(Method headerMethod, int headerWidth, Method chosenMethod, int chosenWidth)
+    : std::runtime_error("The header names another method or width"),
+      headerMethod(headerMethod),
+      headerWidth(headerWidth),
+      chosenMethod(chosenMethod),
+      chosenWidth(chosenWidth)
+{
+}
+
+void executeRun(const CodecRun& run, ProgressSink& progress)
+{
+    const Destination output = run.mayReplace ? Destination::file(run.output) : Destination::newFile(run.output);
+    if (run.decode) {
+        decode(run, output, progress);
+        return;
+    }
+    EncodeOptions options;
+    options.method = run.method;
+    options.width = run.width;
+    encodeFile(run.input, output, options, &progress);
 }
 
 }  // namespace tarvinel::window

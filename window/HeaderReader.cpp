@@ -33,7 +33,7 @@ void HeaderReader::start(const QString& path)
                 ok = true;
             }
         } catch (const std::exception& error) {
-            message = errorText(error);
+            message = errorText(error, path);
         }
         QMetaObject::invokeMethod(
             this, [this, reading, envelope, message, ok] { report(reading, envelope, message, ok); },

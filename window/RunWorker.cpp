@@ -17,7 +17,7 @@ RunWorker::RunWorker(QObject* parent) : QObject(parent)
 
 RunWorker::~RunWorker() { cancelAndWait(); }
 
-bool RunWorker::start(Job job)
+bool RunWorker::start(Job job, QString subject)
 {
     if (running_.load())
         return false;
@@ -25,7 +25,7 @@ bool RunWorker::start(Job job)
     cancel_.store(false);
     running_.store(true);
     try {
-        thread_ = std::thread([this, job = std::move(job)] { runJob(job); });
+        thread_ = std::thread([this, job = std::move(job), subject = std::move(subject)] { runJob(job, subject); });
     } catch (...) {
         // No thread, no run: nothing will report its end.
         running_.store(false);
@@ -46,7 +46,7 @@ void RunWorker::joinThread()
         thread_.join();
 }
 
-void RunWorker::runJob(const Job& job)
+void RunWorker::runJob(const Job& job, const QString& subject)
 {
     Outcome outcome = Outcome::Finished;
     QString message;
@@ -56,7 +56,7 @@ void RunWorker::runJob(const Job& job)
         outcome = Outcome::Cancelled;
     } catch (const std::exception& error) {
         outcome = Outcome::Failed;
-        message = errorText(error);
+        message = errorText(error, subject);
     } catch (...) {
         outcome = Outcome::Failed;
         message = QStringLiteral("Unknown error");

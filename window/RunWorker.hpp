@@ -34,8 +34,9 @@ public:
     bool isRunning() const noexcept { return running_.load(); }
 
     // Starts job on the worker thread. Only one run at a time: returns false,
-    // and does nothing, while a run is under way.
-    bool start(Job job);
+    // and does nothing, while a run is under way. subject: the file an
+    // error message names when the error names none.
+    bool start(Job job, QString subject = {});
 
     // Asks the run to stop at its next check and waits until its thread is
     // gone. Returns at once when nothing runs.
@@ -58,7 +59,7 @@ private:
     void runFinished() override;
     bool cancelRequested() override;
 
-    void runJob(const Job& job);
+    void runJob(const Job& job, const QString& subject);
     void onJobEnded(Outcome outcome, const QString& message);
     void joinThread();
 

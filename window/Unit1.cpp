@@ -10,6 +10,7 @@
 #include "HeaderReader.hpp"
 #include "InputKind.hpp"
 #include "PathText.hpp"
+#include "RememberedFolder.hpp"
 #include "ReplaceQuestion.hpp"
 #include "TabbedPage.hpp"
 
@@ -60,6 +61,8 @@ const QString kMsgMetodoIncorrecto = QStringLiteral(u"Método de codificación i
 const QString kMsgAnchoIncorrecto = QStringLiteral(u"Ancho de codificación incorrecto");
 
 const QString kEncodedWildcard = QStringLiteral("*.trv");
+const QString kFilterEncoded = QStringLiteral("Textos Tarvinel (*.trv)");
+const QString kFilterAll = QStringLiteral("Todos los archivos (*)");
 const QString kEncodedSuffixUpper = QStringLiteral(".TRV");
 
 constexpr int kTabDecode = 1;
@@ -445,7 +448,7 @@ void TfrmMain::btnGOClick()
     // The run's end arrives queued, after this returns: the controls are
     // disabled before it can come back, and stay enabled when no run could
     // start.
-    worker_->start([run](ProgressSink& progress) { executeRun(run, progress); });
+    worker_->start([run](ProgressSink& progress) { executeRun(run, progress); }, input);
     setControlsEnabledForRun(false);
 }
 
@@ -481,9 +484,20 @@ void TfrmMain::btnBuscarEntradaClick()
         OpenDialog.fileName = input;
     else if (decodeTabSelected())
         OpenDialog.fileName = kEncodedWildcard;
+    OpenDialog.selectedNameFilter = OpenDialog.nameFilters.at(decodeTabSelected() ? 0 : 1);
     if (!dialogs_.executeOpen(this, OpenDialog))
         return;
+    folderUsed(OpenDialog.fileName);
     inputChosen(OpenDialog.fileName);
+}
+
+// The dialogs start next time, in this run or the next, where the user
+// last chose a file.
+void TfrmMain::folderUsed(const QString& chosen)
+{
+    rememberFolderOf(chosen);
+    OpenDialog.initialDir = rememberedFolder();
+    SaveDialog.initialDir = OpenDialog.initialDir;
 }
 
 // What follows the choice of an input file, whether from the open dialog or
@@ -514,6 +528,7 @@ void TfrmMain::btnBuscarSalidaClick()
         SaveDialog.fileName = kEncodedWildcard;
     if (!dialogs_.executeSave(this, SaveDialog))
         return;
+    folderUsed(SaveDialog.fileName);
     adoptFolderOf(SaveDialog.fileName);
     EditArchivoSalida->setText(SaveDialog.fileName);
 }
@@ -561,8 +576,9 @@ void TfrmMain::inputEditingFinished()
 
 void TfrmMain::FormCreate()
 {
-    OpenDialog.initialDir = QCoreApplication::applicationFilePath();
+    OpenDialog.initialDir = rememberedFolder();
     SaveDialog.initialDir = OpenDialog.initialDir;
+    OpenDialog.nameFilters = {kFilterEncoded, kFilterAll};
     if (arguments_.size() < 2)
         return;
     const QString argument = arguments_.at(1);

@@ -83,6 +83,7 @@ private:
     void onRunEnded(RunWorker::Outcome outcome, const QString& message);
     void setControlsEnabledForRun(bool enabled);
     void inputEditingFinished();
+    void folderUsed(const QString& chosen);
     void onHeaderRead(const EnvelopeInfo& envelope);
     void onHeaderFailed(const QString& message);
     void fillFieldsFromEnvelope(const EnvelopeInfo& envelope);

@@ -2,6 +2,7 @@
 // only starts the application with its title and the one main window.
 #include "ProgramArguments.hpp"
 #include "QtDialogs.hpp"
+#include "SpanishQt.hpp"
 #include "Unit1.hpp"
 
 #include <QApplication>
@@ -16,6 +17,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Tarvinel"));
     // Desktops match the window to its desktop entry by this id.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.tarvinel.Tarvinel"));
+    tarvinel::window::installSpanishQtTexts(application);
 
     tarvinel::window::QtDialogs dialogs(QApplication::applicationName());
     tarvinel::window::TfrmMain frmMain(dialogs, arguments);

@@ -5,6 +5,7 @@
 #include <QAbstractItemView>
 #include <QCoreApplication>
 #include <QDir>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -15,7 +16,10 @@ namespace {
 constexpr int kRunTimeoutMs = 120'000;
 }  // namespace
 
-WindowTest::WindowTest() : savedCurrentFolder_(QDir::currentPath()) {}
+WindowTest::WindowTest() : savedCurrentFolder_(QDir::currentPath())
+{
+    QSettings(QStringLiteral("Tarvinel"), QStringLiteral("Tarvinel")).clear();  // each test starts afresh
+}
 
 WindowTest::~WindowTest()
 {

@@ -19,6 +19,10 @@
 
 #include <memory>
 #include <optional>
+#include <ostream>
+
+// Failures show texts as text, not as a list of code units.
+inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
 namespace tarvinel::window::test {
 

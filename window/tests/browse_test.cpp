@@ -96,7 +96,7 @@ TEST_F(BrowseTest, OpenDialogStartsWithTheInputTheWildcardOrItsLastChoice)
     const QString expected[] = {"", "", pathOf("first.bin"), "typed.bin", "*.trv"};
     for (std::size_t i = 0; i < 5; ++i) {
         EXPECT_EQ(dialogs.openShown[i].fileName, expected[i]) << i;
-        EXPECT_EQ(dialogs.openShown[i].initialDir, QCoreApplication::applicationFilePath()) << i;
+        EXPECT_EQ(dialogs.openShown[i].initialDir, i < 2 ? QDir::homePath() : folder.path()) << i;
     }
 }
 

@@ -27,8 +27,8 @@ TEST_F(FormCreateTest, WithoutArgumentsTheWindowStartsEmpty)
     EXPECT_EQ(tabs()->tabIndex(), 0);
     EXPECT_TRUE(input()->text().isEmpty());
     EXPECT_TRUE(output()->text().isEmpty());
-    EXPECT_EQ(frm->OpenDialog.initialDir, QCoreApplication::applicationFilePath());
-    EXPECT_EQ(frm->SaveDialog.initialDir, QCoreApplication::applicationFilePath());
+    EXPECT_EQ(frm->OpenDialog.initialDir, QDir::homePath());
+    EXPECT_EQ(frm->SaveDialog.initialDir, QDir::homePath());
     EXPECT_TRUE(frm->OpenDialog.fileName.isEmpty());
     EXPECT_TRUE(dialogs.errors.isEmpty());
 }

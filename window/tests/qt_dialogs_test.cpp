@@ -11,6 +11,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -141,6 +142,72 @@ TEST_F(FileDialogTest, CancelLeavesTheStateAsItWas)
     EXPECT_FALSE(dialogs.executeSave(nullptr, state));
     EXPECT_EQ(state.fileName, folder.filePath("b.bin"));
     EXPECT_EQ(state.initialDir, "/somewhere");
+}
+
+TEST_F(FileDialogTest, OpenOffersTheNameFiltersOfTheStateWithItsChoiceSelected)
+{
+    const QStringList filters = {"Textos Tarvinel (*.trv)", "Todos los archivos (*)"};
+    for (const QString& selected : filters) {
+        SCOPED_TRACE(selected.toStdString());
+        FileDialogState state{"*.trv", folder.path(), filters, selected};
+        whenModalShows<QFileDialog>([&](QFileDialog& dialog) {
+            EXPECT_EQ(dialog.nameFilters(), filters);
+            EXPECT_EQ(dialog.selectedNameFilter(), selected);
+            dialog.reject();
+        });
+        EXPECT_FALSE(dialogs.executeOpen(nullptr, state));
+    }
+}
+
+TEST(QtDialogsTest, EveryBoxShowsPlainTextSoMarkupFromAFileIsNeverRendered)
+{
+    const QString hostile = "<a href='https://example.org'>1234</a> Bytes <img src='x'>";
+    QtDialogs dialogs("Tarvinel");
+    const std::function<void()> shows[] = {
+        [&] { dialogs.showMessage(nullptr, hostile); },
+        [&] { dialogs.showError(nullptr, hostile); },
+        [&] { dialogs.askYesNo(nullptr, hostile); },
+    };
+    for (const auto& show : shows) {
+        bool seen = false;
+        whenModalShows<QMessageBox>([&](QMessageBox& box) {
+            seen = true;
+            EXPECT_EQ(box.textFormat(), Qt::PlainText);
+            EXPECT_EQ(box.text(), hostile);
+            box.close();
+        });
+        show();
+        EXPECT_TRUE(seen);
+    }
+}
+
+TEST(QtDialogsTest, TheQuestionSaysSiOrNoWithNoAsTheDefault)
+{
+    QtDialogs dialogs("Tarvinel");
+    const std::pair<const char*, bool> answers[] = {{"Sí", true}, {"No", false}, {nullptr, false}};
+    for (const auto& [button, yes] : answers) {
+        SCOPED_TRACE(button ? button : "Escape");
+        whenModalShows<QMessageBox>([&, button = button](QMessageBox& box) {
+            EXPECT_EQ(box.windowTitle(), "Tarvinel");
+            EXPECT_EQ(box.icon(), QMessageBox::Question);
+            QStringList texts;
+            for (QAbstractButton* b : box.buttons())
+                texts << b->text();
+            texts.sort();
+            EXPECT_EQ(texts, (QStringList{"No", QString::fromUtf8("Sí")}));
+            ASSERT_NE(box.defaultButton(), nullptr);
+            EXPECT_EQ(box.defaultButton()->text(), "No");
+            if (button == nullptr) {
+                QTest::keyClick(&box, Qt::Key_Escape);
+                return;
+            }
+            for (QAbstractButton* b : box.buttons()) {
+                if (b->text() == QString::fromUtf8(button))
+                    b->click();
+            }
+        });
+        EXPECT_EQ(dialogs.askYesNo(nullptr, "¿Reemplazar?"), yes);
+    }
 }
 
 }  // namespace

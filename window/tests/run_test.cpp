@@ -133,7 +133,8 @@ TEST_F(RunTest, DecodingATextWithoutEnvelopeSaysSo)
         widthBox()->setEditText("4");
         EXPECT_EQ(clickGoAndWait(), RunWorker::Outcome::Failed);
         ASSERT_EQ(dialogs.errors.size(), 1);
-        EXPECT_TRUE(dialogs.errors.first().contains("envelope", Qt::CaseInsensitive)) << dialogs.errors.first().toStdString();
+        EXPECT_TRUE(dialogs.errors.first().contains(QString::fromUtf8("no es un texto de Tarvinel")))
+            << dialogs.errors.first().toStdString();
         EXPECT_FALSE(QFileInfo::exists(pathOf("out.bin")));
         EXPECT_TRUE(go()->isEnabled());
         EXPECT_EQ(gauge()->progress(), 0);

@@ -1,6 +1,8 @@
 // The window's tests need one QApplication for the whole process, on the
 // offscreen platform so that they run without a display.
 #include <QApplication>
+#include <QSettings>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -23,6 +25,11 @@ int main(int argc, char** argv)
     qInstallMessageHandler(quietOffscreenNotices);
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tarvinel"));
+    // The window remembers things in the user's settings: the tests keep
+    // theirs in a folder of their own, never in the real ones.
+    QTemporaryDir settingsFolder;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsFolder.path());
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsFolder.path());
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
