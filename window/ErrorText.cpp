@@ -87,6 +87,10 @@ QString textFault(const EDataError& error, const QString& file)
                               u"grupos por línea");
     case ErrorCode::DamagedText:
         return damagedText(error, file);
+    case ErrorCode::ChecksumMismatch:
+        return QStringLiteral(u"El texto «%1» fue alterado: los datos no concuerdan con su suma de "
+                              u"comprobación SHA-256, y no se ha escrito nada")
+            .arg(file);
     default:
         return fromEnvelopeText(error.what());
     }

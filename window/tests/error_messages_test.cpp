@@ -4,6 +4,10 @@
 #include "EnvelopeFiles.hpp"
 #include "WindowFixture.hpp"
 
+#include "PathText.hpp"
+
+#include <tarvinel/codec.hpp>
+
 #include <QFileInfo>
 
 #include <functional>
@@ -120,6 +124,20 @@ TEST_F(ErrorMessagesTest, AnotherWidthOrMethodThanTheHeadersIsWhatTheUserHears)
         const QString shown = decodeShowing(joinLines(sound), c.methodIndex, c.width);
         EXPECT_EQ(shown, QString::fromUtf8("El texto ") + named() + " " + QString::fromUtf8(c.shown) + ".");
     }
+}
+
+TEST_F(ErrorMessagesTest, AChecksumThatFailsSaysTheTextWasAltered)
+{
+    EncodeOptions options;
+    options.checksum = true;
+    encodeFile(toPath(pathOf("d.bin")), Destination::file(toPath(pathOf("firmado.trv"))), options);
+    Lines lines = splitLines(readBytes(pathOf("firmado.trv")));
+    ASSERT_EQ(lines.size(), sound.size() + 1);
+    char& digit = lines.back()[lines.back().size() - 5];  // the digest's last digit, before " ***"
+    digit = digit == '0' ? '1' : '0';
+    const QString shown = decodeShowing(joinLines(lines));
+    EXPECT_TRUE(shown.startsWith(QString::fromUtf8("El texto ") + named() + QString::fromUtf8(" fue alterado")))
+        << shown.toStdString();
 }
 
 TEST_F(ErrorMessagesTest, TheClassicMessagesStayAsTheyAre)
