@@ -114,7 +114,7 @@ int DecodeCommand::run(const Console& console) const {
         subject = input.subject();
         ProgressBar bar(console.err, "decoding " + input.displayName(), progressPolicyFor(console));
         const EnvelopeInfo envelope = readEnvelope(input.source(), &bar);
-        if (!envelope.hasEnvelope) raiseMissingEnvelope(input.source());
+        if (!envelope.hasEnvelope) raiseMissingEnvelope(envelope);
         const DecodeOptions options = chooseOptions(input, envelope);
         const OutputChoice output = chooseOutput(input, envelope, console, subject);
         input.refuseAsOutput(output.destination);

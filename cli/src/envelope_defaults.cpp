@@ -17,12 +17,8 @@ std::optional<std::int32_t> headerByteCount(const EnvelopeInfo& envelope) {
     }
 }
 
-void raiseMissingEnvelope(const Source& input) {
-    // A header whose count cannot be cut is reported as damaged; the strict
-    // decoder names every other way of having no envelope.
-    LeerBytesCabecera(input);
-    DiscardedOutput nowhere;
-    decodeFile(input, nowhere.destination(), DecodeOptions{});
+void raiseMissingEnvelope(const EnvelopeInfo& envelope) {
+    if (envelope.status == EnvelopeStatus::DamagedHeader) throw EDataError("Damaged header", envelope.headerLine);
     throw EDataError("No envelope found");
 }
 

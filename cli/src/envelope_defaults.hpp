@@ -17,7 +17,7 @@ std::optional<std::int32_t> headerWidth(const EnvelopeInfo& envelope);
 std::optional<std::int32_t> headerByteCount(const EnvelopeInfo& envelope);
 
 // For a text whose envelope readEnvelope could not find: throws the codec's
-// own error for it ("Damaged header", "No envelope found", ...).
-[[noreturn]] void raiseMissingEnvelope(const Source& input);
+// own error for the reason ("Damaged header", "No envelope found").
+[[noreturn]] void raiseMissingEnvelope(const EnvelopeInfo& envelope);
 
 }  // namespace tarvinel::cli

@@ -110,7 +110,7 @@ int InfoCommand::run(const Console& console) const {
         subject = input.subject();
         ProgressBar bar(console.err, "checking " + input.displayName(), progressPolicyFor(console));
         const EnvelopeInfo envelope = readEnvelope(input.source(), &bar);
-        if (!envelope.hasEnvelope) raiseMissingEnvelope(input.source());
+        if (!envelope.hasEnvelope) raiseMissingEnvelope(envelope);
 
         std::string fields = "name: " + visible(envelope.name) + "\n";
         fields += "bytes: " + visible(byteCountText(envelope)) + "\n";

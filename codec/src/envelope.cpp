@@ -87,15 +87,19 @@ std::string_view trimTrailingBlanks(std::string_view line) noexcept {
     return last == std::string_view::npos ? std::string_view() : line.substr(0, last + 1);
 }
 
-std::optional<FoundHeader> findHeader(LineReader& reader) {
+std::optional<FoundHeader> findHeader(LineReader& reader, EnvelopeStatus* why) {
+    const auto missing = [why](EnvelopeStatus status) -> std::optional<FoundHeader> {
+        if (why) *why = status;
+        return std::nullopt;
+    };
     TextLine line;
     while (reader.next(line)) {
         if (!isHeader(line.text)) continue;
         FoundHeader found{std::string(line.text), line.number, line.truncated()};
-        if (reader.textEnded()) return std::nullopt;
+        if (reader.textEnded()) return missing(EnvelopeStatus::HeaderOnLastLine);
         return found;
     }
-    return std::nullopt;
+    return missing(EnvelopeStatus::NoHeader);
 }
 
 std::optional<HeaderFields> cutHeader(std::string_view header) {
@@ -128,12 +132,16 @@ EnvelopeInfo readEnvelope(const Source& input, ProgressSink* progress) {
     file.watchCancellation(&cancellation);
     detail::LineReader reader(file);
     EnvelopeInfo info;
-    const auto header = detail::findHeader(reader);
+    const auto header = detail::findHeader(reader, &info.status);
     if (!header) return info;
     if (header->truncated) detail::throwLineTooLong(header->number);
     info.headerLine = header->number;
     auto fields = detail::cutHeader(header->text);
-    if (!fields) return info;
+    if (!fields) {
+        info.status = EnvelopeStatus::DamagedHeader;
+        return info;
+    }
+    info.status = EnvelopeStatus::Found;
     info.hasEnvelope = true;
     info.widthChar = fields->widthChar;
     info.name = std::move(fields->name);

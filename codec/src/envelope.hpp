@@ -38,8 +38,9 @@ struct FoundHeader {
 
 // Reads up to and including the header: the first line starting with
 // "*** INICIO ***", which counts only when the text goes on after it.
-// Empty when the text has no envelope.
-std::optional<FoundHeader> findHeader(LineReader& reader);
+// Empty when the text has no envelope; `why` then tells whether there was
+// no header at all or one on the text's last line.
+std::optional<FoundHeader> findHeader(LineReader& reader, EnvelopeStatus* why = nullptr);
 
 struct HeaderFields {
     std::string name;

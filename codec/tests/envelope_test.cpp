@@ -232,6 +232,31 @@ TEST_F(EnvelopeReadingTest, DamagedHeaderIsNoEnvelope) {
     EXPECT_EQ(methodOf(info), std::nullopt);
 }
 
+TEST_F(EnvelopeReadingTest, StatusTellsWhyThereIsNoEnvelope) {
+    const struct {
+        const char* name;
+        std::string text;
+        EnvelopeStatus status;
+        std::int64_t headerLine;
+    } cases[] = {
+        {"found", "intro\r\n" + header20_ + "\r\nD\r\n" + footer20_ + "\r\n", EnvelopeStatus::Found, 2},
+        {"empty text", "", EnvelopeStatus::NoHeader, 0},
+        {"no header", "hola\r\nD\r\n" + footer20_ + "\r\n", EnvelopeStatus::NoHeader, 0},
+        {"header literal indented", " " + header20_ + "\r\nD\r\n", EnvelopeStatus::NoHeader, 0},
+        {"header on the last line", "intro\r\n" + header20_ + "\r\n", EnvelopeStatus::HeaderOnLastLine, 0},
+        {"header before ctrl-z", header20_ + "\r\n\x1a" + "D\r\n", EnvelopeStatus::HeaderOnLastLine, 0},
+        {"LF line ends make one line", header20_ + "\nD\n" + footer20_ + "\n", EnvelopeStatus::HeaderOnLastLine, 0},
+        {"damaged header", "x\r\n*** INICIO *** broken\r\nD\r\n", EnvelopeStatus::DamagedHeader, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto info = envelopeOf(c.text);
+        EXPECT_EQ(info.status, c.status);
+        EXPECT_EQ(info.hasEnvelope, c.status == EnvelopeStatus::Found);
+        EXPECT_EQ(info.headerLine, c.headerLine);
+    }
+}
+
 TEST_F(EnvelopeReadingTest, TwoEnvelopesGiveTheFirst) {
     const std::string second = "*** INICIO *** b.bin *** 9 Bytes *** 2 De Ancho ***";
     const auto info = envelopeOf(header12_ + "\r\nD\r\n" + footer12_ + "\r\n" + second + "\r\nD\r\n" + footer20_ + "\r\n");

@@ -313,9 +313,18 @@ enum class HeaderForm {
     Unknown,
 };
 
+// Whether a text has an envelope, and if not, why.
+enum class EnvelopeStatus {
+    Found,
+    NoHeader,          // no line starts with "*** INICIO ***"
+    HeaderOnLastLine,  // the first such line ends the text
+    DamagedHeader,     // the header's fields cannot be cut
+};
+
 struct EnvelopeInfo {
-    // False when there is no header, the header is the text's last line, or
-    // the header's fields cannot be cut; then nothing else is meaningful.
+    EnvelopeStatus status = EnvelopeStatus::NoHeader;
+    // status == Found; when false, nothing below but headerLine (set for a
+    // damaged header) is meaningful.
     bool hasEnvelope = false;
     std::int64_t headerLine = 0;       // 1-based
     char widthChar = 0;                // header character at L - 13
