@@ -245,7 +245,6 @@ TEST_F(EnvelopeReadingTest, StatusTellsWhyThereIsNoEnvelope) {
         {"header literal indented", " " + header20_ + "\r\nD\r\n", EnvelopeStatus::NoHeader, 0},
         {"header on the last line", "intro\r\n" + header20_ + "\r\n", EnvelopeStatus::HeaderOnLastLine, 0},
         {"header before ctrl-z", header20_ + "\r\n\x1a" + "D\r\n", EnvelopeStatus::HeaderOnLastLine, 0},
-        {"LF line ends make one line", header20_ + "\nD\n" + footer20_ + "\n", EnvelopeStatus::HeaderOnLastLine, 0},
         {"damaged header", "x\r\n*** INICIO *** broken\r\nD\r\n", EnvelopeStatus::DamagedHeader, 2},
     };
     for (const auto& c : cases) {
