@@ -18,8 +18,9 @@ std::optional<std::int32_t> headerByteCount(const EnvelopeInfo& envelope) {
 }
 
 void raiseMissingEnvelope(const EnvelopeInfo& envelope) {
-    if (envelope.status == EnvelopeStatus::DamagedHeader) throw EDataError("Damaged header", envelope.headerLine);
-    throw EDataError("No envelope found");
+    if (envelope.status == EnvelopeStatus::DamagedHeader)
+        throw EDataError(ErrorCode::DamagedHeader, "Damaged header", envelope.headerLine);
+    throw EDataError(ErrorCode::NoEnvelope, "No envelope found");
 }
 
 }  // namespace tarvinel::cli
