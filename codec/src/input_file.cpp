@@ -65,15 +65,19 @@ std::int32_t InputFile::byteCount() const {
     return static_cast<std::int32_t>(size_);
 }
 
-std::size_t InputFile::read(void* buffer, std::size_t n) {
-    if (progress_ != nullptr) progress_->checkCancel();
+namespace {
+
+// Repeats readSome(out, count, done) until n bytes are in or the input ends:
+// a pipe or a signal may hand over fewer bytes than asked for.
+template <typename ReadSome>
+std::size_t readUntilFullOrEnd(void* buffer, std::size_t n, const std::string& path, ReadSome readSome) {
     auto* out = static_cast<char*>(buffer);
     std::size_t done = 0;
     while (done < n) {
-        const ssize_t got = ::read(fd_, out + done, n - done);
+        const ssize_t got = readSome(out + done, n - done, done);
         if (got < 0) {
             if (errno == EINTR) continue;
-            throwOsError(errno, path_);
+            throwOsError(errno, path);
         }
         if (got == 0) break;
         done += static_cast<std::size_t>(got);
@@ -81,19 +85,19 @@ std::size_t InputFile::read(void* buffer, std::size_t n) {
     return done;
 }
 
+}  // namespace
+
+std::size_t InputFile::read(void* buffer, std::size_t n) {
+    if (progress_ != nullptr) progress_->checkCancel();
+    return readUntilFullOrEnd(buffer, n, path_, [this](char* out, std::size_t count, std::size_t) {
+        return ::read(fd_, out, count);
+    });
+}
+
 std::size_t InputFile::readAt(std::int64_t offset, void* buffer, std::size_t n) {
-    auto* out = static_cast<char*>(buffer);
-    std::size_t done = 0;
-    while (done < n) {
-        const ssize_t got = ::pread(fd_, out + done, n - done, static_cast<off_t>(offset) + static_cast<off_t>(done));
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            throwOsError(errno, path_);
-        }
-        if (got == 0) break;
-        done += static_cast<std::size_t>(got);
-    }
-    return done;
+    return readUntilFullOrEnd(buffer, n, path_, [this, offset](char* out, std::size_t count, std::size_t done) {
+        return ::pread(fd_, out, count, static_cast<off_t>(offset) + static_cast<off_t>(done));
+    });
 }
 
 void InputFile::readExactly(void* buffer, std::size_t n) {
