@@ -7,7 +7,10 @@
 //   * an error that names a line names a line of the text;
 //   * a strict decode that succeeds wrote exactly the byte count, re-encodes
 //     to the very data lines of the text, and the lenient decoder gives the
-//     same bytes.
+//     same bytes;
+//   * a lenient decode reports what it wrote, and writes fewer bytes than
+//     the count only from a text it found damaged; every problem it tells
+//     names a line of the text, and it tells one at least when damaged.
 //
 // Input: [mode/method/sources][width/block][count low][count high] text...
 #include <algorithm>
@@ -71,12 +74,22 @@ Run runFor(const ControlBytes& control, const std::vector<ModelLine>& lines) {
 }
 
 // The decoded bytes, or empty when the run failed; `failed` tells which.
-std::string decode(const MemFile& text, const Run& run, std::size_t lineCount, bool& failed) {
+std::string decode(const MemFile& text, const Run& run, std::size_t lineCount, bool& failed, bool* damaged = nullptr) {
     MemFile out;
     failed = true;
+    DecodeResult result;
+    std::size_t findings = 0;
+    DecodeOptions options = run.options;
+    options.onFinding = [&](const Finding& f) {
+        ++findings;
+        FUZZ_REQUIRE(f.line >= 0 && f.line <= static_cast<std::int64_t>(lineCount),
+                     "finding names line " + std::to_string(f.line) + " of a text of " + std::to_string(lineCount) +
+                         " lines: " + f.message);
+        FUZZ_REQUIRE(!f.message.empty(), "empty finding");
+    };
     try {
-        detail::decodeFileInBlocks(text.path(), Destination::descriptor(out.fd()), run.options, nullptr,
-                                   run.readBlock);
+        result = detail::decodeFileInBlocks(text.path(), Destination::descriptor(out.fd()), options, nullptr,
+                                            run.readBlock);
         failed = false;
     } catch (const EDataError& e) {
         FUZZ_REQUIRE(e.line() >= 0, "negative line number");
@@ -86,16 +99,18 @@ std::string decode(const MemFile& text, const Run& run, std::size_t lineCount, b
         if (e.line() > 0)
             FUZZ_REQUIRE(std::string(e.what()).starts_with("Line " + std::to_string(e.line()) + ": "),
                          "message does not name its line");
-    } catch (const EInOutError& e) {
-        FUZZ_REQUIRE(run.options.mode == DecodeMode::Lenient && e.code() == ErrorCode::ReadBeyondEnd,
-                     std::string("unexpected I/O error: ") + e.what());
     } catch (const ERangeError&) {
         FUZZ_REQUIRE(run.options.byteCount < 0, "range error for a byte count of 0 or more");
     }
     const std::string bytes = out.contents();
     FUZZ_REQUIRE(bytes.size() <= static_cast<std::size_t>(std::max(run.options.byteCount, 0)),
                  "more bytes written than the byte count");
-    if (!failed) FUZZ_REQUIRE(bytes.size() == static_cast<std::size_t>(run.options.byteCount), "short output");
+    if (failed) return bytes;
+    FUZZ_REQUIRE(static_cast<std::int64_t>(bytes.size()) == result.bytesWritten, "wrong count of bytes written");
+    FUZZ_REQUIRE(result.damaged == (findings > 0), "damage without a finding, or a finding without damage");
+    if (!result.damaged)
+        FUZZ_REQUIRE(bytes.size() == static_cast<std::size_t>(run.options.byteCount), "short output");
+    if (damaged != nullptr) *damaged = result.damaged;
     return bytes;
 }
 
@@ -123,8 +138,10 @@ void checkStrictSuccess(const MemFile& text, const std::vector<ModelLine>& lines
     Run lenient = run;
     lenient.options.mode = DecodeMode::Lenient;
     bool failed = false;
-    const std::string again = decode(text, lenient, lines.size(), failed);
+    bool damaged = false;
+    const std::string again = decode(text, lenient, lines.size(), failed, &damaged);
     FUZZ_REQUIRE(!failed && again == bytes, "lenient decode differs from a successful strict decode");
+    FUZZ_REQUIRE(!damaged, "lenient decode finds damage in a text a strict decode accepts");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "cli_common.hpp"
 #include "envelope_defaults.hpp"
 #include "option_values.hpp"
+#include "findings_report.hpp"
 #include "stdin_spool.hpp"
 
 namespace tarvinel::cli {
@@ -27,7 +28,8 @@ DecodeCommand::DecodeCommand(CLI::App& program)
     byteCountOption_ = command_->add_option(
         "-n,--bytes", byteCount_, "bytes to write (default: the header's count)")->type_name("COUNT");
     command_->add_flag("--lenient", lenient_,
-                       "recover what a damaged text still holds instead of refusing it");
+                       "recover what a damaged text still holds instead of refusing it, telling each "
+                       "problem on standard error");
     command_->add_flag("-f,--force", force_, "replace a file at the default OUTPUT");
     command_->add_option("INPUT", input_, "text to decode, or - for standard input")->required();
     outputOption_ = command_->add_option(
@@ -81,8 +83,7 @@ DecodeOptions DecodeCommand::chooseOptions(const InputSource& input,
     DecodeOptions options;
     options.method = chooseMethod(input, envelope);
     if (options.method == Method::V20) options.width = chooseWidth(input, envelope);
-    options.byteCount =
-        byteCountOption_->count() > 0 ? byteCountFromText(byteCount_) : LeerBytesCabecera(input.source());
+    options.byteCount = byteCountOption_->count() > 0 ? byteCountFromText(byteCount_) : headerCount(input, envelope);
     options.mode = lenient_ ? DecodeMode::Lenient : DecodeMode::Strict;
     return options;
 }
@@ -96,6 +97,12 @@ OutputChoice DecodeCommand::chooseOutput(const InputSource& input, const Envelop
     return outputNamedByHeader(input, envelope);
 }
 
+std::int32_t DecodeCommand::headerCount(const InputSource& input, const EnvelopeInfo& envelope) const {
+    // A quoted header is found by lenient reading alone.
+    if (const auto count = headerByteCount(envelope); lenient_ && count) return *count;
+    return LeerBytesCabecera(input.source());
+}
+
 // The name in the header, in the folder INPUT was opened from; never
 // replacing anything there without -f.
 OutputChoice DecodeCommand::outputNamedByHeader(const InputSource& input,
@@ -106,22 +113,36 @@ OutputChoice DecodeCommand::outputNamedByHeader(const InputSource& input,
 }
 
 int DecodeCommand::run(const Console& console) const {
-    return runReportingFailures(console.err, input_, [&](FailureSubject& subject) {
+    bool damaged = false;
+    const int status = runReportingFailures(console.err, input_, [&](FailureSubject& subject) {
         checkUsage();
         // Refused before the pipe is read: it may never end.
         if (outputOption_->count() == 0 && InputSource::namesAPipe(input_)) throw pipeNeedsOutput();
         const InputSource input(input_, console);
         subject = input.subject();
         ProgressBar bar(console.err, "decoding " + input.displayName(), progressPolicyFor(console));
-        const EnvelopeInfo envelope = readEnvelope(input.source(), &bar);
+        const EnvelopeInfo envelope =
+            readEnvelope(input.source(), lenient_ ? DecodeMode::Lenient : DecodeMode::Strict, &bar);
         if (!envelope.hasEnvelope) raiseMissingEnvelope(envelope);
         const DecodeOptions options = chooseOptions(input, envelope);
         const OutputChoice output = chooseOutput(input, envelope, console, subject);
         input.refuseAsOutput(output.destination);
 
-        writeRefusingExisting(output, [&] { decodeFile(input.source(), output.destination, options, &bar); });
+        FindingsReport findings(console.err, input.displayName());
+        DecodeOptions recovering = options;
+        recovering.onFinding = [&findings](const Finding& finding) { findings.add(finding); };
+        try {
+            writeRefusingExisting(output, [&] {
+                damaged = decodeFile(input.source(), output.destination, recovering, &bar).damaged;
+            });
+        } catch (...) {
+            findings.print();
+            throw;
+        }
+        findings.print();
         if (output.namedByTheText) console.err << kProgramName << ": wrote " << visible(output.shownName) << '\n';
     });
+    return status == kExitSuccess && damaged ? kExitRecovered : status;
 }
 
 }  // namespace tarvinel::cli

@@ -33,6 +33,7 @@ private:
     OutputChoice chooseOutput(const InputSource& input, const EnvelopeInfo& envelope,
                               const Console& console, FailureSubject& subject) const;
     OutputChoice outputNamedByHeader(const InputSource& input, const EnvelopeInfo& envelope) const;
+    std::int32_t headerCount(const InputSource& input, const EnvelopeInfo& envelope) const;
 
     CLI::App* command_;
     std::string method_;

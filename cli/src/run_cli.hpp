@@ -32,6 +32,8 @@ struct Console {
 inline constexpr int kExitSuccess = 0;
 inline constexpr int kExitFailure = 1;
 inline constexpr int kExitUsage = 2;
+// decode --lenient wrote bytes recovered from a damaged text.
+inline constexpr int kExitRecovered = 3;
 
 // Parses argv (argv[0] is the program) and runs the chosen command.
 // Returns kExitSuccess, kExitFailure (one line on console.err) or kExitUsage.

@@ -131,7 +131,7 @@ TEST_F(DecodeTest, ByteCountComesFromTheHeaderUnlessGiven) {
 
 TEST_F(DecodeTest, LenientModeRecoversWhatStrictModeRefuses) {
     auto lines = encodedLines({});
-    lines[2][5] = ' ';  // outside the method's alphabet
+    lines[2][5] = '\x7f';  // outside the method's alphabet
     writeText(lines);
 
     const CliRun strict = runTool({"decode", "data.trv", "back.bin"});
@@ -140,7 +140,9 @@ TEST_F(DecodeTest, LenientModeRecoversWhatStrictModeRefuses) {
     EXPECT_FALSE(fs::exists("back.bin"));
 
     const CliRun lenient = runTool({"decode", "--lenient", "data.trv", "back.bin"});
-    ASSERT_EQ(lenient.status, 0) << lenient.err;
+    ASSERT_EQ(lenient.status, 3) << lenient.err;
+    EXPECT_EQ(lenient.err,
+              "tarvinel-cli: data.trv: line 3: character 0x7F outside the alphabet, group taken as damaged\n");
     const std::string recovered = readFile("back.bin");
     ASSERT_EQ(recovered.size(), original_.size());
     // 4 groups of 13 bytes per line: only the bytes of the damaged line may differ.

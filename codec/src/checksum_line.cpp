@@ -52,8 +52,12 @@ ChecksumCheck::Verdict ChecksumCheck::verify(LineReader& reader, std::string_vie
     if (!reader.next(next)) return Verdict::None;
     std::string_view text = next.text;
     if (!quotePrefix.empty() && text.starts_with(quotePrefix)) text.remove_prefix(quotePrefix.size());
+    return verifyLine(text, next.number);
+}
+
+ChecksumCheck::Verdict ChecksumCheck::verifyLine(std::string_view text, std::int64_t number) {
     if (!isChecksumLine(text)) return Verdict::None;
-    line_ = next.number;
+    line_ = number;
     if (!hashing_) return Verdict::NotHashed;
     const auto expected = digestOf(text);
     return expected && *expected == hash_.hexDigest() ? Verdict::Ok : Verdict::Mismatch;

@@ -45,6 +45,9 @@ public:
     // `quotePrefix` dropped from its start, and compares. Call once, after
     // the last decoded byte was written.
     Verdict verify(LineReader& reader, std::string_view quotePrefix = {});
+    // Compares a line already read (quote prefix dropped): None when it is
+    // no checksum line.
+    Verdict verifyLine(std::string_view text, std::int64_t number);
     // The line number of the checksum line verify() read (0 when none).
     std::int64_t line() const noexcept { return line_; }
 

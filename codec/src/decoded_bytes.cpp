@@ -22,6 +22,10 @@ void DecodedBytes::flush() { writeUpTo(std::min(byteCount_, holdFrom_)); }
 
 void DecodedBytes::finish() { writeUpTo(byteCount_); }
 
+void DecodedBytes::flushBefore(std::int64_t offset) { writeUpTo(std::min({byteCount_, holdFrom_, offset})); }
+
+void DecodedBytes::finishAt(std::int64_t end) { writeUpTo(std::min(byteCount_, end)); }
+
 void DecodedBytes::writeUpTo(std::int64_t limit) {
     const std::int64_t end = std::min(limit, total());
     if (end <= base_) return;

@@ -31,6 +31,11 @@ public:
     void flush();
     // Writes everything up to the byte count.
     void finish();
+    // As flush(), keeping back the bytes from `offset` on as well.
+    void flushBefore(std::int64_t offset);
+    // Writes everything up to `end` (at most the byte count); the rest is
+    // dropped.
+    void finishAt(std::int64_t end);
     // The decoded bytes from stream offset `from` on, which must still be
     // here (not flushed): from >= the byte count or from >= holdFrom.
     std::span<const std::uint8_t> from(std::int64_t offset) const noexcept;

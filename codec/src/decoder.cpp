@@ -17,6 +17,8 @@
 #include "line_reader.hpp"
 #include "os_error.hpp"
 #include "progress_reporter.hpp"
+#include "quoted_envelope.hpp"
+#include "recovery.hpp"
 
 namespace tarvinel::detail {
 namespace {
@@ -224,79 +226,16 @@ private:
     bool endedAtFooter_ = false;
 };
 
-// Decodes by the plain formulas: a full data line gives its first
-// lineGroups whole groups, the last data line every whole group, any
-// character decodes. Stops as soon as the byte count is reached.
-class LenientDecode : public DecodeRun {
-public:
-    LenientDecode(const LineShape& shape, LineReader& reader, DecodedBytes& bytes, ProgressReporter& progress,
-                  std::int64_t byteCount)
-        : DecodeRun(shape, reader, bytes, progress), byteCount_(byteCount) {}
-
-    void run() {
-        TextLine line;
-        while (bytes_.total() < byteCount_) {
-            atBlockBoundary();
-            if (!reader_.next(line)) {
-                if (havePrevious_) decodeLast();
-                break;
-            }
-            if (isFooter(line.text)) {
-                if (havePrevious_) {
-                    // Blank lines before the footer are the last data lines.
-                    if (blankSincePrevious_) decodeFull();
-                    else decodeLast();
-                }
-                break;
-            }
-            const std::string_view text = line.truncated() ? line.text : trimTrailingBlanks(line.text);
-            if (text.empty()) {
-                blankSincePrevious_ = havePrevious_;
-                continue;
-            }
-            if (havePrevious_) decodeFull();
-            previous_.assign(text);
-            previousTruncated_ = line.truncated();
-            previousNumber_ = line.number;
-            havePrevious_ = true;
-            blankSincePrevious_ = false;
-        }
-        progress_.add(pendingProgress_);
-        pendingProgress_ = 0;
-    }
-
-private:
-    void decodeFull() {
-        const std::size_t kept = previous_.size() / shape_.groupChars();
-        // A cut line that still holds the groups wanted decodes as it is;
-        // one cut before them would shift every byte after it.
-        if (previousTruncated_ && kept < shape_.lineGroups) throwLineTooLong(previousNumber_);
-        const std::size_t groups = std::min(shape_.lineGroups, kept);
-        decode(groups);
-        pendingProgress_ += static_cast<std::int64_t>(groups * shape_.groupBytes());
-    }
-
-    void decodeLast() {
-        if (previousTruncated_) throwLineTooLong(previousNumber_);
-        decode(previous_.size() / shape_.groupChars());
-    }
-
-    void decode(std::size_t groups) {
-        shape_.kernels.decodeGroupsLenient(previous_.data(), groups, bytes_.reserve(groups * shape_.groupBytes()));
-        bytes_.added(groups * shape_.groupBytes());
-    }
-
-    std::int64_t byteCount_;
-    std::string previous_;  // the last non-blank data line, not yet decoded
-    bool previousTruncated_ = false;
-    std::int64_t previousNumber_ = 0;
-    bool havePrevious_ = false;
-    bool blankSincePrevious_ = false;
-};
-
 }  // namespace
 
 namespace {
+
+// The header as strict decoding finds it: at the very start of a line.
+std::optional<QuotedHeader> strictHeader(LineReader& reader) {
+    auto found = findHeader(reader);
+    if (!found) return std::nullopt;
+    return QuotedHeader{std::move(found->text), {}, found->number, found->truncated};
+}
 
 // A descriptor that swallows what is written to it.
 class NullOutput {
@@ -339,7 +278,7 @@ DecodeResult decodeFileInBlocks(const Source& input, const Destination& output, 
     in.watchCancellation(&progress);
     ChecksumCheck checksum(in, alwaysHash);
     LineReader reader(in, readBlock);
-    const auto header = findHeader(reader);
+    const auto header = options.mode == DecodeMode::Strict ? strictHeader(reader) : findQuotedHeader(reader);
     if (!header) throw EDataError(ErrorCode::NoEnvelope, "No envelope found");
 
     AtomicOutput out(output);
@@ -356,13 +295,19 @@ DecodeResult decodeFileInBlocks(const Source& input, const Destination& output, 
         if (decode.endedAtFooter()) verdict = checksum.verify(reader);
         result.bytesWritten = bytes.written();
     } else {
-        DecodedBytes bytes(out, byteCount, byteCount);
-        LenientDecode(shape, reader, bytes, progress, byteCount).run();
-        if (bytes.total() < byteCount) throwShortRead(input.path);
-        bytes.finish();
-        result.bytesWritten = bytes.written();
+        const Recovered recovered =
+            recoverData(shape.kernels, shape.lineGroups, options, *header, reader, out, progress, checksum);
+        verdict = recovered.checksum;
+        result.bytesWritten = recovered.bytesWritten;
+        result.damaged = recovered.damaged;
     }
-    if (verdict == ChecksumCheck::Verdict::NotHashed) verdict = verifyBySecondDecode(input, options, readBlock);
+    if (verdict == ChecksumCheck::Verdict::NotHashed) {
+        verdict = verifyBySecondDecode(input, options, readBlock);
+        if (verdict == ChecksumCheck::Verdict::Mismatch && options.mode == DecodeMode::Lenient) {
+            result.damaged = true;
+            if (options.onFinding) options.onFinding(Finding{checksum.line(), "checksum mismatch: the text was altered"});
+        }
+    }
     result.checksum = statusOf(verdict);
     if (result.checksum == ChecksumStatus::Mismatch && options.mode == DecodeMode::Strict) throw EChecksumMismatch();
     out.finishWriting();

@@ -61,7 +61,7 @@ TEST_P(ChecksumLayouts, TheLineFollowsAnUnchangedTextAndDecodesAsOk) {
     EXPECT_EQ(line.substr(12, 64).find_first_not_of("0123456789abcdef"), std::string::npos) << line;
 
     const std::string input = makeFile("in.trv", signed_);
-    for (const DecodeMode mode : {DecodeMode::Strict}) {
+    for (const DecodeMode mode : {DecodeMode::Strict, DecodeMode::Lenient}) {
         SCOPED_TRACE(mode == DecodeMode::Strict ? "strict" : "lenient");
         const std::string output = path("out.bin");
         const DecodeResult result = decodeFile(input, Destination::file(output), options(mode));

@@ -59,16 +59,6 @@ protected:
         ::unlink(path("out.bin").c_str());
         return message;
     }
-
-    std::optional<ErrorCode> ioErrorOf(const std::string& text, const DecodeOptions& options) {
-        try {
-            decode(text, options);
-        } catch (const EInOutError& e) {
-            EXPECT_EQ(entries(), Lines{"in.trv"});
-            return e.code();
-        }
-        return std::nullopt;
-    }
 };
 
 TEST_F(DecoderTest, WorkedExamples) {
@@ -160,7 +150,7 @@ TEST_F(DecoderTest, FooterRightAfterTheHeader) {
     const std::string text = "*** INICIO *** e *** 0 Bytes *** 4 De Ancho ***\r\n*** FINAL *** e ***\r\n";
     EXPECT_EQ(errorOf(text, strict20(0)), "Line 2: Data ends early (0 of 1 groups)");
     EXPECT_EQ(decode(text, lenient20(0)), "");
-    EXPECT_EQ(ioErrorOf(text, lenient20(5)), ErrorCode::ReadBeyondEnd);
+    EXPECT_EQ(errorOf(text, lenient20(5)), "Line 2: text ends early: nothing to recover");
 }
 
 // A method 2.0 text of 180 bytes, width 4, after two lines of mail:
@@ -274,17 +264,15 @@ TEST_F(DecoderTest, LenientDecodesDamagedTextsByTheFormulas) {
 
     // A character outside the alphabet spoils only its own group.
     Lines spaced = lines;
-    spaced[2][20] = ' ';
+    spaced[2][20] = '\x7f';
     const std::string out = decode(join(spaced), lenient20(180));
     ASSERT_EQ(out.size(), 180u);
     EXPECT_EQ(out.substr(0, 65), bytes.substr(0, 65));
     EXPECT_NE(out.substr(65, 13), bytes.substr(65, 13));
     EXPECT_EQ(out.substr(78), bytes.substr(78));
 
-    // Characters after a full line's groups, and after the last whole group
-    // of the last line, are passed over.
+    // Characters after the last whole group of the last line are passed over.
     Lines longer = lines;
-    longer[1] += "EXTRA";
     longer[4] += "abc";
     EXPECT_EQ(decode(join(longer), lenient20(180)), bytes);
 
@@ -297,24 +285,18 @@ TEST_F(DecoderTest, LenientDecodesDamagedTextsByTheFormulas) {
     EXPECT_EQ(decode(encodedText(small, Method::V20, 4), lenient20(40, 0)), small);
 }
 
-TEST_F(DecoderTest, LenientFailsWhenTooFewBytesDecode) {
+TEST_F(DecoderTest, LenientWritesTheWholeGroupsAShortTextHolds) {
     const std::string bytes = test::randomBytes(180, 4);
     const Lines lines = test::crlfLines(encodedText(bytes, Method::V20, 4));
+    // A line cut short loses one group; the text goes on to its footer, so
+    // the last group is known for the pad group and its pad bytes dropped.
     Lines shortLine = lines;
     shortLine[2].resize(48);
-    const std::string output = makeFile("out.bin", "kept");
-    for (const auto& [text, options] : {std::pair{join(shortLine), lenient20(180)},
-                                        std::pair{join(lines), lenient20(180, 3)},
-                                        std::pair{join(lines), lenient20(200)}}) {
-        try {
-            decodeFile(makeFile("in.trv", text), Destination::file(output), options);
-            ADD_FAILURE() << "no error";
-        } catch (const EInOutError& e) {
-            EXPECT_EQ(e.code(), ErrorCode::ReadBeyondEnd);
-        }
-        EXPECT_EQ(test::readFile(output), "kept");
-        EXPECT_EQ(entries(), (Lines{"in.trv", "out.bin"}));
-    }
+    EXPECT_EQ(decode(join(shortLine), lenient20(180)), bytes.substr(0, 91) + bytes.substr(104));
+    // A count above what the text holds: every group it has, pad included.
+    EXPECT_EQ(decode(join(lines), lenient20(200)), bytes + "\x01\x02");
+    // The width only tells which line lengths are the encoder's.
+    EXPECT_EQ(decode(join(lines), lenient20(180, 3)), bytes);
 }
 
 TEST_F(DecoderTest, LenientMethod12UsesTheEightBitFormulas) {
@@ -348,19 +330,17 @@ TEST_F(DecoderTest, VeryLongLines) {
     longFirst[1] += std::string(huge - 64, 'A');
     EXPECT_EQ(errorOf(join(longFirst), strict20(100)),
               "Line 2: Wrong line length (" + std::to_string(huge) + " characters, expected 64)");
-    EXPECT_EQ(decode(join(longFirst), lenient20(100)), bytes);
-    Lines longLast = lines;
-    longLast[2] += std::string(huge - 64, 'A');
-    EXPECT_EQ(errorOf(join(longLast), lenient20(100)), "Line 3: Line too long");
 
-    // A lenient width beyond what the reader keeps of a line: the full line
-    // cannot give its groups, and taking fewer would shift every byte after.
-    const std::size_t wide = detail::LineReader::kMaxKeptLine / detail::kGroupChars20 + 100;
-    std::string zeros;
-    for (std::size_t g = 0; g < wide; ++g) zeros += "!!!!!!!!!!!!!!!!";
-    const Lines wideLines{lines[0], zeros, zeros, std::string(160, '!'), lines[3]};
-    const auto wideCount = static_cast<std::int32_t>(2 * wide * detail::kGroupBytes20);
-    EXPECT_EQ(errorOf(join(wideLines), lenient20(wideCount, static_cast<int>(wide))), "Line 2: Line too long");
+    // Lenient decoding takes what the reader kept of the line and says that
+    // the rest is lost.
+    std::vector<Finding> findings;
+    DecodeOptions options = lenient20(100);
+    options.onFinding = [&](const Finding& f) { findings.push_back(f); };
+    const std::string recovered = decode(join(longFirst), options);
+    EXPECT_EQ(recovered.substr(0, 52), bytes.substr(0, 52));
+    ASSERT_FALSE(findings.empty());
+    EXPECT_EQ(findings.front().line, 2);
+    EXPECT_EQ(findings.front().message, "longer than 1,048,576 characters, the rest of it is lost");
 }
 
 TEST_F(DecoderTest, ProgressFollowsTheGaugeContract) {

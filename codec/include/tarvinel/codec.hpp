@@ -265,11 +265,18 @@ enum class DecodeMode {
     // what the encoder writes for byteCount. Anything else: EDataError naming
     // the line, and nothing written.
     Strict,
-    // Decodes by the plain formulas (recovery of damaged texts): characters
-    // outside the alphabet decode modulo the method's range, full lines give
-    // their first `width` whole groups, the last line every whole group.
-    // Writes exactly byteCount bytes, or fails with "Read beyond end of file"
-    // when fewer were decoded.
+    // Recovers what a damaged text still holds. The envelope may be quoted
+    // in a reply ("> " before every line) or indented. The data characters
+    // are taken in order across line ends, blanks and quote marks dropped,
+    // and cut into groups, so lost, doubled, re-wrapped or joined lines
+    // cost only what they lost. Characters outside the alphabet decode by
+    // the plain formulas (their group is damaged); a method 1.2 text whose
+    // codes 128 to 160 went through a Latin-1 or Windows-1252 to UTF-8
+    // conversion is converted back. Writes the whole groups decoded, never
+    // more than byteCount bytes (a text that ends early gives fewer), and
+    // tells each problem through DecodeOptions::onFinding. Fails only when
+    // nothing at all can be recovered. The width only tells which line
+    // lengths are the encoder's.
     Lenient,
 };
 
@@ -343,6 +350,10 @@ struct EnvelopeInfo {
 // A text without header is read to its end: `progress`, when given, may
 // cancel the search (ECancelled).
 EnvelopeInfo readEnvelope(const Source& input, ProgressSink* progress = nullptr);
+// As lenient decoding reads it: header, footer and checksum line are also
+// found behind the quote marks of a reply ("> ") or leading blanks, and a
+// footer joined to the line before it still counts.
+EnvelopeInfo readEnvelope(const Source& input, DecodeMode mode, ProgressSink* progress = nullptr);
 
 // Decoding method named by an envelope: the footer's method when it is one of
 // the two, otherwise the header's form; empty when neither tells.

@@ -1,0 +1,80 @@
+#include "quoted_envelope.hpp"
+
+#include "checksum_line.hpp"
+#include "envelope.hpp"
+#include "input_file.hpp"
+#include "progress_reporter.hpp"
+
+namespace tarvinel::detail {
+
+std::string_view trimLeadingBlanks(std::string_view line) noexcept {
+    const auto first = line.find_first_not_of(" \t");
+    return first == std::string_view::npos ? std::string_view() : line.substr(first);
+}
+
+std::optional<QuotedHeader> findQuotedHeader(LineReader& reader) {
+    TextLine line;
+    while (reader.next(line)) {
+        const auto start = line.text.find_first_not_of("> \t");
+        if (start == std::string_view::npos || !isHeader(line.text.substr(start))) continue;
+        QuotedHeader found{std::string(line.text.substr(start)), std::string(line.text.substr(0, start)), line.number,
+                           line.truncated()};
+        if (reader.textEnded()) return std::nullopt;
+        return found;
+    }
+    return std::nullopt;
+}
+
+std::string_view unquoted(std::string_view line, std::string_view quotePrefix) noexcept {
+    if (line.starts_with(quotePrefix)) line.remove_prefix(quotePrefix.size());
+    return line;
+}
+
+EnvelopeInfo readQuotedEnvelope(const Source& input, ProgressSink* progress) {
+    ProgressReporter cancellation(progress);
+    InputFile file(input);
+    file.watchCancellation(&cancellation);
+    LineReader reader(file);
+    EnvelopeInfo info;
+    const auto header = findQuotedHeader(reader);
+    if (!header) return info;
+    if (header->truncated) throwLineTooLong(header->number);
+    info.headerLine = header->number;
+    auto fields = cutHeader(header->text);
+    if (!fields) {
+        info.status = EnvelopeStatus::DamagedHeader;
+        return info;
+    }
+    info.status = EnvelopeStatus::Found;
+    info.hasEnvelope = true;
+    info.widthChar = fields->widthChar;
+    info.name = std::move(fields->name);
+    info.byteCountField = std::move(fields->byteCountField);
+    info.form = fields->form;
+
+    TextLine line;
+    while (reader.next(line)) {
+        const std::string_view text = trimLeadingBlanks(unquoted(line.text, header->quotePrefix));
+        // A footer joined to the last data line still ends the data there.
+        const auto at = text.find(kFooterLiteral);
+        if (at == std::string_view::npos) continue;
+        if (line.truncated()) throwLineTooLong(line.number);
+        info.method = cutMethod(text.substr(at));
+        info.footerLine = line.number;
+        TextLine next;
+        info.hasChecksum =
+            reader.next(next) && isChecksumLine(trimLeadingBlanks(unquoted(next.text, header->quotePrefix)));
+        break;
+    }
+    return info;
+}
+
+}  // namespace tarvinel::detail
+
+namespace tarvinel {
+
+EnvelopeInfo readEnvelope(const Source& input, DecodeMode mode, ProgressSink* progress) {
+    return mode == DecodeMode::Strict ? readEnvelope(input, progress) : detail::readQuotedEnvelope(input, progress);
+}
+
+}  // namespace tarvinel

@@ -1,0 +1,242 @@
+// Lenient decoding of real encoded texts after the damage mail and chat do
+// to them: what comes back, and what is told about it.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "codec_test_support.hpp"
+#include "tarvinel/codec.hpp"
+
+namespace tarvinel {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+std::string join(const Lines& lines, const std::string& end = "\r\n") {
+    std::string text;
+    for (const auto& line : lines) text += line + end;
+    return text;
+}
+
+// Re-wraps the data lines (between the first and the last line) at `width`
+// characters, as fold -w does.
+Lines refold(const Lines& lines, std::size_t width) {
+    std::string data;
+    for (std::size_t i = 1; i + 1 < lines.size(); ++i) data += lines[i];
+    Lines out{lines.front()};
+    for (std::size_t at = 0; at < data.size(); at += width) out.push_back(data.substr(at, width));
+    out.push_back(lines.back());
+    return out;
+}
+
+// The characters 128 to 160 of a method 1.2 text as Latin-1 to UTF-8 gives
+// them (two bytes each), or as Windows-1252 to UTF-8 does (0x80 -> €).
+std::string toUtf8(const std::string& text, bool windows1252) {
+    std::string out;
+    for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c < 0x80) {
+            out += ch;
+        } else if (windows1252 && c == 0x80) {
+            out += "\xE2\x82\xAC";
+        } else if (windows1252 && c == 0x99) {
+            out += "\xE2\x84\xA2";
+        } else {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+struct Recovery {
+    std::string bytes;
+    std::vector<std::string> findings;  // "line N: message"
+    DecodeResult result;
+};
+
+struct DamageCase {
+    const char* name;
+    Method method;
+    int width;
+    std::size_t size;
+    // Turns the encoder's lines into the damaged text.
+    std::function<std::string(Lines)> damage;
+    // What is recovered, from the original bytes.
+    std::function<std::string(const std::string&)> recovered;
+    std::vector<std::string> findings;
+};
+
+std::string caseName(const ::testing::TestParamInfo<DamageCase>& info) { return info.param.name; }
+void PrintTo(const DamageCase& c, std::ostream* out) { *out << c.name; }
+
+std::string same(const std::string& bytes) { return bytes; }
+
+const std::vector<DamageCase> kDamages{
+    {"sound_text_tells_nothing", Method::V20, 4, 1000, [](Lines l) { return join(l); }, same, {}},
+    {"trailing_spaces_are_sound", Method::V20, 4, 1000,
+     [](Lines l) {
+         for (auto& line : l) line += "  ";
+         return join(l);
+     },
+     same, {}},
+    {"lone_line_feeds_are_sound", Method::V12, 4, 1000, [](Lines l) { return join(l, "\n"); }, same, {}},
+    {"truncated_inside_a_line", Method::V20, 4, 5005,
+     // Header of 54 characters, 30 whole lines, 40 characters of line 32.
+     [](Lines l) { return join(l).substr(0, 56 + 30 * 66 + 40); },
+     [](const std::string& b) { return b.substr(0, 1586); },
+     {"line 32: 40 characters where 64 were expected, data read across line ends",
+      "line 32: text ends early: 1,586 of 5,005 bytes recovered"}},
+    {"footer_lost", Method::V12, 4, 700,
+     [](Lines l) {
+         l.pop_back();
+         return join(l);
+     },
+     same, {}},
+    {"line_lost", Method::V20, 2, 300,
+     [](Lines l) {
+         l.erase(l.begin() + 3);
+         return join(l);
+     },
+     [](const std::string& b) { return b.substr(0, 52) + b.substr(78); },
+     // Every line still has the encoder's length: only the count tells.
+     {"line 13: text ends early: 274 of 300 bytes recovered"}},
+    {"line_doubled", Method::V12, 4, 300,
+     [](Lines l) {
+         l.insert(l.begin() + 2, l[1]);
+         return join(l);
+     },
+     [](const std::string& b) { return b.substr(0, 63) + b.substr(0, 237); },
+     {"line 6: 72 characters where 56 were expected, data read across line ends",
+      "line 6: pad bytes do not match the byte count",
+      "line 8: more data than the byte count needs: 72 characters passed over"}},
+    {"refolded_at_76", Method::V20, 5, 2000, [](Lines l) { return join(refold(l, 76)); }, same,
+     {"line 2: 76 characters where 80 were expected, data read across line ends"}},
+    {"lines_joined", Method::V12, 4, 2000, [](Lines l) { return join(refold(l, 720)); }, same,
+     {"line 2: 720 characters where 72 were expected, data read across line ends"}},
+    {"quoted_in_a_reply", Method::V20, 3, 900,
+     [](Lines l) {
+         for (auto& line : l) line = "> " + line;
+         return "On Monday Ana wrote:\r\n" + join(l) + "> \r\n> Saludos\r\n";
+     },
+     same, {"line 2: envelope quoted with \"> \", quote marks dropped"}},
+    {"blanks_inside_lines", Method::V20, 4, 200,
+     [](Lines l) {
+         l[2].insert(10, " ");
+         l[3].insert(0, "\t");
+         return join(l);
+     },
+     same, {"line 3: blanks inside the data, dropped"}},
+    {"latin1_to_utf8", Method::V12, 4, 3000, [](Lines l) { return toUtf8(join(l), false); }, same,
+     {"line 2: characters 128 to 160 arrive converted to UTF-8, converted back"}},
+    {"windows1252_to_utf8", Method::V12, 4, 3000, [](Lines l) { return toUtf8(join(l), true); }, same,
+     {"line 2: characters 128 to 160 arrive converted to UTF-8, converted back"}},
+    {"character_outside_the_alphabet", Method::V20, 4, 1000,
+     [](Lines l) {
+         l[12][17] = '\xE9';
+         return join(l);
+     },
+     nullptr, {"line 13: character 0xE9 outside the alphabet, group taken as damaged"}},
+};
+
+class RecoveryTest : public test::FolderTest, public ::testing::WithParamInterface<DamageCase> {
+protected:
+    Recovery recover(const std::string& text, const DamageCase& c) {
+        Recovery r;
+        DecodeOptions options{c.method, c.width, static_cast<std::int32_t>(c.size), DecodeMode::Lenient};
+        options.onFinding = [&](const Finding& f) {
+            r.findings.push_back("line " + std::to_string(f.line) + ": " + f.message);
+        };
+        const std::string output = path("out.bin");
+        r.result = decodeFile(makeFile("in.trv", text), Destination::file(output), options);
+        r.bytes = test::readFile(output);
+        return r;
+    }
+};
+
+TEST_P(RecoveryTest, RecoversWhatTheTextHoldsAndTellsEachProblem) {
+    const DamageCase& c = GetParam();
+    const std::string bytes = test::randomBytes(c.size, static_cast<std::uint32_t>(c.size));
+    const std::string text = c.damage(test::crlfLines(encodedText(bytes, c.method, c.width)));
+    const Recovery r = recover(text, c);
+    EXPECT_EQ(r.findings, c.findings);
+    EXPECT_EQ(r.result.damaged, !c.findings.empty());
+    EXPECT_EQ(r.result.bytesWritten, static_cast<std::int64_t>(r.bytes.size()));
+    if (c.recovered) {
+        EXPECT_TRUE(r.bytes == c.recovered(bytes)) << r.bytes.size() << " bytes, expected " << c.recovered(bytes).size();
+    } else {
+        // A damaged group differs; everything else is as encoded.
+        ASSERT_EQ(r.bytes.size(), bytes.size());
+        std::size_t differing = 0;
+        for (std::size_t i = 0; i < bytes.size(); ++i) differing += r.bytes[i] != bytes[i];
+        EXPECT_GT(differing, 0u);
+        EXPECT_LE(differing, 13u);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Damages, RecoveryTest, ::testing::ValuesIn(kDamages), caseName);
+
+class RecoveryLimits : public test::FolderTest {};
+
+TEST_F(RecoveryLimits, ManyDamagedCharactersAreCountedNotListed) {
+    const std::string bytes = test::randomBytes(2000, 1);
+    Lines lines = test::crlfLines(encodedText(bytes, Method::V20, 4));
+    for (std::size_t i = 1; i + 1 < lines.size(); ++i) lines[i][0] = '\x01';
+    std::vector<Finding> findings;
+    DecodeOptions options{Method::V20, 4, 2000, DecodeMode::Lenient};
+    options.onFinding = [&](const Finding& f) { findings.push_back(f); };
+    decodeFile(makeFile("in.trv", join(lines)), Destination::file(path("out.bin")), options);
+    ASSERT_EQ(findings.size(), 21u);
+    EXPECT_EQ(findings[19].message, "character 0x01 outside the alphabet, group taken as damaged");
+    EXPECT_EQ(findings[20].message, "19 more damaged characters, not listed");
+    EXPECT_EQ(findings[20].line, static_cast<std::int64_t>(lines.size()) - 1);
+}
+
+TEST_F(RecoveryLimits, AChecksumMismatchIsToldAndTheBytesAreWritten) {
+    const std::string bytes = test::randomBytes(500, 2);
+    Lines lines = test::crlfLines(encodedText(bytes, Method::V12, 4, "f.bin", true));
+    lines[2][3] = lines[2][3] == 'A' ? 'B' : 'A';
+    std::vector<Finding> findings;
+    DecodeOptions options{Method::V12, 4, 500, DecodeMode::Lenient};
+    options.onFinding = [&](const Finding& f) { findings.push_back(f); };
+    const DecodeResult result = decodeFile(makeFile("in.trv", join(lines)), Destination::file(path("out.bin")), options);
+    EXPECT_EQ(result.checksum, ChecksumStatus::Mismatch);
+    EXPECT_TRUE(result.damaged);
+    ASSERT_EQ(findings.size(), 1u);
+    EXPECT_EQ(findings[0].line, static_cast<std::int64_t>(lines.size()));
+    EXPECT_EQ(findings[0].message, "checksum mismatch: the text was altered");
+    EXPECT_EQ(test::readFile(path("out.bin")).size(), 500u);
+}
+
+TEST_F(RecoveryLimits, NothingToRecoverFailsAndWritesNothing) {
+    const std::string text = encodedText(test::randomBytes(300, 3), Method::V20, 4);
+    const std::string cut = text.substr(0, text.find("\r\n") + 2 + 10);
+    const std::string output = makeFile("out.bin", "kept");
+    DecodeOptions options{Method::V20, 4, 300, DecodeMode::Lenient};
+    try {
+        decodeFile(makeFile("in.trv", cut), Destination::file(output), options);
+        ADD_FAILURE() << "no error";
+    } catch (const EDataError& e) {
+        EXPECT_STREQ(e.what(), "Line 2: text ends early: nothing to recover");
+    }
+    EXPECT_EQ(test::readFile(output), "kept");
+}
+
+TEST_F(RecoveryLimits, AQuotedEnvelopeIsReadBehindItsQuoteMarks) {
+    Lines lines = test::crlfLines(encodedText(test::randomBytes(100, 4), Method::V20, 2, "informe.pdf", true));
+    for (auto& line : lines) line = "> > " + line;
+    const std::string input = makeFile("in.trv", "Re: Re:\r\n" + join(lines));
+    EXPECT_FALSE(readEnvelope(input).hasEnvelope);
+    const EnvelopeInfo info = readEnvelope(input, DecodeMode::Lenient);
+    EXPECT_TRUE(info.hasEnvelope);
+    EXPECT_EQ(info.name, "informe.pdf");
+    EXPECT_EQ(info.byteCountField, "100");
+    EXPECT_EQ(info.widthChar, '2');
+    EXPECT_EQ(info.method, std::string(kMetodo20));
+    EXPECT_TRUE(info.hasChecksum);
+}
+
+}  // namespace
+}  // namespace tarvinel
