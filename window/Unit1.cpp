@@ -149,6 +149,11 @@ TfrmMain::~TfrmMain()
 {
     // The worker's thread reports to this window: it must be gone first.
     worker_->cancelAndWait();
+    // The children outlive this class's part of the window: a box that loses
+    // the focus while the widgets are torn down must not call a handler of a
+    // window that is no longer one.
+    for (QObject* child : findChildren<QObject*>())
+        child->disconnect(this);
 }
 
 void TfrmMain::createControls()
