@@ -234,7 +234,7 @@ namespace {
 std::optional<QuotedHeader> strictHeader(LineReader& reader) {
     auto found = findHeader(reader);
     if (!found) return std::nullopt;
-    return QuotedHeader{std::move(found->text), {}, found->number, found->truncated};
+    return QuotedHeader{std::move(*found), {}};
 }
 
 // A descriptor that swallows what is written to it.

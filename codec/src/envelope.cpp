@@ -116,6 +116,23 @@ std::optional<HeaderFields> cutHeader(std::string_view header) {
     return fields;
 }
 
+
+bool takeHeader(const FoundHeader& header, EnvelopeInfo& info) {
+    if (header.truncated) throwLineTooLong(header.number);
+    info.headerLine = header.number;
+    auto fields = cutHeader(header.text);
+    if (!fields) {
+        info.status = EnvelopeStatus::DamagedHeader;
+        return false;
+    }
+    info.status = EnvelopeStatus::Found;
+    info.hasEnvelope = true;
+    info.widthChar = fields->widthChar;
+    info.name = std::move(fields->name);
+    info.byteCountField = std::move(fields->byteCountField);
+    info.form = fields->form;
+    return true;
+}
 std::string cutMethod(std::string_view footer) {
     const std::string_view text = trimTrailingBlanks(footer);
     const std::size_t from = text.size() >= 16 ? text.size() - 16 : 0;
@@ -134,19 +151,7 @@ EnvelopeInfo readEnvelope(const Source& input, ProgressSink* progress) {
     EnvelopeInfo info;
     const auto header = detail::findHeader(reader, &info.status);
     if (!header) return info;
-    if (header->truncated) detail::throwLineTooLong(header->number);
-    info.headerLine = header->number;
-    auto fields = detail::cutHeader(header->text);
-    if (!fields) {
-        info.status = EnvelopeStatus::DamagedHeader;
-        return info;
-    }
-    info.status = EnvelopeStatus::Found;
-    info.hasEnvelope = true;
-    info.widthChar = fields->widthChar;
-    info.name = std::move(fields->name);
-    info.byteCountField = std::move(fields->byteCountField);
-    info.form = fields->form;
+    if (!detail::takeHeader(*header, info)) return info;
 
     if (const auto footer = detail::findFooter(reader)) {
         if (footer->truncated) detail::throwLineTooLong(footer->number);

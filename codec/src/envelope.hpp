@@ -54,6 +54,11 @@ struct HeaderFields {
 // Empty when a field has no end: the header is damaged.
 std::optional<HeaderFields> cutHeader(std::string_view header);
 
+// Takes a found header into info: its line and fields, and the status
+// Found, or DamagedHeader when the fields cannot be cut (then false).
+// A header longer than any line the reader keeps fails as too long.
+bool takeHeader(const FoundHeader& header, EnvelopeInfo& info);
+
 // The method field of a footer line: the 12 characters before its last 4
 // (trailing blanks dropped first).
 std::string cutMethod(std::string_view footer);

@@ -17,8 +17,8 @@ std::optional<QuotedHeader> findQuotedHeader(LineReader& reader) {
     while (reader.next(line)) {
         const auto start = line.text.find_first_not_of("> \t");
         if (start == std::string_view::npos || !isHeader(line.text.substr(start))) continue;
-        QuotedHeader found{std::string(line.text.substr(start)), std::string(line.text.substr(0, start)), line.number,
-                           line.truncated()};
+        QuotedHeader found{{std::string(line.text.substr(start)), line.number, line.truncated()},
+                           std::string(line.text.substr(0, start))};
         if (reader.textEnded()) return std::nullopt;
         return found;
     }
@@ -38,19 +38,7 @@ EnvelopeInfo readQuotedEnvelope(const Source& input, ProgressSink* progress) {
     EnvelopeInfo info;
     const auto header = findQuotedHeader(reader);
     if (!header) return info;
-    if (header->truncated) throwLineTooLong(header->number);
-    info.headerLine = header->number;
-    auto fields = cutHeader(header->text);
-    if (!fields) {
-        info.status = EnvelopeStatus::DamagedHeader;
-        return info;
-    }
-    info.status = EnvelopeStatus::Found;
-    info.hasEnvelope = true;
-    info.widthChar = fields->widthChar;
-    info.name = std::move(fields->name);
-    info.byteCountField = std::move(fields->byteCountField);
-    info.form = fields->form;
+    if (!takeHeader(*header, info)) return info;
 
     TextLine line;
     while (reader.next(line)) {

@@ -8,16 +8,15 @@
 #include <string>
 #include <string_view>
 
+#include "envelope.hpp"
 #include "line_reader.hpp"
 #include "tarvinel/codec.hpp"
 
 namespace tarvinel::detail {
 
-struct QuotedHeader {
-    std::string text;          // the header line without its quote prefix
+// text is the header line without its quote prefix.
+struct QuotedHeader : FoundHeader {
     std::string quotePrefix;   // '>' and blanks before "*** INICIO ***"
-    std::int64_t number = 0;   // 1-based line number
-    bool truncated = false;
 };
 
 // The first line that is "*** INICIO ***" after a run of '>', spaces and

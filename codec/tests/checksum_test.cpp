@@ -14,11 +14,7 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-std::string join(const Lines& lines) {
-    std::string text;
-    for (const auto& line : lines) text += line + "\r\n";
-    return text;
-}
+using test::joinLines;
 
 struct Layout {
     const char* name;
@@ -123,7 +119,7 @@ TEST_F(ChecksumTest, StrictDecodingRefusesAnAlteredTextAndWritesNothing) {
         Lines altered = lines;
         ASSERT_NE(altered[a.line][a.column], a.to);
         altered[a.line][a.column] = a.to;
-        const std::string input = makeFile("in.trv", join(altered));
+        const std::string input = makeFile("in.trv", joinLines(altered));
         try {
             decodeFile(input, Destination::file(output), DecodeOptions{Method::V12, 4, 300, DecodeMode::Strict});
             ADD_FAILURE() << "no error";
@@ -144,13 +140,13 @@ TEST_F(ChecksumTest, ALineFarFromTheTextsEndIsVerifiedToo) {
     const std::string bytes = test::randomBytes(2000, 6);
     Lines lines = test::crlfLines(encodedText(bytes, Method::V20, 3, "f.bin", true));
     for (int i = 0; i < 2000; ++i) lines.push_back("> a long reply that quotes the whole conversation again");
-    const std::string good = makeFile("good.trv", join(lines));
+    const std::string good = makeFile("good.trv", joinLines(lines));
     const DecodeOptions options{Method::V20, 3, 2000, DecodeMode::Strict};
     EXPECT_EQ(decodeFile(good, Destination::file(path("good.bin")), options).checksum, ChecksumStatus::Ok);
     EXPECT_EQ(test::readFile(path("good.bin")), bytes);
 
     lines[3][7] = lines[3][7] == 'A' ? 'B' : 'A';
-    const std::string bad = makeFile("bad.trv", join(lines));
+    const std::string bad = makeFile("bad.trv", joinLines(lines));
     EXPECT_THROW(decodeFile(bad, Destination::file(path("bad.bin")), options), EChecksumMismatch);
     EXPECT_FALSE(test::exists(path("bad.bin")));
 }
@@ -159,7 +155,7 @@ TEST_F(ChecksumTest, OnADescriptorTheBytesAreOutBeforeTheMismatchIsKnown) {
     const std::string bytes = test::randomBytes(100, 7);
     Lines lines = test::crlfLines(encodedText(bytes, Method::V12, 4, "f.bin", true));
     lines[1][0] = lines[1][0] == 'A' ? 'B' : 'A';
-    const std::string input = makeFile("in.trv", join(lines));
+    const std::string input = makeFile("in.trv", joinLines(lines));
     bool failed = false;
     const std::string written = test::writtenTo([&](const Destination& out) {
         try {

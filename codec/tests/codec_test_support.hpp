@@ -94,6 +94,13 @@ inline std::vector<std::string> crlfLines(const std::string& text) {
     return lines;
 }
 
+// The lines, each followed by `end`: the inverse of crlfLines.
+inline std::string joinLines(const std::vector<std::string>& lines, const std::string& end = "\r\n") {
+    std::string text;
+    for (const auto& line : lines) text += line + end;
+    return text;
+}
+
 // The data lines of an encoded text (lines between header and footer).
 inline std::vector<std::string> dataLinesOf(const std::string& text) {
     auto lines = crlfLines(text);

@@ -18,11 +18,7 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-std::string join(const Lines& lines, const std::string& end = "\r\n") {
-    std::string text;
-    for (const auto& line : lines) text += line + end;
-    return text;
-}
+using test::joinLines;
 
 DecodeOptions strict20(std::int32_t byteCount, int width = 4) {
     return DecodeOptions{Method::V20, width, byteCount, DecodeMode::Strict};
@@ -96,11 +92,11 @@ TEST_F(DecoderTest, LineEndsOfEveryKindAndTrailingBlanks) {
         const char* name;
         std::string text;
     } cases[] = {
-        {"LF alone", join(lines, "\n")},
-        {"CR alone", join(lines, "\r")},
-        {"trailing blanks", join(blanked)},
-        {"no line end after the footer", join(lines).substr(0, join(lines).size() - 2)},
-        {"ctrl-z after the footer", join(lines) + "\x1a" + "garbage\r\n"},
+        {"LF alone", joinLines(lines, "\n")},
+        {"CR alone", joinLines(lines, "\r")},
+        {"trailing blanks", joinLines(blanked)},
+        {"no line end after the footer", joinLines(lines).substr(0, joinLines(lines).size() - 2)},
+        {"ctrl-z after the footer", joinLines(lines) + "\x1a" + "garbage\r\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -118,8 +114,8 @@ TEST_F(DecoderTest, TextWithoutFooterEndsAtItsLastNonEmptyLine) {
         const DecodeOptions lenient = method == Method::V20 ? lenient20(200, 2) : lenient12(200);
         for (const std::string tail : {"", "\r\n", "\r\n   \r\n\t\r\n", "\x1a" "*** FINAL *** x\r\n"}) {
             SCOPED_TRACE(tail);
-            EXPECT_EQ(decode(join(lines) + tail, strict), bytes);
-            EXPECT_EQ(decode(join(lines) + tail, lenient), bytes);
+            EXPECT_EQ(decode(joinLines(lines) + tail, strict), bytes);
+            EXPECT_EQ(decode(joinLines(lines) + tail, lenient), bytes);
         }
     }
 }
@@ -211,23 +207,23 @@ TEST_F(StrictDecoderErrorTest, NamesTheLineOfTheFault) {
         SCOPED_TRACE(c.name);
         Lines lines = lines_;
         c.damage(lines);
-        EXPECT_EQ(errorOf(join(lines), strict20(c.byteCount)), c.message);
+        EXPECT_EQ(errorOf(joinLines(lines), strict20(c.byteCount)), c.message);
     }
 }
 
 TEST_F(StrictDecoderErrorTest, WrongWidth) {
-    EXPECT_EQ(errorOf(join(lines_), strict20(180, 3)), "Line 4: Wrong line length (64 characters, expected 48)");
-    EXPECT_EQ(errorOf(join(lines_), strict20(180, 5)), "Line 4: Wrong line length (64 characters, expected 80)");
-    EXPECT_EQ(errorOf(join(lines_), strict20(180, 0)), "Invalid width 0");
+    EXPECT_EQ(errorOf(joinLines(lines_), strict20(180, 3)), "Line 4: Wrong line length (64 characters, expected 48)");
+    EXPECT_EQ(errorOf(joinLines(lines_), strict20(180, 5)), "Line 4: Wrong line length (64 characters, expected 80)");
+    EXPECT_EQ(errorOf(joinLines(lines_), strict20(180, 0)), "Invalid width 0");
     // The encoder never writes more than 5 groups a line.
-    EXPECT_EQ(errorOf(join(lines_), strict20(180, 6)), "Invalid width 6");
+    EXPECT_EQ(errorOf(joinLines(lines_), strict20(180, 6)), "Invalid width 6");
 }
 
 TEST_F(StrictDecoderErrorTest, FailedRunLeavesAnExistingOutputAsItWas) {
     const std::string output = makeFile("out.bin", "the old output");
     ::chmod(output.c_str(), 0600);
     lines_[5][3] = ' ';
-    EXPECT_THROW(decodeFile(makeFile("in.trv", join(lines_)), Destination::file(output), strict20(180)), EDataError);
+    EXPECT_THROW(decodeFile(makeFile("in.trv", joinLines(lines_)), Destination::file(output), strict20(180)), EDataError);
     EXPECT_EQ(test::readFile(output), "the old output");
     EXPECT_EQ(test::statOf(output).st_mode & 07777, 0600u);
     EXPECT_EQ(entries(), (Lines{"in.trv", "out.bin"}));
@@ -249,12 +245,12 @@ TEST_F(DecoderTest, StrictMethod12Errors) {
         {"leftovers", [](Lines& l) { l[3] += "!!!"; }, "Line 4: Wrong line length (35 characters, expected 32)"},
         {"no last line", [](Lines& l) { l.erase(l.begin() + 3); }, "Line 4: Data ends early (18 of 22 groups)"},
     };
-    EXPECT_EQ(decode(join(lines), strict12(150)), bytes);
+    EXPECT_EQ(decode(joinLines(lines), strict12(150)), bytes);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Lines damaged = lines;
         c.damage(damaged);
-        EXPECT_EQ(errorOf(join(damaged), strict12(150)), c.message);
+        EXPECT_EQ(errorOf(joinLines(damaged), strict12(150)), c.message);
     }
 }
 
@@ -265,7 +261,7 @@ TEST_F(DecoderTest, LenientDecodesDamagedTextsByTheFormulas) {
     // A character outside the alphabet spoils only its own group.
     Lines spaced = lines;
     spaced[2][20] = '\x7f';
-    const std::string out = decode(join(spaced), lenient20(180));
+    const std::string out = decode(joinLines(spaced), lenient20(180));
     ASSERT_EQ(out.size(), 180u);
     EXPECT_EQ(out.substr(0, 65), bytes.substr(0, 65));
     EXPECT_NE(out.substr(65, 13), bytes.substr(65, 13));
@@ -274,11 +270,11 @@ TEST_F(DecoderTest, LenientDecodesDamagedTextsByTheFormulas) {
     // Characters after the last whole group of the last line are passed over.
     Lines longer = lines;
     longer[4] += "abc";
-    EXPECT_EQ(decode(join(longer), lenient20(180)), bytes);
+    EXPECT_EQ(decode(joinLines(longer), lenient20(180)), bytes);
 
     // Never more than the byte count.
-    EXPECT_EQ(decode(join(lines), lenient20(100)), bytes.substr(0, 100));
-    EXPECT_EQ(decode(join(lines), lenient20(0)), "");
+    EXPECT_EQ(decode(joinLines(lines), lenient20(100)), bytes.substr(0, 100));
+    EXPECT_EQ(decode(joinLines(lines), lenient20(0)), "");
 
     // Width 0: full lines give nothing, the last line every group.
     const std::string small = test::randomBytes(40, 8);
@@ -292,18 +288,18 @@ TEST_F(DecoderTest, LenientWritesTheWholeGroupsAShortTextHolds) {
     // the last group is known for the pad group and its pad bytes dropped.
     Lines shortLine = lines;
     shortLine[2].resize(48);
-    EXPECT_EQ(decode(join(shortLine), lenient20(180)), bytes.substr(0, 91) + bytes.substr(104));
+    EXPECT_EQ(decode(joinLines(shortLine), lenient20(180)), bytes.substr(0, 91) + bytes.substr(104));
     // A count above what the text holds: every group it has, pad included.
-    EXPECT_EQ(decode(join(lines), lenient20(200)), bytes + "\x01\x02");
+    EXPECT_EQ(decode(joinLines(lines), lenient20(200)), bytes + "\x01\x02");
     // The width only tells which line lengths are the encoder's.
-    EXPECT_EQ(decode(join(lines), lenient20(180, 3)), bytes);
+    EXPECT_EQ(decode(joinLines(lines), lenient20(180, 3)), bytes);
 }
 
 TEST_F(DecoderTest, LenientMethod12UsesTheEightBitFormulas) {
     const std::string bytes = test::randomBytes(70, 9);
     Lines lines = test::crlfLines(encodedText(bytes, Method::V12));
     lines[1][0] = '\xFF';  // value 222: its 8th bit reaches the first byte only
-    const std::string out = decode(join(lines), lenient12(70));
+    const std::string out = decode(joinLines(lines), lenient12(70));
     EXPECT_EQ(static_cast<unsigned char>(out[0]), static_cast<unsigned char>((222 * 2 + (lines[1][1] - 33) / 64) & 0xFF));
     EXPECT_EQ(out.substr(1), bytes.substr(1));
 }
@@ -328,7 +324,7 @@ TEST_F(DecoderTest, VeryLongLines) {
     const std::size_t huge = detail::LineReader::kMaxKeptLine + 10;
     Lines longFirst = lines;
     longFirst[1] += std::string(huge - 64, 'A');
-    EXPECT_EQ(errorOf(join(longFirst), strict20(100)),
+    EXPECT_EQ(errorOf(joinLines(longFirst), strict20(100)),
               "Line 2: Wrong line length (" + std::to_string(huge) + " characters, expected 64)");
 
     // Lenient decoding takes what the reader kept of the line and says that
@@ -336,7 +332,7 @@ TEST_F(DecoderTest, VeryLongLines) {
     std::vector<Finding> findings;
     DecodeOptions options = lenient20(100);
     options.onFinding = [&](const Finding& f) { findings.push_back(f); };
-    const std::string recovered = decode(join(longFirst), options);
+    const std::string recovered = decode(joinLines(longFirst), options);
     EXPECT_EQ(recovered.substr(0, 52), bytes.substr(0, 52));
     ASSERT_FALSE(findings.empty());
     EXPECT_EQ(findings.front().line, 2);
@@ -382,7 +378,7 @@ TEST_F(DecoderTest, DescriptorGetsOnlyBlocksThatPassedTheirChecks) {
     const std::string bytes = test::randomBytes(100000, 3);
     const Lines lines = test::crlfLines(encodedText(bytes, Method::V20, 4));
     const auto run = [&](const Lines& text, std::int32_t count, std::size_t readBlock) {
-        const std::string input = makeFile("in.trv", join(text));
+        const std::string input = makeFile("in.trv", joinLines(text));
         std::string error;
         std::string written = test::writtenTo([&](const Destination& d) {
             try {
@@ -408,7 +404,7 @@ TEST_F(DecoderTest, DescriptorGetsOnlyBlocksThatPassedTheirChecks) {
     // Pad bytes that do not match: the last group stays back, even when a
     // block ends inside the last data line, so that its bytes are decoded a
     // block before the footer is seen.
-    const std::size_t lastLineStart = join(lines).size() - lines.back().size() - lines[lines.size() - 2].size() - 4;
+    const std::size_t lastLineStart = joinLines(lines).size() - lines.back().size() - lines[lines.size() - 2].size() - 4;
     for (const std::size_t readBlock : {std::size_t{4096}, lastLineStart + 5}) {
         SCOPED_TRACE(readBlock);
         auto [most, padError] = run(lines, 99999, readBlock);

@@ -14,11 +14,7 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-std::string join(const Lines& lines, const std::string& end = "\r\n") {
-    std::string text;
-    for (const auto& line : lines) text += line + end;
-    return text;
-}
+using test::joinLines;
 
 // Re-wraps the data lines (between the first and the last line) at `width`
 // characters, as fold -w does.
@@ -75,30 +71,30 @@ void PrintTo(const DamageCase& c, std::ostream* out) { *out << c.name; }
 std::string same(const std::string& bytes) { return bytes; }
 
 const std::vector<DamageCase> kDamages{
-    {"sound_text_tells_nothing", Method::V20, 4, 1000, [](Lines l) { return join(l); }, same, {}},
+    {"sound_text_tells_nothing", Method::V20, 4, 1000, [](Lines l) { return joinLines(l); }, same, {}},
     {"trailing_spaces_are_sound", Method::V20, 4, 1000,
      [](Lines l) {
          for (auto& line : l) line += "  ";
-         return join(l);
+         return joinLines(l);
      },
      same, {}},
-    {"lone_line_feeds_are_sound", Method::V12, 4, 1000, [](Lines l) { return join(l, "\n"); }, same, {}},
+    {"lone_line_feeds_are_sound", Method::V12, 4, 1000, [](Lines l) { return joinLines(l, "\n"); }, same, {}},
     {"truncated_inside_a_line", Method::V20, 4, 5005,
      // Header of 54 characters, 30 whole lines, 40 characters of line 32.
-     [](Lines l) { return join(l).substr(0, 56 + 30 * 66 + 40); },
+     [](Lines l) { return joinLines(l).substr(0, 56 + 30 * 66 + 40); },
      [](const std::string& b) { return b.substr(0, 1586); },
      {"line 32: 40 characters where 64 were expected, data read across line ends",
       "line 32: text ends early: 1,586 of 5,005 bytes recovered"}},
     {"footer_lost", Method::V12, 4, 700,
      [](Lines l) {
          l.pop_back();
-         return join(l);
+         return joinLines(l);
      },
      same, {}},
     {"line_lost", Method::V20, 2, 300,
      [](Lines l) {
          l.erase(l.begin() + 3);
-         return join(l);
+         return joinLines(l);
      },
      [](const std::string& b) { return b.substr(0, 52) + b.substr(78); },
      // Every line still has the encoder's length: only the count tells.
@@ -106,37 +102,37 @@ const std::vector<DamageCase> kDamages{
     {"line_doubled", Method::V12, 4, 300,
      [](Lines l) {
          l.insert(l.begin() + 2, l[1]);
-         return join(l);
+         return joinLines(l);
      },
      [](const std::string& b) { return b.substr(0, 63) + b.substr(0, 237); },
      {"line 6: 72 characters where 56 were expected, data read across line ends",
       "line 6: pad bytes do not match the byte count",
       "line 8: more data than the byte count needs: 72 characters passed over"}},
-    {"refolded_at_76", Method::V20, 5, 2000, [](Lines l) { return join(refold(l, 76)); }, same,
+    {"refolded_at_76", Method::V20, 5, 2000, [](Lines l) { return joinLines(refold(l, 76)); }, same,
      {"line 2: 76 characters where 80 were expected, data read across line ends"}},
-    {"lines_joined", Method::V12, 4, 2000, [](Lines l) { return join(refold(l, 720)); }, same,
+    {"lines_joined", Method::V12, 4, 2000, [](Lines l) { return joinLines(refold(l, 720)); }, same,
      {"line 2: 720 characters where 72 were expected, data read across line ends"}},
     {"quoted_in_a_reply", Method::V20, 3, 900,
      [](Lines l) {
          for (auto& line : l) line = "> " + line;
-         return "On Monday Ana wrote:\r\n" + join(l) + "> \r\n> Saludos\r\n";
+         return "On Monday Ana wrote:\r\n" + joinLines(l) + "> \r\n> Saludos\r\n";
      },
      same, {"line 2: envelope quoted with \"> \", quote marks dropped"}},
     {"blanks_inside_lines", Method::V20, 4, 200,
      [](Lines l) {
          l[2].insert(10, " ");
          l[3].insert(0, "\t");
-         return join(l);
+         return joinLines(l);
      },
      same, {"line 3: blanks inside the data, dropped"}},
-    {"latin1_to_utf8", Method::V12, 4, 3000, [](Lines l) { return toUtf8(join(l), false); }, same,
+    {"latin1_to_utf8", Method::V12, 4, 3000, [](Lines l) { return toUtf8(joinLines(l), false); }, same,
      {"line 2: characters 128 to 160 arrive converted to UTF-8, converted back"}},
-    {"windows1252_to_utf8", Method::V12, 4, 3000, [](Lines l) { return toUtf8(join(l), true); }, same,
+    {"windows1252_to_utf8", Method::V12, 4, 3000, [](Lines l) { return toUtf8(joinLines(l), true); }, same,
      {"line 2: characters 128 to 160 arrive converted to UTF-8, converted back"}},
     {"character_outside_the_alphabet", Method::V20, 4, 1000,
      [](Lines l) {
          l[12][17] = '\xE9';
-         return join(l);
+         return joinLines(l);
      },
      nullptr, {"line 13: character 0xE9 outside the alphabet, group taken as damaged"}},
 };
@@ -187,7 +183,7 @@ TEST_F(RecoveryLimits, ManyDamagedCharactersAreCountedNotListed) {
     std::vector<Finding> findings;
     DecodeOptions options{Method::V20, 4, 2000, DecodeMode::Lenient};
     options.onFinding = [&](const Finding& f) { findings.push_back(f); };
-    decodeFile(makeFile("in.trv", join(lines)), Destination::file(path("out.bin")), options);
+    decodeFile(makeFile("in.trv", joinLines(lines)), Destination::file(path("out.bin")), options);
     ASSERT_EQ(findings.size(), 21u);
     EXPECT_EQ(findings[19].message, "character 0x01 outside the alphabet, group taken as damaged");
     EXPECT_EQ(findings[20].message, "19 more damaged characters, not listed");
@@ -201,7 +197,7 @@ TEST_F(RecoveryLimits, AChecksumMismatchIsToldAndTheBytesAreWritten) {
     std::vector<Finding> findings;
     DecodeOptions options{Method::V12, 4, 500, DecodeMode::Lenient};
     options.onFinding = [&](const Finding& f) { findings.push_back(f); };
-    const DecodeResult result = decodeFile(makeFile("in.trv", join(lines)), Destination::file(path("out.bin")), options);
+    const DecodeResult result = decodeFile(makeFile("in.trv", joinLines(lines)), Destination::file(path("out.bin")), options);
     EXPECT_EQ(result.checksum, ChecksumStatus::Mismatch);
     EXPECT_TRUE(result.damaged);
     ASSERT_EQ(findings.size(), 1u);
@@ -227,7 +223,7 @@ TEST_F(RecoveryLimits, NothingToRecoverFailsAndWritesNothing) {
 TEST_F(RecoveryLimits, AQuotedEnvelopeIsReadBehindItsQuoteMarks) {
     Lines lines = test::crlfLines(encodedText(test::randomBytes(100, 4), Method::V20, 2, "informe.pdf", true));
     for (auto& line : lines) line = "> > " + line;
-    const std::string input = makeFile("in.trv", "Re: Re:\r\n" + join(lines));
+    const std::string input = makeFile("in.trv", "Re: Re:\r\n" + joinLines(lines));
     EXPECT_FALSE(readEnvelope(input).hasEnvelope);
     const EnvelopeInfo info = readEnvelope(input, DecodeMode::Lenient);
     EXPECT_TRUE(info.hasEnvelope);
