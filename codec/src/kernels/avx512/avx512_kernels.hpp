@@ -19,6 +19,7 @@ LinesDecoded decodeFullLines20(const char* in, std::size_t len, std::size_t line
 
 std::size_t encodeLines12(const std::uint8_t* in, std::size_t groups, std::size_t lineGroups, char* out) noexcept;
 std::size_t decodeGroups12(const char* in, std::size_t groups, std::uint8_t* out) noexcept;
+void decodeGroups12Lenient(const char* in, std::size_t groups, std::uint8_t* out) noexcept;
 LinesDecoded decodeFullLines12(const char* in, std::size_t len, std::size_t lineGroups, std::size_t maxLines,
                                std::uint8_t* out) noexcept;
 

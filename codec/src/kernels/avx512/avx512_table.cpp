@@ -4,14 +4,13 @@
 
 namespace tarvinel::detail::avx512 {
 
-// The lenient method 1.2 decoder carries an 8th bit between fields, which
-// the packing here has no room for: it stays scalar, as do the column
-// searches of the error path.
+// The column searches of the error path stay scalar: they run once per
+// refused group.
 const KernelSet kKernels{
     {kGroupBytes20, kGroupChars20, kMinWidth20, kMaxWidth20, encodeLines20, decodeGroups20, decodeGroups20Lenient,
      decodeFullLines20, scalar::firstBadColumn20},
     {kGroupBytes12, kGroupChars12, kGroupsPerLine12, kGroupsPerLine12, encodeLines12, decodeGroups12,
-     scalar::decodeGroups12Lenient, decodeFullLines12, scalar::firstBadColumn12},
+     decodeGroups12Lenient, decodeFullLines12, scalar::firstBadColumn12},
 };
 
 bool cpuRuns() noexcept {
