@@ -14,6 +14,16 @@ namespace {
 
 UsageError pipeNeedsOutput() { return UsageError("decoding a pipe needs OUTPUT"); }
 
+// The whole envelope, or none when even that cannot be read: the first
+// decode's error is then the one to report.
+EnvelopeInfo envelopeOrNone(const Source& source) {
+    try {
+        return readEnvelope(source);
+    } catch (const EDataError&) {
+        return {};
+    }
+}
+
 }  // namespace
 
 DecodeCommand::DecodeCommand(CLI::App& program)
@@ -85,7 +95,40 @@ DecodeOptions DecodeCommand::chooseOptions(const InputSource& input,
     if (options.method == Method::V20) options.width = chooseWidth(input, envelope);
     options.byteCount = byteCountOption_->count() > 0 ? byteCountFromText(byteCount_) : headerCount(input, envelope);
     options.mode = lenient_ ? DecodeMode::Lenient : DecodeMode::Strict;
+    // A method taken from the header's form is confirmed by the footer.
+    options.confirmMethod = !lenient_ && methodOption_->count() == 0 && !envelope.method;
     return options;
+}
+
+// A strict decode reads the text once: the header tells the method by its
+// form, and the decode confirms it at the footer. Only a header of neither
+// form needs the footer first. Lenient decoding looks for a quoted or joined
+// footer, which only a reading of the whole envelope finds.
+EnvelopeInfo DecodeCommand::readDefaults(const InputSource& input, ProgressSink& progress) const {
+    if (lenient_) return readEnvelope(input.source(), DecodeMode::Lenient, &progress);
+    EnvelopeInfo envelope = readHeader(input.source(), &progress);
+    if (envelope.hasEnvelope && methodOption_->count() == 0 && envelope.form == HeaderForm::Unknown)
+        envelope = readEnvelope(input.source(), &progress);
+    return envelope;
+}
+
+DecodeResult DecodeCommand::decode(const InputSource& input, const Destination& destination, DecodeOptions options,
+                                   ProgressSink& progress) const {
+    try {
+        return decodeFile(input.source(), destination, options, &progress);
+    } catch (const EDataError&) {
+        if (!options.confirmMethod) throw;
+        // The text does not decode by the method of its header's form: when
+        // its footer names the other one, that is the method to use. The
+        // failed decode wrote nothing (the codec sees to that).
+        const EnvelopeInfo whole = envelopeOrNone(input.source());
+        const auto named = whole.method ? methodOf(whole) : std::nullopt;
+        if (!named || *named == options.method) throw;
+        options.method = *named;
+        if (options.method == Method::V20) options.width = chooseWidth(input, whole);
+        options.confirmMethod = false;
+    }
+    return decodeFile(input.source(), destination, options, &progress);
 }
 
 OutputChoice DecodeCommand::chooseOutput(const InputSource& input, const EnvelopeInfo& envelope,
@@ -98,8 +141,9 @@ OutputChoice DecodeCommand::chooseOutput(const InputSource& input, const Envelop
 }
 
 std::int32_t DecodeCommand::headerCount(const InputSource& input, const EnvelopeInfo& envelope) const {
+    if (!lenient_) return StrToInt(envelope.byteCountField);
     // A quoted header is found by lenient reading alone.
-    if (const auto count = headerByteCount(envelope); lenient_ && count) return *count;
+    if (const auto count = headerByteCount(envelope)) return *count;
     return LeerBytesCabecera(input.source());
 }
 
@@ -121,8 +165,7 @@ int DecodeCommand::run(const Console& console) const {
         const InputSource input(input_, console);
         subject = input.subject();
         ProgressBar bar(console.err, "decoding " + input.displayName(), progressPolicyFor(console));
-        const EnvelopeInfo envelope =
-            readEnvelope(input.source(), lenient_ ? DecodeMode::Lenient : DecodeMode::Strict, &bar);
+        const EnvelopeInfo envelope = readDefaults(input, bar);
         if (!envelope.hasEnvelope) raiseMissingEnvelope(envelope);
         const DecodeOptions options = chooseOptions(input, envelope);
         const OutputChoice output = chooseOutput(input, envelope, console, subject);
@@ -133,7 +176,7 @@ int DecodeCommand::run(const Console& console) const {
         recovering.onFinding = [&findings](const Finding& finding) { findings.add(finding); };
         try {
             writeRefusingExisting(output, [&] {
-                damaged = decodeFile(input.source(), output.destination, recovering, &bar).damaged;
+                damaged = decode(input, output.destination, recovering, bar).damaged;
             });
         } catch (...) {
             findings.print();

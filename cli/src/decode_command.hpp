@@ -27,6 +27,12 @@ public:
 private:
     // Wrong usage is refused before standard input is read.
     void checkUsage() const;
+    // The header, and the footer too when it is needed before the decode.
+    EnvelopeInfo readDefaults(const InputSource& input, ProgressSink& progress) const;
+    // Decodes in one pass; again by the footer's method when the text does
+    // not decode by its header's form and its footer names the other one.
+    DecodeResult decode(const InputSource& input, const Destination& destination, DecodeOptions options,
+                        ProgressSink& progress) const;
     DecodeOptions chooseOptions(const InputSource& input, const EnvelopeInfo& envelope) const;
     Method chooseMethod(const InputSource& input, const EnvelopeInfo& envelope) const;
     std::int32_t chooseWidth(const InputSource& input, const EnvelopeInfo& envelope) const;

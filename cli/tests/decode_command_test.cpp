@@ -61,11 +61,38 @@ TEST_F(DecodeTest, AFooterNamingAnotherMethodFallsBackToTheHeaderForm) {
 }
 
 TEST_F(DecodeTest, TheFooterMethodWinsOverTheHeaderForm) {
-    // A 2.0 header form with a 1.2 footer: decoding as 2.0 would fail.
-    auto lines = encodedLines({"-m", "1.2"});
-    lines.front() += "4 De Ancho ***";
+    // A 2.0 header form with a 1.2 footer: decoding as 2.0 fails, and the
+    // decode by the footer's method follows. Standard output shows that the
+    // failed decode wrote nothing: a text of one line (7 bytes) has the
+    // length of a 2.0 line too, and gets as far as its footer.
+    for (const std::size_t size : {std::size_t{1000}, std::size_t{7}}) {
+        original_ = sampleBytes(size, 3);
+        auto lines = encodedLines({"-m", "1.2"});
+        lines.front() += "4 De Ancho ***";
+        writeText(lines);
+        SCOPED_TRACE(lines.size());
+        const CliRun toFile = runTool({"decode", "data.trv", "back.bin"});
+        ASSERT_EQ(toFile.status, 0) << toFile.err;
+        EXPECT_EQ(readFile("back.bin"), original_);
+        const CliRun toStdout = runTool({"decode", "data.trv", "-"});
+        ASSERT_EQ(toStdout.status, 0) << toStdout.err;
+        EXPECT_EQ(toStdout.data, original_);
+        fs::remove("back.bin");
+    }
+}
+
+TEST_F(DecodeTest, AMethod20TextUnderAMethod12HeaderDecodesByItsFooter) {
+    auto lines = encodedLines({"-w", "4"});
+    lines.front().erase(lines.front().size() - std::string("4 De Ancho ***").size());
     writeText(lines);
-    const CliRun run = runTool({"decode", "data.trv", "back.bin"});
+    // The header's form says 1.2 and holds no width: the footer's method
+    // needs one from the command line.
+    const CliRun refused = runTool({"decode", "data.trv", "back.bin"});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.err, "tarvinel-cli: data.trv: the header holds no width from 1 to 5; give one with -w\n");
+    EXPECT_FALSE(fs::exists("back.bin"));
+
+    const CliRun run = runTool({"decode", "-w", "4", "data.trv", "back.bin"});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(readFile("back.bin"), original_);
 }

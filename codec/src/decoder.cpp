@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "atomic_output.hpp"
@@ -13,6 +14,7 @@
 #include "decoded_bytes.hpp"
 #include "envelope.hpp"
 #include "input_file.hpp"
+#include "kernels/alphabet.hpp"
 #include "kernels/kernel_table.hpp"
 #include "line_reader.hpp"
 #include "os_error.hpp"
@@ -89,8 +91,9 @@ private:
 class StrictDecode : public DecodeRun {
 public:
     StrictDecode(const LineShape& shape, LineReader& reader, DecodedBytes& bytes, ProgressReporter& progress,
-                 std::int64_t byteCount, std::int64_t headerLine)
+                 std::int64_t byteCount, std::int64_t headerLine, std::optional<Method> refusedFooter)
         : DecodeRun(shape, reader, bytes, progress),
+          refusedFooter_(refusedFooter),
           byteCount_(byteCount),
           groups_(byteCount / static_cast<std::int64_t>(shape.groupBytes()) + 1),
           fullLines_((groups_ - 1) / static_cast<std::int64_t>(shape.lineGroups)),
@@ -104,6 +107,7 @@ public:
             if (firstEmptyLine_ == 0) decodeFullLinesInBlock();
             if (!reader_.next(line)) return endOfData(lastNonEmptyLine_);
             if (isFooter(line.text)) {
+                checkFootersMethod(line);
                 if (firstEmptyLine_ != 0) failOnEmptyLine();
                 endedAtFooter_ = true;
                 return endOfData(line.number);
@@ -183,6 +187,13 @@ private:
         lastNonEmptyLine_ = number;
     }
 
+    // Before the last group's bytes go out.
+    void checkFootersMethod(const TextLine& footer) const {
+        if (!refusedFooter_ || footer.truncated()) return;
+        const std::string named = cutMethod(footer.text);
+        if (methodNamed(named) == refusedFooter_) throw EDataError("The footer names " + named, footer.number);
+    }
+
     static std::string wrongLength(std::uint64_t length, std::size_t expected) {
         return "Wrong line length (" + std::to_string(length) + " characters, expected " +
                std::to_string(expected) + ")";
@@ -216,6 +227,7 @@ private:
         }
     }
 
+    std::optional<Method> refusedFooter_;  // a footer naming it ends the run
     std::int64_t byteCount_;
     std::int64_t groups_;       // groups the encoder writes for byteCount_
     std::int64_t fullLines_;    // data lines before the last
@@ -235,6 +247,30 @@ std::optional<QuotedHeader> strictHeader(LineReader& reader) {
     auto found = findHeader(reader);
     if (!found) return std::nullopt;
     return QuotedHeader{std::move(*found), {}};
+}
+
+// A caller that took the method from the header's form without reading the
+// footer learns from the decode that the footer names the other one, and may
+// decode again. Its output, even a descriptor, still holds nothing then: a
+// full data line of one method never has the length of a full line of the
+// other, so a text of many lines decoded by the wrong method fails at its
+// first line, and a text of one line keeps its bytes back until the footer
+// is checked (see heldBackFrom).
+static_assert(kGroupsPerLine12 * kGroupChars12 % kGroupChars20 != 0);
+
+std::optional<Method> refusedFooterMethod(const DecodeOptions& options) noexcept {
+    if (!options.confirmMethod) return std::nullopt;
+    return options.method == Method::V20 ? Method::V12 : Method::V20;
+}
+
+// Where the bytes that wait for the end of the text start: the last group,
+// whose pad bytes are checked last; every byte of a text of one line whose
+// method is still to be confirmed.
+std::int64_t heldBackFrom(const LineShape& shape, const DecodeOptions& options) noexcept {
+    const auto groupBytes = static_cast<std::int64_t>(shape.groupBytes());
+    const std::int64_t lastGroupStart = options.byteCount / groupBytes * groupBytes;
+    const bool oneLine = options.byteCount / groupBytes < static_cast<std::int64_t>(shape.lineGroups);
+    return options.confirmMethod && oneLine ? 0 : lastGroupStart;
 }
 
 // A descriptor that swallows what is written to it.
@@ -286,11 +322,8 @@ DecodeResult decodeFileInBlocks(const Source& input, const Destination& output, 
     DecodeResult result;
     auto verdict = ChecksumCheck::Verdict::None;
     if (options.mode == DecodeMode::Strict) {
-        // The last group holds the pad bytes: its bytes wait for the end.
-        const std::int64_t lastGroupStart = byteCount / static_cast<std::int64_t>(shape.groupBytes()) *
-                                            static_cast<std::int64_t>(shape.groupBytes());
-        DecodedBytes bytes(out, byteCount, lastGroupStart, checksum.hasher());
-        StrictDecode decode(shape, reader, bytes, progress, byteCount, header->number);
+        DecodedBytes bytes(out, byteCount, heldBackFrom(shape, options), checksum.hasher());
+        StrictDecode decode(shape, reader, bytes, progress, byteCount, header->number, refusedFooterMethod(options));
         decode.run();
         if (decode.endedAtFooter()) verdict = checksum.verify(reader);
         result.bytesWritten = bytes.written();

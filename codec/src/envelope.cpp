@@ -133,6 +133,12 @@ bool takeHeader(const FoundHeader& header, EnvelopeInfo& info) {
     info.form = fields->form;
     return true;
 }
+std::optional<Method> methodNamed(std::string_view field) noexcept {
+    if (field == kMetodo20) return Method::V20;
+    if (field == kMetodo12) return Method::V12;
+    return std::nullopt;
+}
+
 std::string cutMethod(std::string_view footer) {
     const std::string_view text = trimTrailingBlanks(footer);
     const std::size_t from = text.size() >= 16 ? text.size() - 16 : 0;
@@ -143,7 +149,11 @@ std::string cutMethod(std::string_view footer) {
 
 namespace tarvinel {
 
-EnvelopeInfo readEnvelope(const Source& input, ProgressSink* progress) {
+namespace {
+
+enum class Reach { HeaderOnly, WithFooter };
+
+EnvelopeInfo readUpTo(const Source& input, ProgressSink* progress, Reach reach) {
     detail::ProgressReporter cancellation(progress);
     detail::InputFile file(input);
     file.watchCancellation(&cancellation);
@@ -151,7 +161,7 @@ EnvelopeInfo readEnvelope(const Source& input, ProgressSink* progress) {
     EnvelopeInfo info;
     const auto header = detail::findHeader(reader, &info.status);
     if (!header) return info;
-    if (!detail::takeHeader(*header, info)) return info;
+    if (!detail::takeHeader(*header, info) || reach == Reach::HeaderOnly) return info;
 
     if (const auto footer = detail::findFooter(reader)) {
         if (footer->truncated) detail::throwLineTooLong(footer->number);
@@ -163,10 +173,21 @@ EnvelopeInfo readEnvelope(const Source& input, ProgressSink* progress) {
     return info;
 }
 
+}  // namespace
+
+EnvelopeInfo readEnvelope(const Source& input, ProgressSink* progress) {
+    return readUpTo(input, progress, Reach::WithFooter);
+}
+
+EnvelopeInfo readHeader(const Source& input, ProgressSink* progress) {
+    return readUpTo(input, progress, Reach::HeaderOnly);
+}
+
 std::optional<Method> methodOf(const EnvelopeInfo& info) {
     if (!info.hasEnvelope) return std::nullopt;
-    if (info.method == kMetodo20) return Method::V20;
-    if (info.method == kMetodo12) return Method::V12;
+    if (info.method) {
+        if (const auto named = detail::methodNamed(*info.method)) return named;
+    }
     switch (info.form) {
         case HeaderForm::V20: return Method::V20;
         case HeaderForm::V12: return Method::V12;

@@ -59,6 +59,9 @@ std::optional<HeaderFields> cutHeader(std::string_view header);
 // A header longer than any line the reader keeps fails as too long.
 bool takeHeader(const FoundHeader& header, EnvelopeInfo& info);
 
+// The method a footer's method field names, if it names one.
+std::optional<Method> methodNamed(std::string_view field) noexcept;
+
 // The method field of a footer line: the 12 characters before its last 4
 // (trailing blanks dropped first).
 std::string cutMethod(std::string_view footer);

@@ -120,6 +120,23 @@ TEST_F(DecoderTest, TextWithoutFooterEndsAtItsLastNonEmptyLine) {
     }
 }
 
+TEST_F(DecoderTest, AConfirmedMethodRefusesAFooterNamingTheOtherOne) {
+    const std::string bytes = "confirmed by the footer";
+    for (const Method method : {Method::V20, Method::V12}) {
+        const std::string other = method == Method::V20 ? "1.2" : "2.0";
+        SCOPED_TRACE(other);
+        Lines lines = test::crlfLines(encodedText(bytes, method, 4));
+        DecodeOptions options{method, 4, static_cast<std::int32_t>(bytes.size()), DecodeMode::Strict};
+        options.confirmMethod = true;
+        EXPECT_EQ(decode(joinLines(lines), options), bytes);
+        lines.back() = "*** FINAL *** f.bin *** Codificado en Tarvinel " + other + " ***";
+        EXPECT_EQ(errorOf(joinLines(lines), options), "Line 3: The footer names Tarvinel " + other);
+        DecodeOptions unconfirmed = options;
+        unconfirmed.confirmMethod = false;
+        EXPECT_EQ(decode(joinLines(lines), unconfirmed), bytes);
+    }
+}
+
 TEST_F(DecoderTest, NoEnvelopeCreatesNothing) {
     const std::string header = "*** INICIO *** a *** 3 Bytes *** 4 De Ancho ***";
     const std::string output = makeFile("out.bin", "untouched");
@@ -411,6 +428,30 @@ TEST_F(DecoderTest, DescriptorGetsOnlyBlocksThatPassedTheirChecks) {
         EXPECT_EQ(padError, "Line " + std::to_string(lines.size() - 1) + ": Pad bytes do not match the byte count");
         EXPECT_LE(most.size(), 99999u / 13 * 13);
         EXPECT_EQ(most, bytes.substr(0, most.size()));
+    }
+}
+
+TEST_F(DecoderTest, ADescriptorGetsNothingFromADecodeByTheOtherMethod) {
+    // 21 zero bytes by method 1.2 make one line of 32 characters that also
+    // decode by method 2.0 (two groups), up to a footer naming 1.2. However
+    // the blocks fall, not one byte of that wrong decode may go out.
+    const std::string bytes(21, '\0');
+    const std::string text = encodedText(bytes, Method::V12);
+    DecodeOptions guess = strict20(21);
+    guess.confirmMethod = true;
+    for (std::size_t readBlock = 1; readBlock <= text.size(); ++readBlock) {
+        SCOPED_TRACE(readBlock);
+        const std::string input = makeFile("in.trv", text);
+        std::string error;
+        const std::string written = test::writtenTo([&](const Destination& d) {
+            try {
+                detail::decodeFileInBlocks(input, d, guess, nullptr, readBlock);
+            } catch (const EDataError& e) {
+                error = e.what();
+            }
+        });
+        EXPECT_EQ(error, "Line 3: The footer names Tarvinel 1.2");
+        EXPECT_EQ(written, "");
     }
 }
 

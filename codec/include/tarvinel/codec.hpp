@@ -354,6 +354,10 @@ EnvelopeInfo readEnvelope(const Source& input, ProgressSink* progress = nullptr)
 // found behind the quote marks of a reply ("> ") or leading blanks, and a
 // footer joined to the line before it still counts.
 EnvelopeInfo readEnvelope(const Source& input, DecodeMode mode, ProgressSink* progress = nullptr);
+// The header alone, as readEnvelope reads it, without looking for the
+// footer (method stays empty, footerLine 0): what a caller needs before a
+// strict decode, which reaches the footer anyway (see confirmMethod).
+EnvelopeInfo readHeader(const Source& input, ProgressSink* progress = nullptr);
 
 // Decoding method named by an envelope: the footer's method when it is one of
 // the two, otherwise the header's form; empty when neither tells.
@@ -411,6 +415,11 @@ struct DecodeOptions {
     // Lenient decoding tells each problem here as it finds it. The text
     // (from a stranger) is quoted raw: escape it before showing it.
     std::function<void(const Finding&)> onFinding = {};
+    // Strict decoding: a footer that names the other method ends the run
+    // with EDataError "The footer names ..." before anything is committed,
+    // so that a caller that took the method from the header's form, without
+    // reading the whole text first, can decode again by the footer's.
+    bool confirmMethod = false;
 };
 
 // What the checksum line after the footer said of the decoded bytes.
