@@ -1,6 +1,7 @@
 // Any bytes, either method, width 1 to 5 (and a width above 5, taken as 5):
 // the encoded text has the encoder's envelope and data lines, its probes read
 // back what was written, and a strict decode gives back exactly the bytes.
+// Every kernel path the CPU runs encodes the same text and decodes it back.
 //
 // Input: [method/width][blocks] bytes...
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include "decoder.hpp"
 #include "encoder.hpp"
 #include "fuzz_support.hpp"
+#include "kernels/kernel_table.hpp"
 #include "tarvinel/codec.hpp"
 #include "text_model.hpp"
 
@@ -59,11 +61,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const MemFile input(bytes);
     const MemFile text;
-    EncodeOptions encode{method, requested, std::string("f.bin")};
-    detail::encodeFileInBlocks(input.path(), Destination::descriptor(text.fd()), encode, nullptr,
-                               1 + (control.at(1) & 15));
+    const EncodeOptions encode{method, requested, std::string("f.bin")};
+    const std::size_t blockGroups = 1 + (control.at(1) & 15);
+    const auto paths = detail::supportedKernelPaths();
+    detail::useKernelPath(paths.front());
+    detail::encodeFileInBlocks(input.path(), Destination::descriptor(text.fd()), encode, nullptr, blockGroups);
     const std::string encoded = text.contents();
     FUZZ_REQUIRE(input.contents() == bytes, "the input changed");
+    for (const detail::KernelPath path : paths.subspan(1)) {
+        detail::useKernelPath(path);
+        const MemFile again;
+        detail::encodeFileInBlocks(input.path(), Destination::descriptor(again.fd()), encode, nullptr, blockGroups);
+        FUZZ_REQUIRE(again.contents() == encoded, "kernel paths encode differently");
+    }
 
     const auto lines = splitLines(encoded);
     FUZZ_REQUIRE(lines.size() >= 3 && lines.back().ended, "text too short or without a last line end");
@@ -77,12 +87,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                  "wrong footer");
     checkEnvelope(text, method, width, bytes.size());
 
-    for (const DecodeMode mode : {DecodeMode::Strict, DecodeMode::Lenient}) {
-        const MemFile out;
-        const DecodeOptions decode{method, width, static_cast<std::int32_t>(bytes.size()), mode};
-        detail::decodeFileInBlocks(text.path(), Destination::descriptor(out.fd()), decode, nullptr,
-                                   readBlockFor(control.at(1) >> 4, encoded.size()));
-        FUZZ_REQUIRE(out.contents() == bytes, "decoding does not give back the bytes");
+    for (const detail::KernelPath path : paths) {
+        detail::useKernelPath(path);
+        for (const DecodeMode mode : {DecodeMode::Strict, DecodeMode::Lenient}) {
+            const MemFile out;
+            const DecodeOptions decode{method, width, static_cast<std::int32_t>(bytes.size()), mode};
+            detail::decodeFileInBlocks(text.path(), Destination::descriptor(out.fd()), decode, nullptr,
+                                       readBlockFor(control.at(1) >> 4, encoded.size()));
+            FUZZ_REQUIRE(out.contents() == bytes, "decoding does not give back the bytes");
+        }
     }
     return 0;
 }
