@@ -16,6 +16,14 @@
 #   times come from /usr/bin/time (or, without it, from wait4 in python3).
 #   Before timing, the decoded text is compared with the file once.
 #
+#   To files on disk (in DIR), the same runs are timed once more beside cp
+#   of the same bytes (the text for encoding, the file for decoding):
+#   tarvinel-cli as it is (it flushes its output to the disk before renaming
+#   it into place), tarvinel-cli under eatmydata (Debian package eatmydata:
+#   the flush becomes a no-op; the row is left out without it), cp (which
+#   never flushes) and cp followed by sync of the copy. Each output is
+#   removed after its run.
+#
 # How to run
 #   bench/e2e.sh [-n ROUNDS] [-d DIR] [CLI]
 #     CLI     the tarvinel-cli binary (default: build/cli/tarvinel-cli under
@@ -24,6 +32,7 @@
 #             live (default: ${TMPDIR:-/tmp}/tarvinel-e2e); existing files
 #             are reused, so later runs skip the set-up; needs ~3.7 GiB
 #     -n N    rounds (default 5)
+#     -D      skip the runs to files on disk
 #   Example:
 #     cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release
 #     cmake --build build-release --target tarvinel-cli
@@ -33,10 +42,12 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 rounds=5
 dir="${TMPDIR:-/tmp}/tarvinel-e2e"
-while getopts "n:d:h" opt; do
+disk=1
+while getopts "n:d:Dh" opt; do
     case "$opt" in
         n) rounds="$OPTARG" ;;
         d) dir="$OPTARG" ;;
+        D) disk=0 ;;
         *) sed -n '2,/^set -euo/p' "$0" | sed '$d; s/^# \{0,1\}//'; exit 2 ;;
     esac
 done
@@ -97,6 +108,32 @@ PY
     }
 fi
 
+# run_to_disk NAME OUTPUT COMMAND...: run_timed with OUTPUT removed before
+# and after, so that every run writes a new file.
+run_to_disk() {
+    local name="$1" out="$2"; shift 2
+    rm -f "$out"
+    sync  # what earlier runs left to write back is not this run's cost
+    run_timed "$name" "$@"
+    rm -f "$out"
+}
+nosync=()
+command -v eatmydata > /dev/null && nosync=(eatmydata)
+copy_and_sync() { cp "$1" "$2" && sync "$2"; }
+export -f copy_and_sync
+out="$dir/out.tmp"
+
+disk_round() {
+    run_to_disk cli-encode-disk "$out" "$cli" encode -w 4 "$file" "$out"
+    ((${#nosync[@]})) && run_to_disk cli-encode-noflush "$out" "${nosync[@]}" "$cli" encode -w 4 "$file" "$out"
+    run_to_disk cp-text "$out" cp "$text" "$out"
+    run_to_disk cp-text-sync "$out" bash -c 'copy_and_sync "$@"' - "$text" "$out"
+    run_to_disk cli-decode-disk "$out" "$cli" decode "$text" "$out"
+    ((${#nosync[@]})) && run_to_disk cli-decode-noflush "$out" "${nosync[@]}" "$cli" decode "$text" "$out"
+    run_to_disk cp-file "$out" cp "$file" "$out"
+    run_to_disk cp-file-sync "$out" bash -c 'copy_and_sync "$@"' - "$file" "$out"
+}
+
 for ((round = 1; round <= rounds; round++)); do
     echo "round $round of $rounds ..."
     # Alternate which side goes first.
@@ -111,12 +148,13 @@ for ((round = 1; round <= rounds; round++)); do
         run_timed base64-decode base64 -d "$b64"
         run_timed cli-decode "$cli" decode "$text" -
     fi
+    if ((disk)); then disk_round; fi
 done
 
 # ---- report ----------------------------------------------------------------
 
 python3 - "$results" "$size" <<'PY'
-import statistics, sys
+import os, statistics, sys
 results, size = sys.argv[1], int(sys.argv[2])
 
 def load(name):
@@ -141,4 +179,21 @@ for what, goal in [("encode", 6.0), ("decode", 10.0)]:
     by_cpu = cpu[f"base64-{what}"] / max(cpu[f"cli-{what}"], 1e-9)
     print(f"{what}: tarvinel-cli is {by_wall:.2f}x as fast as base64 by wall time, "
           f"{by_cpu:.2f}x by CPU time (goal {goal}x)")
+
+names = ["cli-encode-disk", "cli-encode-noflush", "cp-text", "cp-text-sync",
+         "cli-decode-disk", "cli-decode-noflush", "cp-file", "cp-file-sync"]
+names = [n for n in names if os.path.exists(f"{results}/{n}")]
+if names:
+    print(f"\nto a file on disk{'':<10}{'wall s':>8}{'best s':>8}{'cpu s':>8}")
+    for name in names:
+        times, cpus, _ = load(name)
+        wall[name], cpu[name] = statistics.median(times), statistics.median(cpus)
+        print(f"{name:<27}{wall[name]:>8.2f}{min(times):>8.2f}{cpu[name]:>8.2f}")
+    print("(cp-text: cp of the text encode writes; cp-file: of the file decode writes;")
+    print(" -sync: followed by sync of the copy; -noflush: under eatmydata)")
+    for what, same in [("encode", "text"), ("decode", "file")]:
+        print(f"{what} to disk: {wall[f'cli-{what}-disk'] / wall[f'cp-{same}-sync']:.2f}x the time of cp + sync", end="")
+        if f"cli-{what}-noflush" in wall:
+            print(f"; without the flush {wall[f'cli-{what}-noflush'] / wall[f'cp-{same}']:.2f}x the time of cp", end="")
+        print()
 PY
