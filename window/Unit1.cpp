@@ -3,6 +3,7 @@
 #include "Bevel.hpp"
 #include "ButtonTabBar.hpp"
 #include "CodecRun.hpp"
+#include "FocusRing.hpp"
 #include "FontFit.hpp"
 #include "GaugeWidget.hpp"
 #include "EnterKey.hpp"
@@ -91,9 +92,11 @@ void chooseOnlyFromTheList(QComboBox* box)
     QObject::disconnect(box->lineEdit(), &QLineEdit::editingFinished, box, nullptr);
 }
 
+// Only the one colour is the box's own: every other one still follows the
+// window's palette when the desktop changes it.
 void setWidthBoxColour(QComboBox* box, const QColor& colour)
 {
-    QPalette palette = box->palette();
+    QPalette palette;
     palette.setColor(QPalette::Base, colour);
     box->setPalette(palette);
 }
@@ -149,6 +152,8 @@ TfrmMain::~TfrmMain()
 {
     // The worker's thread reports to this window: it must be gone first.
     worker_->cancelAndWait();
+    // The ring follows the focus, which moves while the controls are torn down.
+    delete focusRing_;
     // The children outlive this class's part of the window: a box that loses
     // the focus while the widgets are torn down must not call a handler of a
     // window that is no longer one.
@@ -240,6 +245,9 @@ void TfrmMain::createControls()
         edit->setMaxLength(std::numeric_limits<int>::max());
     for (QPushButton* button : {btnGO, btnBuscarEntrada, btnBuscarSalida})
         button->setAutoDefault(false);
+
+    // The tabs mark their own focus, on the selected one.
+    focusRing_ = new FocusRing(this, {TabControl->tabBar()});
 }
 
 void TfrmMain::setTexts()
@@ -316,6 +324,13 @@ void TfrmMain::fitFont()
     setFont(windowFont);
     // Style sheets stop later font changes from reaching the children: the
     // group boxes get theirs once the font is settled.
+    styleGroupBoxes();
+}
+
+// A style sheet fixes the colours of the widgets under it when it is set,
+// palette(mid) included: set again, it takes those of the palette in force.
+void TfrmMain::styleGroupBoxes()
+{
     for (QGroupBox* group : {GroupBoxArchivoEntrada, GroupBoxArchivoSalida, GroupBoxPropiedades})
         group->setStyleSheet(kGroupBoxStyle);
 }
@@ -542,7 +557,7 @@ void TfrmMain::ComboBoxMetodoChange()
 {
     if (ComboBoxMetodo->currentText() == kMetodo20) {
         ComboBoxAncho->setEnabled(true);
-        setWidthBoxColour(ComboBoxAncho, Qt::white);
+        colourWidthBox();
         Label2->setEnabled(true);
         // The "0" only stood for "no width": the width the user had comes back.
         if (ComboBoxAncho->currentText() == kAnchoInactivo && !widthBeforeUnavailable_.isEmpty())
@@ -552,9 +567,18 @@ void TfrmMain::ComboBoxMetodoChange()
     if (ComboBoxAncho->currentText() != kAnchoInactivo)
         widthBeforeUnavailable_ = ComboBoxAncho->currentText();
     ComboBoxAncho->setEnabled(false);
-    setWidthBoxColour(ComboBoxAncho, palette().color(QPalette::Button));
+    colourWidthBox();
     ComboBoxAncho->setEditText(kAnchoInactivo);
     Label2->setEnabled(false);
+}
+
+// Available, the width box has the colour of an edit box (white in a light
+// palette); not available, that of a button's face. Both are the palette's,
+// so that a dark one keeps the box's text readable.
+void TfrmMain::colourWidthBox()
+{
+    const bool available = ComboBoxAncho->isEnabledTo(GroupBoxPropiedades);
+    setWidthBoxColour(ComboBoxAncho, palette().color(available ? QPalette::Base : QPalette::Button));
 }
 
 void TfrmMain::TabControlChange()
@@ -692,6 +716,18 @@ void TfrmMain::closeEvent(QCloseEvent* event)
     // what it had begun to write, so no half-written output is left behind.
     worker_->cancelAndWait();
     event->accept();
+}
+
+void TfrmMain::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::PaletteChange || GroupBoxPropiedades == nullptr)
+        return;
+    // What the window coloured itself follows the desktop's new palette by hand.
+    if (!GroupBoxPropiedades->styleSheet().isEmpty())
+        styleGroupBoxes();
+    if (ComboBoxAncho->testAttribute(Qt::WA_SetPalette))
+        colourWidthBox();
 }
 
 void TfrmMain::dragEnterEvent(QDragEnterEvent* event)

@@ -18,6 +18,7 @@ class QPushButton;
 namespace tarvinel::window {
 
 class Bevel;
+class FocusRing;
 class HeaderReader;
 class GaugeWidget;
 class TabbedPage;
@@ -61,6 +62,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void createControls();
@@ -69,9 +71,11 @@ private:
     void setTabOrders();
     void setAccessibleNames();
     void fitFont();
+    void styleGroupBoxes();
     void connectHandlers();
     void connectWorker();
     void setKeyboard();
+    void colourWidthBox();
 
     // Runs handler; an error that leaves it goes to the error box.
     void guarded(const std::function<void()>& handler);
@@ -97,6 +101,7 @@ private:
     // The width the box held when the method last made it unavailable.
     QString widthBeforeUnavailable_;
     QPointer<QWidget> focusBeforeRun_;
+    QPointer<FocusRing> focusRing_;
 
 public:
     // The dialogs' settings that persist from one use to the next.

@@ -91,7 +91,7 @@ std::optional<RunWorker::Outcome> WindowTest::clickGoAndWait()
 bool WindowTest::widthBoxAvailable() const
 {
     return widthBox()->isEnabled() && widthLabel()->isEnabled() &&
-           widthBox()->palette().color(QPalette::Base) == QColor(Qt::white);
+           widthBox()->palette().color(QPalette::Base) == frm->palette().color(QPalette::Base);
 }
 
 bool WindowTest::widthBoxUnavailable() const

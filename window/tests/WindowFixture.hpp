@@ -75,7 +75,8 @@ protected:
     // Returns the outcome, or nullopt when no run started.
     std::optional<RunWorker::Outcome> clickGoAndWait();
 
-    // The widths box is available: enabled, white, its label enabled.
+    // The widths box is available: enabled, in the colour of an edit box, its
+    // label enabled.
     bool widthBoxAvailable() const;
     bool widthBoxUnavailable() const;
 
