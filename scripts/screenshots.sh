@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# Takes the README's pictures of the window: both tabs, in a light and in a
+# dark palette, of the real program on a virtual X server (Xvfb).
+#
+#   scripts/screenshots.sh [BUILD_DIR]      (default: build)
+#
+# Light: Qt's Fusion style with its own palette. Dark: the same style with the
+# "darker" colour scheme of qt6ct, which is how a desktop without a Qt theme of
+# its own gives Qt programs a dark palette; the window adds no switch for it.
+# Writes docs/screenshots/window-{encode,decode}{,-dark}.png.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+
+# One picture: runs inside xvfb-run, so DISPLAY names a fresh, empty server.
+if [ "${1:-}" = --inside ]; then
+  picture="$2" argument="$3" program="$4"
+  "$program" "$argument" &
+  pid=$!
+  trap 'kill "$pid" 2>/dev/null || true' EXIT
+  for _ in $(seq 100); do
+    id="$(xwininfo -root -tree | awk '/"Tarvinel for Linux"/ { print $1; exit }')"
+    [ -n "$id" ] && break
+    sleep 0.1
+  done
+  [ -n "$id" ] || { echo "the window did not open" >&2; exit 1; }
+  # No window manager gives the window the keyboard: without it, the focus
+  # (in the input box at start) would not show.
+  xdotool windowfocus "$id"
+  sleep 1  # the header of a .trv is read in the background
+  import -window "$id" "$picture"
+  exit 0
+fi
+
+build="$(cd "${1:-$root/build}" && pwd)"
+out="$root/docs/screenshots"
+mkdir -p "$out"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+
+# The files the pictures show, in a folder of their own, named as typed.
+mkdir -p "$work/Documentos"
+seq 1 5000 > "$work/Documentos/informe.pdf"
+"$build/cli/tarvinel-cli" encode --width=3 "$work/Documentos/informe.pdf" "$work/Documentos/copia.trv"
+rm "$work/Documentos/informe.pdf"
+seq 1 100 > "$work/Documentos/fotos.zip"
+
+# Settings (remembered folders, qt6ct's own) stay in the work folder.
+mkdir -p "$work/light" "$work/dark/qt6ct"
+cat > "$work/dark/qt6ct/qt6ct.conf" <<'EOF'
+[Appearance]
+color_scheme_path=/usr/share/qt6ct/colors/darker.conf
+custom_palette=true
+style=Fusion
+EOF
+
+shoot() {  # PICTURE ARGUMENT PALETTE
+  local picture="$1" argument="$2" palette="$3"
+  local theme=()
+  if [ "$palette" = dark ]; then
+    theme=(QT_QPA_PLATFORMTHEME=qt6ct)
+  else
+    theme=(QT_STYLE_OVERRIDE=Fusion)
+  fi
+  (cd "$work" && env -u QT_QPA_PLATFORMTHEME -u QT_STYLE_OVERRIDE \
+     QT_QPA_PLATFORM=xcb XDG_CONFIG_HOME="$work/$palette" "${theme[@]}" \
+     xvfb-run -a -s "-screen 0 1280x800x24" \
+       "$root/scripts/screenshots.sh" --inside "$out/$picture" "$argument" "$build/window/tarvinel")
+  echo "$out/$picture"
+}
+
+shoot window-encode.png Documentos/fotos.zip light
+shoot window-decode.png Documentos/copia.trv light
+shoot window-encode-dark.png Documentos/fotos.zip dark
+shoot window-decode-dark.png Documentos/copia.trv dark
