@@ -563,11 +563,10 @@ TEST_P(KernelsFullLines, StopExactlyBeforeTheFirstLineTheFastPathCannotTake) {
             const std::size_t decodedBytes = c.lines * shape.lineBytes;
             EXPECT_TRUE(std::equal(built.bytes.begin(), built.bytes.begin() + static_cast<std::ptrdiff_t>(decodedBytes),
                                    out.contents(decodedBytes).begin()));
-            // A line rejected for its characters may have been decoded into
-            // its own space; nothing else past the decoded lines is touched.
-            const bool scribbles = c.damage == Damage::ForeignFirst || c.damage == Damage::ForeignLast ||
-                                   c.damage == Damage::ShortLine;
-            EXPECT_TRUE(out.untouchedFrom(decodedBytes + (scribbles ? shape.lineBytes : 0)));
+            // The space of the lines after the decoded ones may have been
+            // written (a SIMD path decodes a block of lines before it checks
+            // them), but nothing past the space of maxLines lines.
+            EXPECT_TRUE(out.fenceIntact());
         }
     }
 }

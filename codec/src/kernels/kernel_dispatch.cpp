@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdlib>
 
+#include "avx2/avx2_kernels.hpp"
 #include "avx512/avx512_kernels.hpp"
 #include "kernel_table.hpp"
 #include "scalar/scalar_kernels.hpp"
@@ -16,15 +17,17 @@ struct PathEntry {
     const KernelSet* kernels;
 };
 
-const std::array<PathEntry, 2> kPaths{{
+// From the plainest to the best.
+const std::array<PathEntry, 3> kPaths{{
     {KernelPath::Scalar, &scalar::kKernels},
+    {KernelPath::Avx2, &avx2::kKernels},
     {KernelPath::Avx512, &avx512::kKernels},
 }};
 
 bool cpuRuns(KernelPath path) noexcept {
     switch (path) {
         case KernelPath::Scalar: return true;
-        case KernelPath::Avx2: return false;
+        case KernelPath::Avx2: return avx2::cpuRuns();
         case KernelPath::Avx512: return avx512::cpuRuns();
     }
     return false;

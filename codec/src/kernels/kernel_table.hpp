@@ -57,9 +57,10 @@ struct MethodKernels {
     // not of that form (a short line, a footer, a bad character, trailing
     // blanks, a line end not yet in the buffer): the caller handles that line
     // by the general path. Writes groupBytes*lineGroups bytes per decoded
-    // line; when it stops at a line with a bad character, that line's bytes
-    // of `out` may hold anything (never more than maxLines lines are
-    // written). lineGroups == 0 decodes nothing.
+    // line; when it stops early, the space of the lines after the decoded
+    // ones may hold anything (a SIMD path decodes a block of lines before it
+    // checks them), but nothing past the space of maxLines lines is written.
+    // lineGroups == 0 decodes nothing.
     LinesDecoded (*decodeFullLines)(const char* in, std::size_t len, std::size_t lineGroups,
                                     std::size_t maxLines, std::uint8_t* out) noexcept;
 
