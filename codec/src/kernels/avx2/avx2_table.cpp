@@ -1,17 +1,15 @@
-#include "../alphabet.hpp"
-#include "../scalar/scalar_kernels.hpp"
+// The AVX2 path's table: the loops instantiated for both methods.
+#include "../simd_entries.hpp"
 #include "avx2_kernels.hpp"
+#include "line_loops.hpp"
+#include "method12.hpp"
+#include "method20.hpp"
 
 namespace tarvinel::detail::avx2 {
 
-// The column searches of the error path stay scalar: they run once per
-// refused group.
-const KernelSet kKernels{
-    {kGroupBytes20, kGroupChars20, kMinWidth20, kMaxWidth20, encodeLines20, decodeGroups20, decodeGroups20Lenient,
-     decodeFullLines20, scalar::firstBadColumn20},
-    {kGroupBytes12, kGroupChars12, kGroupsPerLine12, kGroupsPerLine12, encodeLines12, decodeGroups12,
-     decodeGroups12Lenient, decodeFullLines12, scalar::firstBadColumn12},
-};
+// The column searches of the error path are the scalar ones (they run once
+// per refused group).
+const KernelSet kKernels{SimdEntries<Loops, Method20>::kernels(), SimdEntries<Loops, Method12>::kernels()};
 
 bool cpuRuns() noexcept {
     __builtin_cpu_init();

@@ -22,6 +22,7 @@
 #include <numeric>
 #include <utility>
 
+#include "../block_lines.hpp"
 #include "../kernel_table.hpp"
 #include "avx2_kernels.hpp"
 
@@ -117,6 +118,19 @@ TARVINEL_AVX2 inline __m256i loadRaw(const std::uint8_t* in) noexcept {
                                reinterpret_cast<const __m128i*>(in));
 }
 
+// The loops as the table's entry points call them (see simd_entries.hpp).
+struct Loops {
+    template <class M, std::size_t LineChars>
+    TARVINEL_AVX2 static std::size_t encodeLines(const std::uint8_t* in, std::size_t groups, char* out) noexcept;
+    template <class M, std::size_t LineChars>
+    TARVINEL_AVX2 static LinesDecoded decodeFullLines(const char* in, std::size_t len, std::size_t maxLines,
+                                               std::uint8_t* out) noexcept;
+    template <class M>
+    TARVINEL_AVX2 static std::size_t decodeGroups(const char* in, std::size_t groups, std::uint8_t* out) noexcept;
+    template <class M>
+    TARVINEL_AVX2 static void decodeGroupsLenient(const char* in, std::size_t groups, std::uint8_t* out) noexcept;
+};
+
 // ---- encoding -------------------------------------------------------------
 
 template <class M, std::size_t LineChars, std::size_t... S>
@@ -130,7 +144,7 @@ TARVINEL_AVX2 inline void encodeUnit(const typename M::Constants& k, const std::
 // Whole units by SIMD while a group follows them (the loads read a few bytes
 // ahead), the rest by the scalar path.
 template <class M, std::size_t LineChars>
-TARVINEL_AVX2 std::size_t encodeLinesBy(const std::uint8_t* in, std::size_t groups, char* out) noexcept {
+TARVINEL_AVX2 std::size_t Loops::encodeLines(const std::uint8_t* in, std::size_t groups, char* out) noexcept {
     using L = Layout<LineChars>;
     constexpr std::size_t unitGroups = L::lines * LineChars / M::kGroupChars;
     const typename M::Constants k = M::constants();
@@ -191,15 +205,12 @@ TARVINEL_AVX2 inline void decodeBlock(const typename M::Constants& k, __m256i li
     }
 }
 
-// Full lines of LineChars characters, a block of whole units at a time,
-// checked once per block; a block that fails goes line by line through the
-// scalar path, which takes what is good and stops where it must.
+// Full lines of LineChars characters, a block of whole units at a time.
 template <class M, std::size_t LineChars>
-TARVINEL_AVX2 LinesDecoded decodeFullLinesBy(const char* in, std::size_t len, std::size_t maxLines,
+TARVINEL_AVX2 LinesDecoded Loops::decodeFullLines(const char* in, std::size_t len, std::size_t maxLines,
                                              std::uint8_t* out) noexcept {
     using L = Layout<LineChars>;
     constexpr std::size_t lineGroups = LineChars / M::kGroupChars;
-    constexpr std::size_t lineBytes = lineGroups * M::kGroupBytes;
     constexpr std::size_t units = (kStepsPerCheck + L::steps - 1) / L::steps;
     constexpr std::size_t blockText = units * L::textBytes;
     constexpr std::size_t blockLines = units * L::lines;
@@ -207,32 +218,20 @@ TARVINEL_AVX2 LinesDecoded decodeFullLinesBy(const char* in, std::size_t len, st
     const typename M::Constants k = M::constants();
     const __m256i lineEnds = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(W::kPattern.ends));
     const __m256i endsMask = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(W::kPattern.mask));
-    LinesDecoded done{0, 0};
-    while (maxLines - done.lines >= blockLines && len - done.consumed >= blockText) {
-        typename M::Checks checks = M::freshChecks();
-        __m256i endsSeen = _mm256_setzero_si256();
-        decodeBlock<M, LineChars, units>(k, lineEnds, in + done.consumed, out + done.lines * lineBytes, checks,
-                                         endsSeen, std::make_index_sequence<units * L::steps>{});
-        if (!_mm256_testz_si256(endsSeen, endsMask) || !M::passed(checks)) {
-            const LinesDecoded some = M::scalarDecodeFullLines(in + done.consumed, len - done.consumed, lineGroups,
-                                                               blockLines, out + done.lines * lineBytes);
-            done.consumed += some.consumed;
-            done.lines += some.lines;
-            if (some.lines < blockLines) return done;
-            continue;
-        }
-        done.consumed += blockText;
-        done.lines += blockLines;
-    }
-    const LinesDecoded rest = M::scalarDecodeFullLines(in + done.consumed, len - done.consumed, lineGroups,
-                                                       maxLines - done.lines, out + done.lines * lineBytes);
-    return {done.consumed + rest.consumed, done.lines + rest.lines};
+    return decodeLinesInBlocks<M>(in, len, lineGroups, maxLines, out, {blockText, blockLines},
+                                  [&](const char* text, std::uint8_t* bytes) TARVINEL_AVX2 {
+                                      typename M::Checks checks = M::freshChecks();
+                                      __m256i endsSeen = _mm256_setzero_si256();
+                                      decodeBlock<M, LineChars, units>(k, lineEnds, text, bytes, checks, endsSeen,
+                                                                       std::make_index_sequence<units * L::steps>{});
+                                      return _mm256_testz_si256(endsSeen, endsMask) && M::passed(checks);
+                                  });
 }
 
 // Groups without line ends, strict: blocks checked lazily, the block that
 // fails (and the tail) by the scalar path, which names the first bad group.
 template <class M>
-TARVINEL_AVX2 std::size_t decodeGroupsBy(const char* in, std::size_t groups, std::uint8_t* out) noexcept {
+TARVINEL_AVX2 std::size_t Loops::decodeGroups(const char* in, std::size_t groups, std::uint8_t* out) noexcept {
     constexpr std::size_t stepGroups = kStepChars / M::kGroupChars;
     constexpr std::size_t blockGroups = stepGroups * kStepsPerCheck;
     const typename M::Constants k = M::constants();
@@ -254,7 +253,7 @@ TARVINEL_AVX2 std::size_t decodeGroupsBy(const char* in, std::size_t groups, std
 }
 
 template <class M>
-TARVINEL_AVX2 void decodeGroupsLenientBy(const char* in, std::size_t groups, std::uint8_t* out) noexcept {
+TARVINEL_AVX2 void Loops::decodeGroupsLenient(const char* in, std::size_t groups, std::uint8_t* out) noexcept {
     constexpr std::size_t stepGroups = kStepChars / M::kGroupChars;
     const typename M::Constants k = M::constants();
     std::size_t g = 0;

@@ -11,18 +11,6 @@ namespace tarvinel::detail::avx512 {
 
 extern const KernelSet kKernels;
 
-std::size_t encodeLines20(const std::uint8_t* in, std::size_t groups, std::size_t lineGroups, char* out) noexcept;
-std::size_t decodeGroups20(const char* in, std::size_t groups, std::uint8_t* out) noexcept;
-void decodeGroups20Lenient(const char* in, std::size_t groups, std::uint8_t* out) noexcept;
-LinesDecoded decodeFullLines20(const char* in, std::size_t len, std::size_t lineGroups, std::size_t maxLines,
-                               std::uint8_t* out) noexcept;
-
-std::size_t encodeLines12(const std::uint8_t* in, std::size_t groups, std::size_t lineGroups, char* out) noexcept;
-std::size_t decodeGroups12(const char* in, std::size_t groups, std::uint8_t* out) noexcept;
-void decodeGroups12Lenient(const char* in, std::size_t groups, std::uint8_t* out) noexcept;
-LinesDecoded decodeFullLines12(const char* in, std::size_t len, std::size_t lineGroups, std::size_t maxLines,
-                               std::uint8_t* out) noexcept;
-
 // Whether this CPU (and its operating system) runs the path.
 bool cpuRuns() noexcept;
 

@@ -20,6 +20,7 @@
 #include <cstring>
 #include <utility>
 
+#include "../block_lines.hpp"
 #include "../kernel_table.hpp"
 #include "../line_plan.hpp"
 #include "avx512_kernels.hpp"
@@ -54,6 +55,19 @@ TARVINEL_AVX512 inline PlanTables<Plan> planTables(std::index_sequence<S...>) no
                         _mm512_loadu_si512(Plan.step[S].charOf + 64), _mm512_loadu_si512(Plan.step[S].lineEnds + 64),
                         _mm512_loadu_si512(Plan.step[S].textOf)}...}};
 }
+
+// The loops as the table's entry points call them (see simd_entries.hpp).
+struct Loops {
+    template <class M, std::size_t LineChars>
+    TARVINEL_AVX512 static std::size_t encodeLines(const std::uint8_t* in, std::size_t groups, char* out) noexcept;
+    template <class M, std::size_t LineChars>
+    TARVINEL_AVX512 static LinesDecoded decodeFullLines(const char* in, std::size_t len, std::size_t maxLines,
+                                               std::uint8_t* out) noexcept;
+    template <class M>
+    TARVINEL_AVX512 static std::size_t decodeGroups(const char* in, std::size_t groups, std::uint8_t* out) noexcept;
+    template <class M>
+    TARVINEL_AVX512 static void decodeGroupsLenient(const char* in, std::size_t groups, std::uint8_t* out) noexcept;
+};
 
 // ---- encoding -------------------------------------------------------------
 
@@ -95,7 +109,7 @@ TARVINEL_AVX512 inline void encodePeriod(const typename M::Constants& k, const P
 // Whole periods of lines by SIMD, the rest (fewer groups than a period) by
 // the scalar path.
 template <class M, std::size_t LineChars>
-TARVINEL_AVX512 std::size_t encodeLinesBy(const std::uint8_t* in, std::size_t groups, char* out) noexcept {
+TARVINEL_AVX512 std::size_t Loops::encodeLines(const std::uint8_t* in, std::size_t groups, char* out) noexcept {
     static constexpr const LinePlan& plan = kLinePlan<LineChars>;
     constexpr std::size_t periodGroups = plan.steps * M::kStepGroups;
     constexpr auto steps = std::make_index_sequence<plan.steps>{};
@@ -161,46 +175,32 @@ TARVINEL_AVX512 inline void decodeBlock(const typename M::Constants& k, const Pl
      ...);
 }
 
-// Full lines of LineChars characters, a block of whole periods at a time,
-// checked once per block; a block that fails goes line by line through the
-// scalar path, which takes what is good and stops where it must.
+// Full lines of LineChars characters, a block of whole periods at a time.
 template <class M, std::size_t LineChars>
-TARVINEL_AVX512 LinesDecoded decodeFullLinesBy(const char* in, std::size_t len, std::size_t maxLines,
+TARVINEL_AVX512 LinesDecoded Loops::decodeFullLines(const char* in, std::size_t len, std::size_t maxLines,
                                                std::uint8_t* out) noexcept {
     static constexpr const LinePlan& plan = kLinePlan<LineChars>;
     constexpr std::size_t lineGroups = LineChars / M::kGroupChars;
-    constexpr std::size_t lineBytes = lineGroups * M::kGroupBytes;
     constexpr std::size_t periods = (kStepsPerCheck + plan.steps - 1) / plan.steps;
     constexpr std::size_t blockText = periods * plan.textBytes;
     constexpr std::size_t blockLines = periods * plan.lines;
     const typename M::Constants k = M::constants();
     const PlanTables<kLinePlan<LineChars>> t = planTables<kLinePlan<LineChars>>(std::make_index_sequence<plan.steps>{});
-    LinesDecoded done{0, 0};
-    while (maxLines - done.lines >= blockLines && len - done.consumed >= blockText) {
-        typename M::Checks checks = M::freshChecks();
-        std::uint64_t badEnds = 0;
-        decodeBlock<M, kLinePlan<LineChars>, periods>(k, t, in + done.consumed, out + done.lines * lineBytes, checks, badEnds,
-                                      std::make_index_sequence<periods * plan.steps>{});
-        if (badEnds != 0 || !M::passed(checks)) {
-            const LinesDecoded some = M::scalarDecodeFullLines(in + done.consumed, len - done.consumed, lineGroups,
-                                                               blockLines, out + done.lines * lineBytes);
-            done.consumed += some.consumed;
-            done.lines += some.lines;
-            if (some.lines < blockLines) return done;
-            continue;
-        }
-        done.consumed += blockText;
-        done.lines += blockLines;
-    }
-    const LinesDecoded rest = M::scalarDecodeFullLines(in + done.consumed, len - done.consumed, lineGroups,
-                                                       maxLines - done.lines, out + done.lines * lineBytes);
-    return {done.consumed + rest.consumed, done.lines + rest.lines};
+    return decodeLinesInBlocks<M>(in, len, lineGroups, maxLines, out, {blockText, blockLines},
+                                  [&](const char* text, std::uint8_t* bytes) TARVINEL_AVX512 {
+                                      typename M::Checks checks = M::freshChecks();
+                                      std::uint64_t badEnds = 0;
+                                      decodeBlock<M, kLinePlan<LineChars>, periods>(
+                                          k, t, text, bytes, checks, badEnds,
+                                          std::make_index_sequence<periods * plan.steps>{});
+                                      return badEnds == 0 && M::passed(checks);
+                                  });
 }
 
 // Groups without line ends, strict: blocks checked lazily, the block that
 // fails (and the tail) by the scalar path, which names the first bad group.
 template <class M>
-TARVINEL_AVX512 std::size_t decodeGroupsBy(const char* in, std::size_t groups, std::uint8_t* out) noexcept {
+TARVINEL_AVX512 std::size_t Loops::decodeGroups(const char* in, std::size_t groups, std::uint8_t* out) noexcept {
     const typename M::Constants k = M::constants();
     constexpr std::size_t blockGroups = M::kStepGroups * kStepsPerCheck;
     std::size_t g = 0;
@@ -223,7 +223,7 @@ TARVINEL_AVX512 std::size_t decodeGroupsBy(const char* in, std::size_t groups, s
 }
 
 template <class M>
-TARVINEL_AVX512 void decodeGroupsLenientBy(const char* in, std::size_t groups, std::uint8_t* out) noexcept {
+TARVINEL_AVX512 void Loops::decodeGroupsLenient(const char* in, std::size_t groups, std::uint8_t* out) noexcept {
     const typename M::Constants k = M::constants();
     std::size_t g = 0;
     for (; g + 2 * M::kStepGroups <= groups; g += M::kStepGroups) {
