@@ -1,5 +1,7 @@
 #include "CodecRun.hpp"
 
+#include "InputKind.hpp"
+
 namespace tarvinel::window {
 
 namespace {
@@ -14,9 +16,9 @@ int headerWidth(const EnvelopeInfo& envelope)
 
 // Throws HeaderMismatch when the text's envelope names another method, or
 // for method 2.0 another width, than run.
-void checkAgainstHeader(const CodecRun& run)
+void checkAgainstHeader(const CodecRun& run, const Source& input)
 {
-    const EnvelopeInfo envelope = readEnvelope(run.input);
+    const EnvelopeInfo envelope = readEnvelope(input);
     const std::optional<Method> method = methodOf(envelope);
     if (!envelope.hasEnvelope || !method)
         return;
@@ -26,17 +28,18 @@ void checkAgainstHeader(const CodecRun& run)
         throw HeaderMismatch(*method, width, run.method, chosenWidth);
 }
 
-void decode(const CodecRun& run, const Destination& output, ProgressSink& progress)
+// Each reading of the input starts again from its beginning.
+void decode(const CodecRun& run, const Source& input, const Destination& output, ProgressSink& progress)
 {
     DecodeOptions options;
     options.method = run.method;
     options.width = run.width;
-    options.byteCount = LeerBytesCabecera(run.input);
+    options.byteCount = LeerBytesCabecera(input);
     try {
-        decodeFile(run.input, output, options, &progress);
+        decodeFile(input, output, options, &progress);
     } catch (const EDataError& error) {
         if (error.code() == ErrorCode::DamagedText || error.code() == ErrorCode::InvalidWidth)
-            checkAgainstHeader(run);
+            checkAgainstHeader(run, input);
         throw;
     }
 }
@@ -54,15 +57,19 @@ HeaderMismatch::HeaderMismatch(Method headerMethod, int headerWidth, Method chos
 
 void executeRun(const CodecRun& run, ProgressSink& progress)
 {
+    // The window looked at the input when GO! was pressed; what is read is
+    // what is opened here, checked again on its descriptor.
+    const std::unique_ptr<OpenedInput> opened = openRegularInput(run.input);
+    const Source input = opened->source();
     const Destination output = run.mayReplace ? Destination::file(run.output) : Destination::newFile(run.output);
     if (run.decode) {
-        decode(run, output, progress);
+        decode(run, input, output, progress);
         return;
     }
     EncodeOptions options;
     options.method = run.method;
     options.width = run.width;
-    encodeFile(run.input, output, options, &progress);
+    encodeFile(input, output, options, &progress);
 }
 
 }  // namespace tarvinel::window

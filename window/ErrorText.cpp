@@ -116,6 +116,8 @@ QString errorText(const std::exception& error, const QString& file)
 {
     if (const auto* mismatch = dynamic_cast<const HeaderMismatch*>(&error))
         return mismatchText(*mismatch, file);
+    if (const auto* special = dynamic_cast<const NotARegularFile*>(&error))
+        return specialInputMessage(file.isEmpty() ? fromPath(special->path()) : file);
     const auto* coded = dynamic_cast<const Error*>(&error);
     if (coded == nullptr)
         return fromEnvelopeText(error.what());

@@ -23,15 +23,11 @@ void HeaderReader::start(const QString& path)
         QString message;
         bool ok = false;
         try {
-            // Checked first without opening it: the codec's reader opens by
-            // name, and opening a FIFO would wait for a writer that may
-            // never come.
-            if (inputKindOf(path) == InputKind::Special) {
-                message = specialInputMessage(path);
-            } else {
-                envelope = readEnvelope(toPath(path));
-                ok = true;
-            }
+            // Opened once and checked on its descriptor: a FIFO would make
+            // a reader by name wait for a writer that may never come.
+            const std::unique_ptr<OpenedInput> input = openRegularInput(toPath(path));
+            envelope = readEnvelope(input->source());
+            ok = true;
         } catch (const std::exception& error) {
             message = errorText(error, path);
         }

@@ -21,4 +21,21 @@ QString specialInputMessage(const QString& path)
         .arg(path);
 }
 
+NotARegularFile::NotARegularFile(std::string path)
+    : std::runtime_error("not a regular file: " + path), path_(std::move(path))
+{
+}
+
+std::unique_ptr<OpenedInput> openRegularInput(const std::string& path)
+{
+    // Looked at first only for the message: the codec would refuse a device
+    // as a denied access, while the user is told what the name stands for.
+    if (inputKindOf(fromPath(path)) == InputKind::Special)
+        throw NotARegularFile(path);
+    auto input = std::make_unique<OpenedInput>(path);
+    if (!input->isRegular())
+        throw NotARegularFile(path);
+    return input;
+}
+
 }  // namespace tarvinel::window

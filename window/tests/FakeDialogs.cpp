@@ -37,6 +37,8 @@ void FakeDialogs::showError(QWidget*, const QString& text) { errors.append(text)
 bool FakeDialogs::askYesNo(QWidget*, const QString& question)
 {
     questions.append(question);
+    if (whileAsking)
+        whileAsking();
     if (yesNoAnswers.empty()) {
         ADD_FAILURE() << "a question the test did not expect: " << question.toStdString();
         return false;

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <deque>
+#include <functional>
 #include <optional>
 
 namespace tarvinel::window::test {
@@ -28,6 +29,8 @@ public:
     // Answers to questions (true: "Sí"), and the questions asked.
     std::deque<bool> yesNoAnswers;
     QStringList questions;
+    // What happens to the files while a question is open, if anything.
+    std::function<void()> whileAsking;
 
     bool executeOpen(QWidget* owner, FileDialogState& state) override;
     bool executeSave(QWidget* owner, FileDialogState& state) override;

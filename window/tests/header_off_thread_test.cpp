@@ -9,7 +9,9 @@
 #include <QFileInfo>
 #include <QTest>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace tarvinel::window::test {
 namespace {
@@ -38,6 +40,15 @@ protected:
     }
 
     void makeFifo(const QString& name) { ASSERT_EQ(::mkfifo(qPrintable(pathOf(name)), 0600), 0); }
+
+    // A reader stuck waiting for the FIFO's writer is let go: it then reads
+    // an empty stream.
+    void releaseReaderOf(const QString& name)
+    {
+        const int writer = ::open(qPrintable(pathOf(name)), O_WRONLY | O_NONBLOCK);
+        if (writer >= 0)
+            ::close(writer);
+    }
 
     std::string original;
     std::string width3Text;
@@ -181,6 +192,44 @@ TEST_F(HeaderOffThreadTest, AFifoAsInputOfARunIsRefusedBeforeAnythingOpensIt)
     output()->clear();
     selectTabAsUser(1);  // turning to the decode tab does not open it either
     EXPECT_TRUE(dialogs.errors.isEmpty());
+}
+
+// The input is looked at when GO! is pressed, and a question may be open
+// before the run starts: time enough for its name to be pointed at a FIFO.
+// The run reads only what it opened and found regular.
+TEST_F(HeaderOffThreadTest, AFifoSwappedInAfterGoWasPressedIsRefusedByTheRun)
+{
+    writeBytes(pathOf("fuente.bin"), original);
+    struct Case {
+        const char* name;
+        int tab;
+        QString input;
+    };
+    const Case cases[] = {{"encode", 0, QStringLiteral("fuente.bin")}, {"decode", 1, QStringLiteral("copia.trv")}};
+    openWindow();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialogs.errors.clear();
+        tabs()->setTabIndex(c.tab);
+        input()->setText(pathOf(c.input));
+        output()->setText(pathOf("existente.out"));
+        writeBytes(pathOf("existente.out"), "kept");
+        dialogs.yesNoAnswers = {true};
+        dialogs.whileAsking = [&] {
+            ASSERT_TRUE(QFile::remove(pathOf(c.input)));
+            makeFifo(c.input);
+        };
+        const std::optional<RunWorker::Outcome> outcome = clickGoAndWait();
+        dialogs.whileAsking = {};
+        if (!outcome)
+            releaseReaderOf(c.input);  // the run hung on the FIFO: end the test
+        EXPECT_EQ(outcome, RunWorker::Outcome::Failed);
+        ASSERT_EQ(dialogs.errors.size(), 1);
+        EXPECT_TRUE(dialogs.errors.first().contains(QString::fromUtf8("«%1» no es un archivo normal").arg(pathOf(c.input))))
+            << dialogs.errors.first().toStdString();
+        EXPECT_EQ(readBytes(pathOf("existente.out")), "kept");
+        EXPECT_TRUE(go()->isEnabled());
+    }
 }
 
 }  // namespace
