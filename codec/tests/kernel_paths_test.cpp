@@ -132,27 +132,34 @@ TEST_P(SimdPath, DecodesFullLinesAsScalarDoesOnValidAndDamagedTexts) {
         const MethodKernels& reference = scalar.of(shape.method);
         const std::size_t lineBytes = shape.lineGroups * m.groupBytes;
         const std::string valid = scalarLines(shape, randomBytes(kMaxLines * lineBytes, 12));
+        // A column that moves along the line, and one in the line's last
+        // group, which a path may load into one register with the next
+        // line's first.
+        const std::size_t lineChars = shape.lineGroups * m.groupChars;
         for (const DamageCase& d : kDamages) {
             for (const std::size_t at : damagedLines) {
-                const std::string text = damagedText(valid, shape, m.groupChars, at, d.damage, 5 * at + 3);
-                for (const std::size_t maxLines : {kMaxLines, at, at + 1, std::size_t{3}}) {
-                    for (const std::size_t offset : {std::size_t{0}, std::size_t{7}}) {
-                        SCOPED_TRACE(std::string(shape.name) + ", " + d.name + " at line " + std::to_string(at) +
-                                     ", maxLines " + std::to_string(maxLines) + ", offset " + std::to_string(offset));
-                        const auto in = placed(text.data(), text.size(), offset);
-                        Bytes expected(kMaxLines * lineBytes, 0xA5), got(kMaxLines * lineBytes + 64, 0xA5);
-                        const LinesDecoded want =
-                            reference.decodeFullLines(text.data(), text.size(), shape.lineGroups, maxLines, expected.data());
-                        const LinesDecoded done =
-                            m.decodeFullLines(in.data() + offset, text.size(), shape.lineGroups, maxLines, got.data());
-                        ASSERT_EQ(done.lines, want.lines);
-                        ASSERT_EQ(done.consumed, want.consumed);
-                        const auto decoded = static_cast<std::ptrdiff_t>(want.lines * lineBytes);
-                        ASSERT_TRUE(std::equal(expected.begin(), expected.begin() + decoded, got.begin()));
-                        // Nothing past the lines it may write.
-                        const std::size_t limit = std::min(maxLines, kMaxLines) * lineBytes;
-                        ASSERT_TRUE(std::all_of(got.begin() + static_cast<std::ptrdiff_t>(limit), got.end(),
-                                                [](std::uint8_t b) { return b == 0xA5; }));
+                for (const std::size_t column : {5 * at + 3, lineChars - 1 - at % m.groupChars}) {
+                    const std::string text = damagedText(valid, shape, m.groupChars, at, d.damage, column);
+                    for (const std::size_t maxLines : {kMaxLines, at, at + 1, std::size_t{3}}) {
+                        for (const std::size_t offset : {std::size_t{0}, std::size_t{7}}) {
+                            SCOPED_TRACE(std::string(shape.name) + ", " + d.name + " at line " + std::to_string(at) +
+                                         ", column " + std::to_string(column) + ", maxLines " +
+                                         std::to_string(maxLines) + ", offset " + std::to_string(offset));
+                            const auto in = placed(text.data(), text.size(), offset);
+                            Bytes expected(kMaxLines * lineBytes, 0xA5), got(kMaxLines * lineBytes + 64, 0xA5);
+                            const LinesDecoded want = reference.decodeFullLines(
+                                text.data(), text.size(), shape.lineGroups, maxLines, expected.data());
+                            const LinesDecoded done = m.decodeFullLines(in.data() + offset, text.size(),
+                                                                        shape.lineGroups, maxLines, got.data());
+                            ASSERT_EQ(done.lines, want.lines);
+                            ASSERT_EQ(done.consumed, want.consumed);
+                            const auto decoded = static_cast<std::ptrdiff_t>(want.lines * lineBytes);
+                            ASSERT_TRUE(std::equal(expected.begin(), expected.begin() + decoded, got.begin()));
+                            // Nothing past the lines it may write.
+                            const std::size_t limit = std::min(maxLines, kMaxLines) * lineBytes;
+                            ASSERT_TRUE(std::all_of(got.begin() + static_cast<std::ptrdiff_t>(limit), got.end(),
+                                                    [](std::uint8_t b) { return b == 0xA5; }));
+                        }
                     }
                 }
             }

@@ -12,7 +12,7 @@
 //   __m256i decode(k, chars, checks)          32 characters to each lane's bytes, checks gathered
 //   __m256i decodeLenient(k, chars)           the plain formulas, no checks
 //   Checks freshChecks(), bool passed(checks)
-//   scalarEncodeLines, scalarDecodeFullLines, scalarDecodeGroups, scalarDecodeGroupsLenient
+//   the method's scalar kernels, for what the loops leave over (scalar_methods.hpp)
 #pragma once
 
 #include <immintrin.h>

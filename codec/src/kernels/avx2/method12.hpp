@@ -22,7 +22,6 @@ struct Method12 : scalar::Method12Base {
         __m256i fieldMask;
         __m256i fieldPairs;    // decode: (128, 1), two fields to 14 bits
         __m256i quarterPairs;  // decode: (2^14, 1), to 28 bits
-        __m256i halfShift;     // decode: 2^28, to 56 bits
         __m256i groupBytes;    // decode: each lane's 14 bytes out of its two qwords
         __m256i carryBits;     // lenient: 1 << j on character j of a group
         __m256i carryPlaces;   // lenient: character j of a group onto byte j - 1
@@ -58,7 +57,6 @@ struct Method12 : scalar::Method12Base {
                 _mm256_set1_epi8(0x7F),
                 _mm256_set1_epi16(0x0180),
                 _mm256_set1_epi32(0x00014000),
-                _mm256_set1_epi64x(std::int64_t{1} << 28),
                 bothLanes(pack),
                 bothLanes(carry),
                 bothLanes(places)};
@@ -77,8 +75,10 @@ struct Method12 : scalar::Method12Base {
     TARVINEL_AVX2 static __m256i packFields(const Constants& k, __m256i fields) noexcept {
         const __m256i pairs = _mm256_maddubs_epi16(k.fieldPairs, fields);  // 14 bits, first field on top
         const __m256i quarters = _mm256_madd_epi16(pairs, k.quarterPairs);
+        // Shifts, not multiplies: what the qword loses past bit 63 is the other
+        // half, and what lands in its top byte no byte of the group takes.
         const __m256i halves =
-            _mm256_or_si256(_mm256_mul_epu32(quarters, k.halfShift), _mm256_srli_epi64(quarters, 32));
+            _mm256_or_si256(_mm256_slli_epi64(quarters, 28), _mm256_srli_epi64(quarters, 32));
         return _mm256_shuffle_epi8(halves, k.groupBytes);
     }
 

@@ -26,7 +26,6 @@ struct Method20 : scalar::Method20Base {
         __m256i pairWeights;  // (94, 1): a pair to its value
         __m256i pairBias;     // 33 * 95, the raw value's offset (lenient)
         __m256i valuePairs;   // (8192, 1): two values to 26 bits
-        __m256i halfShift;    // 2^26: two 26-bit halves to 52 bits
         __m256i nibbleShift;  // (4, 0): the high half's bits onto byte bounds
         __m256i groupBytes;   // the group's bytes out of the two qwords
         __m256i straddler;    // byte 6, the low nibble of which lies in the second qword
@@ -73,7 +72,6 @@ struct Method20 : scalar::Method20Base {
                 _mm256_set1_epi16(0x015E),
                 _mm256_set1_epi16(static_cast<short>(kFirstCode * (kPairBase20 + 1))),
                 _mm256_set1_epi32(0x00012000),
-                _mm256_set1_epi64x(std::int64_t{1} << 26),
                 _mm256_set_epi64x(0, 4, 0, 4),
                 bothLanes(pick),
                 bothLanes(straddle)};
@@ -96,8 +94,10 @@ struct Method20 : scalar::Method20Base {
     TARVINEL_AVX2 static __m256i packValues(const Constants& k, __m256i values) noexcept {
         const __m256i v = Exact ? values : _mm256_and_si256(values, k.valueMask);
         const __m256i quarters = _mm256_madd_epi16(v, k.valuePairs);  // 26 bits, first value on top
+        // Shifts, not multiplies: what the qword loses past bit 63 is the other
+        // half, and what lands in its top byte no byte of the group takes.
         const __m256i halves =
-            _mm256_or_si256(_mm256_mul_epu32(quarters, k.halfShift), _mm256_srli_epi64(quarters, 32));
+            _mm256_or_si256(_mm256_slli_epi64(quarters, 26), _mm256_srli_epi64(quarters, 32));
         const __m256i aligned = _mm256_sllv_epi64(halves, k.nibbleShift);
         return _mm256_or_si256(_mm256_shuffle_epi8(aligned, k.groupBytes), _mm256_shuffle_epi8(aligned, k.straddler));
     }

@@ -10,8 +10,7 @@
 //   __m512i decode(k, chars, checks)         64 characters to the step's bytes, checks gathered
 //   __m512i decodeLenient(k, chars)          the plain formulas, no checks
 //   Checks freshChecks(), bool passed(checks)
-//   scalarEncodeLines, scalarDecodeFullLines, scalarDecodeGroups, scalarDecodeGroupsLenient:
-//   the method's scalar kernels, for what the loops leave over.
+//   the method's scalar kernels, for what the loops leave over (scalar_methods.hpp)
 #pragma once
 
 #include <immintrin.h>
@@ -78,6 +77,7 @@ template <class M, const LinePlan& Plan, std::size_t S, bool VeryLast>
 TARVINEL_AVX512 inline void encodeStep(const typename M::Constants& k, const StepTables& t, const std::uint8_t* in,
                                        char* at) noexcept {
     constexpr const LineStep& step = Plan.step[S];
+    static_assert(step.overhang() <= kMaxStepOverhang, "the tail store writes 8 bytes");
     const __m512i raw = VeryLast ? _mm512_maskz_loadu_epi8(kStepBytesMask<M>, in) : _mm512_loadu_si512(in);
     const __m512i chars = M::encode(k, raw);
     if constexpr (step.straight()) {

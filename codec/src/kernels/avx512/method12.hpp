@@ -23,7 +23,6 @@ struct Method12 : scalar::Method12Base {
         __m512i firstCode;
         __m512i fieldPairs;    // decode: (128, 1), two fields to 14 bits
         __m512i quarterPairs;  // decode: (2^14, 1), to 28 bits
-        __m512i halfShift;     // decode: 2^28, to 56 bits
         __m512i groupBytes;    // decode: 56 bytes out of the 8 qwords
         __m512i carryBits;     // lenient decode: 1 << (j+1) on byte j of each group
     };
@@ -44,7 +43,6 @@ struct Method12 : scalar::Method12Base {
                 _mm512_set1_epi8(static_cast<char>(kFirstCode)),
                 _mm512_set1_epi16(0x0180),
                 _mm512_set1_epi32(0x00014000),
-                _mm512_set1_epi64(std::int64_t{1} << 28),
                 _mm512_loadu_si512(pack),
                 _mm512_loadu_si512(carry)};
     }
@@ -61,8 +59,10 @@ struct Method12 : scalar::Method12Base {
     TARVINEL_AVX512 static __m512i packFields(const Constants& k, __m512i fields) noexcept {
         const __m512i pairs = _mm512_maddubs_epi16(k.fieldPairs, fields);  // 14 bits, first field on top
         const __m512i quarters = _mm512_madd_epi16(pairs, k.quarterPairs);
+        // Shifts, not multiplies: what the qword loses past bit 63 is the other
+        // half, and what lands in its top byte no byte of the group takes.
         const __m512i halves =
-            _mm512_or_si512(_mm512_mul_epu32(quarters, k.halfShift), _mm512_srli_epi64(quarters, 32));
+            _mm512_or_si512(_mm512_slli_epi64(quarters, 28), _mm512_srli_epi64(quarters, 32));
         return _mm512_permutexvar_epi8(k.groupBytes, halves);
     }
 

@@ -24,7 +24,6 @@ struct Method20 : scalar::Method20Base {
         __m512i pairWeights;  // (94, 1): a pair to its raw value
         __m512i pairBias;     // 33 * 95, the raw value's offset
         __m512i valuePairs;   // (8192, 1): two values to 26 bits
-        __m512i halfShift;    // 2^26: two 26-bit halves to 52 bits
         __m512i byteShifts;   // decode: each byte of a group out of its qword
         __m512i groupBytes;   // decode: 52 bytes out of the 8 qwords
     };
@@ -64,7 +63,6 @@ struct Method20 : scalar::Method20Base {
                 _mm512_set1_epi16(0x015E),
                 _mm512_set1_epi16(static_cast<short>(kFirstCode * (kPairBase20 + 1))),
                 _mm512_set1_epi32(0x00012000),
-                _mm512_set1_epi64(std::int64_t{1} << 26),
                 bytes64(byteShifts),
                 bytes64(pack)};
     }
@@ -103,8 +101,10 @@ struct Method20 : scalar::Method20Base {
     TARVINEL_AVX512 static __m512i packValues(const Constants& k, __m512i values) noexcept {
         const __m512i v = Exact ? values : _mm512_and_si512(values, k.valueMask);
         const __m512i quarters = _mm512_madd_epi16(v, k.valuePairs);  // 26 bits, first value on top
+        // Shifts, not multiplies: what the qword loses past bit 63 is the other
+        // half, and what lands in its top byte no byte of the group takes.
         const __m512i halves =
-            _mm512_or_si512(_mm512_mul_epu32(quarters, k.halfShift), _mm512_srli_epi64(quarters, 32));
+            _mm512_or_si512(_mm512_slli_epi64(quarters, 26), _mm512_srli_epi64(quarters, 32));
         // Qword 2g: the group's bits 103-52; 2g+1: bits 51-0, and with the
         // first's low 4 bits put above them, bits 55-0. Every byte of the group
         // is then 8 bits of one qword, which the multishift takes out.
