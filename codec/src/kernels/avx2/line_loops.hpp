@@ -79,7 +79,7 @@ TARVINEL_AVX2 inline void storeLane(char* text, __m128i chars) noexcept {
         _mm_storeu_si128(reinterpret_cast<__m128i*>(text + A), chars);
     } else {
         _mm_storel_epi64(reinterpret_cast<__m128i*>(text + A), chars);
-        _mm_storeh_pd(reinterpret_cast<double*>(text + B), _mm_castsi128_pd(chars));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(text + B), _mm_unpackhi_epi64(chars, chars));
     }
 }
 

@@ -1,8 +1,10 @@
 // The AVX-512 path's table: the loops instantiated for both methods.
 // GCC 12's masked intrinsics fill their unused source with a self-initialised
 // "undefined" vector, which its own flow analysis then reports.
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #pragma GCC diagnostic ignored "-Wuninitialized"
+#endif
 
 #include "../simd_entries.hpp"
 #include "avx512_kernels.hpp"
