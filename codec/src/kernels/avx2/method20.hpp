@@ -41,8 +41,8 @@ struct Method20 : scalar::Method20Base {
 
     TARVINEL_AVX2 static Constants constants() noexcept {
         constexpr std::uint8_t kZero = 0x80;  // a shuffle index that gives 0
-        std::uint8_t even[16], odd[16], pick[16], straddle[16];
-        std::uint32_t right[4], left[4];
+        std::uint8_t even[16]{}, odd[16]{}, pick[16]{}, straddle[16]{};
+        std::uint32_t right[4]{}, left[4]{};
         // Value i starts at bit 13i of the group; the 3 bytes from its first
         // hold it, as a 24-bit big-endian number, at bits 11-o.., o = 13i mod 8.
         for (int i = 0; i < 8; ++i) {
@@ -50,7 +50,10 @@ struct Method20 : scalar::Method20Base {
             std::uint8_t* dword = (i % 2 == 0 ? even : odd) + 4 * (i / 2);
             for (int b = 0; b < 3; ++b) dword[2 - b] = first + b <= 12 ? static_cast<std::uint8_t>(first + b) : kZero;
             dword[3] = kZero;
-            (i % 2 == 0 ? right : left)[i / 2] = static_cast<std::uint32_t>(i % 2 == 0 ? 11 - o : 5 + o);
+            if (i % 2 == 0)
+                right[i / 2] = static_cast<std::uint32_t>(11 - o);
+            else
+                left[i / 2] = static_cast<std::uint32_t>(5 + o);
         }
         // Decoded, the first qword holds the group's bits 103-52 at 55-4, the
         // second its bits 51-0.
