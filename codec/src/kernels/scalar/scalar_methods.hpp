@@ -1,10 +1,12 @@
-// What every SIMD path's method types take from the scalar path: the sizes
-// of the method's groups and lines, and the kernels for whatever the SIMD
-// loops leave over (tails, lines they have no loop for, the block that holds
-// a fault, the column of a fault).
+// Each method's one statement of its sizes and scalar kernels. The scalar
+// table is made from it, and every SIMD path's method types take from it
+// the sizes of the method's groups and lines and the kernels for whatever
+// the SIMD loops leave over (tails, lines they have no loop for, the block
+// that holds a fault, the column of a fault).
 #pragma once
 
 #include "../alphabet.hpp"
+#include "../kernel_table.hpp"
 #include "scalar_kernels.hpp"
 
 namespace tarvinel::detail::scalar {
@@ -32,5 +34,13 @@ struct Method12Base {
     static constexpr auto scalarDecodeGroupsLenient = decodeGroups12Lenient;
     static constexpr auto firstBadColumn = firstBadColumn12;
 };
+
+// The scalar path's table of a method.
+template <class M>
+constexpr MethodKernels kernelsOf() noexcept {
+    return {M::kGroupBytes,        M::kGroupChars,           M::kMinLineGroups,
+            M::kMaxLineGroups,     M::scalarEncodeLines,     M::scalarDecodeGroups,
+            M::scalarDecodeGroupsLenient, M::scalarDecodeFullLines, M::firstBadColumn};
+}
 
 }  // namespace tarvinel::detail::scalar
