@@ -19,9 +19,11 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${TARVINEL_HOMEPAGE}")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The window's SVG icon is drawn by Qt's SVG plugins, which Qt loads at run
-# time: dpkg-shlibdeps cannot see them in the programs.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libqt6svg6")
+# What Qt loads at run time, which dpkg-shlibdeps cannot see in the programs:
+# the SVG plugins that draw the window's icon, and Qt's Spanish catalogues
+# for its own texts (file dialogs, message box buttons). Without them the
+# window still works, with a plain icon and Qt's texts in English.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libqt6svg6, qt6-translations-l10n")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_PACKAGE_DIRECTORY ${PROJECT_BINARY_DIR}/package)
 include(CPack)
