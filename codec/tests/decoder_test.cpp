@@ -317,7 +317,9 @@ TEST_F(DecoderTest, LenientMethod12UsesTheEightBitFormulas) {
     Lines lines = test::crlfLines(encodedText(bytes, Method::V12));
     lines[1][0] = '\xFF';  // value 222: its 8th bit reaches the first byte only
     const std::string out = decode(joinLines(lines), lenient12(70));
-    EXPECT_EQ(static_cast<unsigned char>(out[0]), static_cast<unsigned char>((222 * 2 + (lines[1][1] - 33) / 64) & 0xFF));
+    // The next character may lie above 127 too (the alphabet reaches 160).
+    const unsigned next = static_cast<unsigned char>(lines[1][1]) - 33;
+    EXPECT_EQ(static_cast<unsigned char>(out[0]), static_cast<unsigned char>((222 * 2 + next / 64) & 0xFF));
     EXPECT_EQ(out.substr(1), bytes.substr(1));
 }
 
