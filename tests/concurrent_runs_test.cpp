@@ -6,11 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "child_process.hpp"
+#include "cli_process.hpp"
 #include "tarvinel/codec.hpp"
-#include "temp_folder.hpp"
+#include "test_data.hpp"
+#include "test_files.hpp"
 
-namespace tarvinel::testing {
+namespace tarvinel::test {
 namespace {
 
 constexpr std::size_t kSize = 24u * 1024 * 1024;
@@ -27,8 +28,8 @@ class ConcurrentRunTest : public ::testing::TestWithParam<ConcurrentCase> {};
 TEST_P(ConcurrentRunTest, BothOutputsAreRight) {
     const std::string method = GetParam().method;
     TempFolder folder;
-    const std::string a = pseudoRandomBytes(kSize, 1);
-    const std::string b = pseudoRandomBytes(kSize + 5, 2);
+    const std::string a = randomBytes(kSize, 1);
+    const std::string b = randomBytes(kSize + 5, 2);
     writeFile(folder / "a.bin", a);
     writeFile(folder / "b.bin", b);
 
@@ -59,4 +60,4 @@ INSTANTIATE_TEST_SUITE_P(Methods, ConcurrentRunTest,
                          caseName);
 
 }  // namespace
-}  // namespace tarvinel::testing
+}  // namespace tarvinel::test

@@ -13,9 +13,10 @@
 
 #include "fuzz_support.hpp"
 #include "tarvinel/codec.hpp"
-#include "temp_folder.hpp"
+#include "test_data.hpp"
+#include "test_files.hpp"
 
-namespace tarvinel::testing {
+namespace tarvinel::test {
 namespace {
 
 using fuzz::MemFile;
@@ -100,7 +101,7 @@ Outcome strictDecode(const std::string& text, const DamageCase& c, std::int32_t 
 class DamageTest : public ::testing::TestWithParam<DamageCase> {
 protected:
     void SetUp() override {
-        original = pseudoRandomBytes(GetParam().size, GetParam().size);
+        original = randomBytes(GetParam().size, GetParam().size);
         text = encoded(original, GetParam());
         lineOf = lineOfEach(text);
         const std::size_t headerEnd = text.find("\r\n") + 2;
@@ -194,4 +195,4 @@ INSTANTIATE_TEST_SUITE_P(Texts, DamageTest,
                          caseName);
 
 }  // namespace
-}  // namespace tarvinel::testing
+}  // namespace tarvinel::test

@@ -9,11 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "child_process.hpp"
+#include "cli_process.hpp"
 #include "tarvinel/codec.hpp"
-#include "temp_folder.hpp"
+#include "test_data.hpp"
+#include "test_files.hpp"
 
-namespace tarvinel::testing {
+namespace tarvinel::test {
 namespace {
 
 constexpr std::size_t kInputSize = 300 * 1024;
@@ -30,7 +31,7 @@ std::string caseName(const ::testing::TestParamInfo<DiskFullCase>& info) { retur
 
 // Input file for the run: plain bytes to encode, or their encoded text.
 std::string prepareInput(const TempFolder& folder, const DiskFullCase& c) {
-    writeFile(folder / "data.bin", pseudoRandomBytes(kInputSize, 11));
+    writeFile(folder / "data.bin", randomBytes(kInputSize, 11));
     if (!c.decode) return folder / "data.bin";
     const std::string text = folder / "data.trv";
     if (c.method == Method::V20) Codificar20(folder / "data.bin", text, 4);
@@ -91,7 +92,7 @@ TEST_P(DiskFullTest, FullFileSystemLeavesEverythingAsItWas) {
 // routines the window calls.
 TEST(DiskFullCodecTest, EncoderUnderFileSizeLimitThrowsDiskFullAndLeavesNothing) {
     TempFolder folder;
-    writeFile(folder / "data.bin", pseudoRandomBytes(kInputSize, 12));
+    writeFile(folder / "data.bin", randomBytes(kInputSize, 12));
     writeFile(folder / "data.trv", "the old text\n");
     const Snapshot before = snapshot(folder.path());
 
@@ -124,4 +125,4 @@ INSTANTIATE_TEST_SUITE_P(Runs, DiskFullTest,
                          caseName);
 
 }  // namespace
-}  // namespace tarvinel::testing
+}  // namespace tarvinel::test

@@ -6,7 +6,7 @@
 #include "fuzz_support.hpp"
 #include "tarvinel/codec.hpp"
 
-namespace tarvinel::testing {
+namespace tarvinel::test {
 namespace {
 
 using fuzz::MemFile;
@@ -27,4 +27,4 @@ TEST(FuzzFindingsTest, DataEndsEarlyNamesALineOfTheText) {
 }
 
 }  // namespace
-}  // namespace tarvinel::testing
+}  // namespace tarvinel::test

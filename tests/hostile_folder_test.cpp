@@ -17,11 +17,12 @@
 #include <string>
 #include <vector>
 
-#include "child_process.hpp"
+#include "cli_process.hpp"
 #include "tarvinel/codec.hpp"
-#include "temp_folder.hpp"
+#include "test_data.hpp"
+#include "test_files.hpp"
 
-namespace tarvinel::testing {
+namespace tarvinel::test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -195,7 +196,7 @@ std::string temporaryIn(const std::string& folder, const std::string& output) {
 TEST(PrivateTemporaryTest, NobodyElseReadsTheTemporaryOfAPrivateFile) {
     TempFolder folder;
     ::chmod(folder.path().c_str(), 0755);
-    const std::string secret = pseudoRandomBytes(96u << 20, 5);
+    const std::string secret = randomBytes(96u << 20, 5);
     writeFile(folder / "secret.bin", secret);
     encodeFile(folder / "secret.bin", Destination::file(folder / "secret.trv"), EncodeOptions{});
     writeFile(folder / "secret.bin", "old secret\n", 0600);
@@ -294,4 +295,4 @@ TEST_P(ReplacedOwnerTest, OwnerGroupAndModeFollowTheRules) {
 INSTANTIATE_TEST_SUITE_P(Owners, ReplacedOwnerTest, ::testing::ValuesIn(kOwnerCases), ownerCaseName);
 
 }  // namespace
-}  // namespace tarvinel::testing
+}  // namespace tarvinel::test

@@ -10,10 +10,11 @@
 #include <algorithm>
 #include <string>
 
-#include "child_process.hpp"
-#include "temp_folder.hpp"
+#include "cli_process.hpp"
+#include "test_data.hpp"
+#include "test_files.hpp"
 
-namespace tarvinel::testing {
+namespace tarvinel::test {
 namespace {
 
 // The data line of the three bytes "abc" (method 2.0).
@@ -168,4 +169,4 @@ TEST(HostileHeaderOutputTest, AHugeNameIsCutWhereItIsEchoed) {
 }
 
 }  // namespace
-}  // namespace tarvinel::testing
+}  // namespace tarvinel::test

@@ -17,12 +17,13 @@
 #include <vector>
 
 #include "atomic_output.hpp"
-#include "child_process.hpp"
+#include "cli_process.hpp"
 #include "program.hpp"
 #include "tarvinel/codec.hpp"
-#include "temp_folder.hpp"
+#include "test_data.hpp"
+#include "test_files.hpp"
 
-namespace tarvinel::testing {
+namespace tarvinel::test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -60,7 +61,7 @@ std::string filledTemporary(const std::string& folder, const std::string& output
 class InterruptedRunTest : public ::testing::TestWithParam<KillCase> {
 protected:
     static void SetUpTestSuite() {
-        bytes_ = new std::string(pseudoRandomBytes(kLargeInput, 99));
+        bytes_ = new std::string(randomBytes(kLargeInput, 99));
     }
     static void TearDownTestSuite() {
         delete bytes_;
@@ -200,4 +201,4 @@ TEST(EndlessInputTest, FirstInterruptStopsTheWaitAndTheSearch) {
 }
 
 }  // namespace
-}  // namespace tarvinel::testing
+}  // namespace tarvinel::test

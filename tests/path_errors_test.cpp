@@ -11,11 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "child_process.hpp"
+#include "cli_process.hpp"
 #include "tarvinel/codec.hpp"
-#include "temp_folder.hpp"
+#include "test_data.hpp"
+#include "test_files.hpp"
 
-namespace tarvinel::testing {
+namespace tarvinel::test {
 namespace {
 
 constexpr int kNobody = 65534;
@@ -144,4 +145,4 @@ TEST_P(PathErrorTest, CodecRoutineThrowsItsCodeAndChangesNothing) {
 INSTANTIATE_TEST_SUITE_P(Paths, PathErrorTest, ::testing::ValuesIn(kCases), caseName);
 
 }  // namespace
-}  // namespace tarvinel::testing
+}  // namespace tarvinel::test

@@ -12,10 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "child_process.hpp"
-#include "temp_folder.hpp"
+#include "cli_process.hpp"
+#include "test_data.hpp"
+#include "test_files.hpp"
 
-namespace tarvinel::testing {
+namespace tarvinel::test {
 namespace {
 
 // Bytes this process and its reaped children have read so far.
@@ -48,7 +49,7 @@ class ReadOnceTest : public ::testing::TestWithParam<ReadOnceCase> {};
 
 TEST_P(ReadOnceTest, DecodeReadsTheTextOnce) {
     TempFolder folder;
-    const std::string bytes = pseudoRandomBytes(6u * 1024 * 1024, 9);
+    const std::string bytes = randomBytes(6u * 1024 * 1024, 9);
     writeFile(folder / "data.bin", bytes);
     std::vector<std::string> encode{"encode"};
     encode.insert(encode.end(), GetParam().encodeOptions.begin(), GetParam().encodeOptions.end());
@@ -74,4 +75,4 @@ INSTANTIATE_TEST_SUITE_P(Texts, ReadOnceTest,
                          caseName);
 
 }  // namespace
-}  // namespace tarvinel::testing
+}  // namespace tarvinel::test

@@ -12,12 +12,12 @@ namespace fs = std::filesystem;
 
 class ChecksumCommandTest : public CliTest {
 protected:
-    std::string original_ = sampleBytes(3000, 11);
+    std::string original_ = randomBytes(3000, 11);
 
     std::vector<std::string> encoded(const std::vector<std::string>& options) {
         encodeOk("data.bin", original_, options, "data.trv");
         fs::remove("data.bin");
-        return splitLines(readFile("data.trv"));
+        return crlfLines(readFile("data.trv"));
     }
 };
 

@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "test_data.hpp"
+#include "test_files.hpp"
+
 namespace tarvinel::cli::testing {
 
 struct CliRun {
@@ -30,17 +33,13 @@ struct RunOptions {
 
 CliRun runTool(const std::vector<std::string>& arguments, const RunOptions& options = {});
 
-std::string readFile(const std::filesystem::path& path);
-void writeFile(const std::filesystem::path& path, const std::string& bytes);
-// Deterministic bytes covering every value, from a fixed seed.
-std::string sampleBytes(std::size_t size, std::uint32_t seed = 20240611);
-
-// An encoded text split at its CR LF line ends, and joined back.
-std::vector<std::string> splitLines(const std::string& text);
-std::string joinLines(const std::vector<std::string>& lines);
-
-// Names in a folder, sorted, to show that a failed run left nothing behind.
-std::vector<std::string> folderEntries(const std::filesystem::path& folder = ".");
+// The helpers every test program shares.
+using test::crlfLines;
+using test::folderEntries;
+using test::joinLines;
+using test::randomBytes;
+using test::readFile;
+using test::writeFile;
 
 // Each test runs in its own empty temporary folder as the current folder,
 // so that relative paths and default output names stay inside it.
@@ -56,7 +55,7 @@ protected:
 
 private:
     std::filesystem::path previous_;
-    std::filesystem::path folder_;
+    test::TempFolder folder_;
 };
 
 }  // namespace tarvinel::cli::testing

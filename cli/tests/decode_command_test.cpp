@@ -12,12 +12,12 @@ namespace fs = std::filesystem;
 // Texts whose envelope is edited by hand, to show which field decode reads.
 class DecodeTest : public CliTest {
 protected:
-    std::string original_ = sampleBytes(1000, 7);
+    std::string original_ = randomBytes(1000, 7);
 
     std::vector<std::string> encodedLines(const std::vector<std::string>& options) {
         encodeOk("data.bin", original_, options, "data.trv");
         fs::remove("data.bin");
-        return splitLines(readFile("data.trv"));
+        return crlfLines(readFile("data.trv"));
     }
 
     void writeText(const std::vector<std::string>& lines) {
@@ -66,7 +66,7 @@ TEST_F(DecodeTest, TheFooterMethodWinsOverTheHeaderForm) {
     // failed decode wrote nothing: a text of one line (7 bytes) has the
     // length of a 2.0 line too, and gets as far as its footer.
     for (const std::size_t size : {std::size_t{1000}, std::size_t{7}}) {
-        original_ = sampleBytes(size, 3);
+        original_ = randomBytes(size, 3);
         auto lines = encodedLines({"-m", "1.2"});
         lines.front() += "4 De Ancho ***";
         writeText(lines);
@@ -231,12 +231,12 @@ TEST_F(DecodeTest, AHeaderWithoutAUsableNameNeedsAnOutput) {
         std::string text = readFile("text.trv");
         for (std::size_t at; (at = text.find(" NAME ")) != std::string::npos;) text.replace(at + 1, 4, name);
         writeFile("text.trv", text);
-        const auto before = folderEntries();
+        const auto before = folderEntries(".");
         const CliRun refused = runTool({"decode", "text.trv"});
         EXPECT_EQ(refused.status, 1);
         EXPECT_EQ(refused.err,
                   "tarvinel-cli: text.trv: the header names no usable file name; give OUTPUT\n");
-        EXPECT_EQ(folderEntries(), before);
+        EXPECT_EQ(folderEntries("."), before);
 
         ASSERT_EQ(runTool({"decode", "text.trv", "named.bin"}).status, 0);
         EXPECT_EQ(readFile("named.bin"), original_);
@@ -251,7 +251,7 @@ TEST_F(DecodeTest, AnExistingDefaultOutputIsReplacedOnlyWithForce) {
     EXPECT_EQ(refused.status, 1);
     EXPECT_EQ(refused.err, "tarvinel-cli: data.bin exists; use -f to replace it\n");
     EXPECT_EQ(readFile("data.bin"), "keep me");
-    EXPECT_EQ(folderEntries(), (std::vector<std::string>{"data.bin", "data.trv"}));
+    EXPECT_EQ(folderEntries("."), (std::vector<std::string>{"data.bin", "data.trv"}));
 
     for (const std::string flag : {"-f", "--force"}) {
         writeFile("data.bin", "keep me");
@@ -276,7 +276,7 @@ TEST_F(DecodeTest, ADefaultOutputThatAppearsDuringTheRunIsNotReplaced) {
     EXPECT_EQ(refused.status, 1);
     EXPECT_EQ(refused.err, "tarvinel-cli: data.bin exists; use -f to replace it\n");
     EXPECT_EQ(readFile("data.bin"), "appeared meanwhile");
-    EXPECT_EQ(folderEntries(), (std::vector<std::string>{"data.bin", "data.trv"}));
+    EXPECT_EQ(folderEntries("."), (std::vector<std::string>{"data.bin", "data.trv"}));
 
     fs::remove("data.bin");
     const CliRun forced = runTool({"decode", "-f", "data.trv"}, racing);
@@ -331,7 +331,7 @@ TEST_F(DecodeTest, TextsWithoutEnvelopeFailAndCreateNothing) {
             EXPECT_EQ(run.err.rfind("tarvinel-cli: plain.txt: ", 0), 0u) << run.err;
             EXPECT_NE(run.err.find("envelope"), std::string::npos) << run.err;
             EXPECT_EQ(run.data, "");
-            EXPECT_EQ(folderEntries(), std::vector<std::string>{"plain.txt"});
+            EXPECT_EQ(folderEntries("."), std::vector<std::string>{"plain.txt"});
         }
     }
 }
@@ -345,7 +345,7 @@ TEST_F(DecodeTest, AFailedDecodeLeavesAnExistingOutputUntouched) {
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
     EXPECT_EQ(readFile("back.bin"), "precious");
-    EXPECT_EQ(folderEntries(), (std::vector<std::string>{"back.bin", "data.trv"}));
+    EXPECT_EQ(folderEntries("."), (std::vector<std::string>{"back.bin", "data.trv"}));
 
     const CliRun toStdout = runTool({"decode", "data.trv", "-"});
     EXPECT_EQ(toStdout.status, 1);
@@ -356,7 +356,7 @@ TEST_F(DecodeTest, MissingInputIsNamedInTheErrorLine) {
     const CliRun run = runTool({"decode", "nothere.trv", "out.bin"});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "tarvinel-cli: nothere.trv: No such file or directory\n");
-    EXPECT_TRUE(folderEntries().empty());
+    EXPECT_TRUE(folderEntries(".").empty());
 }
 
 // Replacing the text by what it decodes to would lose the text: refused,

@@ -34,7 +34,7 @@ class EncodeRoundTrip : public CliTest, public ::testing::WithParamInterface<Rou
 
 TEST_P(EncodeRoundTrip, FileDecodesBackToTheSameBytes) {
     const auto& [options, size] = GetParam();
-    const std::string original = sampleBytes(size);
+    const std::string original = randomBytes(size);
     encodeOk("data.bin", original, options, "data.trv");
 
     const CliRun decoded = runTool({"decode", "data.trv", "back.bin"});
@@ -68,8 +68,8 @@ TEST_F(CliTest, EncodeWritesTheChosenMethodAndWidthIntoTheEnvelope) {
     };
     for (const auto& [options, headerEnd, footer] : cases) {
         SCOPED_TRACE(headerEnd);
-        encodeOk("data.bin", sampleBytes(100), options, "data.trv");
-        const auto lines = splitLines(readFile("data.trv"));
+        encodeOk("data.bin", randomBytes(100), options, "data.trv");
+        const auto lines = crlfLines(readFile("data.trv"));
         ASSERT_GE(lines.size(), 3u);
         EXPECT_EQ(lines.front(), "*** INICIO *** data.bin " + headerEnd);
         EXPECT_EQ(lines.back(), footer);
@@ -85,7 +85,7 @@ TEST_F(CliTest, EncodeOutputDefaultsToTheInputWithItsExtensionReplaced) {
     };
     for (const auto& [input, expected] : cases) {
         SCOPED_TRACE(input);
-        const std::string original = sampleBytes(50);
+        const std::string original = randomBytes(50);
         writeFile(input, original);
         const CliRun run = runTool({"encode", input});
         ASSERT_EQ(run.status, 0) << run.err;
@@ -124,19 +124,19 @@ TEST_F(CliTest, EncodeNeverTakesALinkToTheInputAsItsDefaultOutput) {
         EXPECT_EQ(refused.status, 1);
         EXPECT_EQ(refused.err, "tarvinel-cli: notes.txt: input and output are the same file\n");
         EXPECT_EQ(readFile("notes.txt"), "plain notes\r\n");
-        EXPECT_EQ(folderEntries(), (std::vector<std::string>{"notes.trv", "notes.txt"}));
+        EXPECT_EQ(folderEntries("."), (std::vector<std::string>{"notes.trv", "notes.txt"}));
         fs::remove("notes.trv");
     }
 }
 
 TEST_F(CliTest, EncodeReplacesAnExistingOutput) {
     writeFile("data.trv", "an older text\r\n");
-    encodeOk("data.bin", sampleBytes(30), {}, "data.trv");
-    EXPECT_EQ(splitLines(readFile("data.trv")).front().rfind("*** INICIO *** data.bin", 0), 0u);
+    encodeOk("data.bin", randomBytes(30), {}, "data.trv");
+    EXPECT_EQ(crlfLines(readFile("data.trv")).front().rfind("*** INICIO *** data.bin", 0), 0u);
 }
 
 TEST_F(CliTest, EncodeThroughStandardStreamsMatchesEncodingTheFile) {
-    const std::string original = sampleBytes(5000);
+    const std::string original = randomBytes(5000);
     for (const std::string method : {"2.0", "1.2"}) {
         SCOPED_TRACE(method);
         encodeOk("data.bin", original, {"-m", method}, "file.trv");
@@ -156,13 +156,13 @@ TEST_F(CliTest, EncodeThroughStandardStreamsMatchesEncodingTheFile) {
         EXPECT_EQ(fileToStdout.data, readFile("file.trv"));
         EXPECT_EQ(fileToStdout.out, "") << "data never goes through the text stream";
     }
-    EXPECT_EQ(folderEntries(), (std::vector<std::string>{"data.bin", "file.trv"}))
+    EXPECT_EQ(folderEntries("."), (std::vector<std::string>{"data.bin", "file.trv"}))
         << "the copy of standard input leaves no file behind";
 }
 
 TEST_F(CliTest, EncodeStandardInputIntoANamedFile) {
     RunOptions piped;
-    piped.standardInput = sampleBytes(999);
+    piped.standardInput = randomBytes(999);
     const CliRun run = runTool({"encode", "--name", "piped.bin", "-", "piped.trv"}, piped);
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.data, "");
@@ -177,7 +177,7 @@ TEST_F(CliTest, EncodingStandardInputWithoutANameIsAUsageError) {
     EXPECT_EQ(run.status, 2);
     EXPECT_NE(run.err.find("--name"), std::string::npos) << run.err;
     EXPECT_EQ(run.data, "");
-    EXPECT_TRUE(folderEntries().empty());
+    EXPECT_TRUE(folderEntries(".").empty());
 }
 
 TEST_F(CliTest, EncodeNameIsReducedToASafeHeaderName) {
@@ -189,7 +189,7 @@ TEST_F(CliTest, EncodeNameIsReducedToASafeHeaderName) {
     for (const auto& [name, recorded] : cases) {
         SCOPED_TRACE(name);
         encodeOk("data.bin", "xyz", {"--name", name}, "data.trv");
-        const auto lines = splitLines(readFile("data.trv"));
+        const auto lines = crlfLines(readFile("data.trv"));
         EXPECT_EQ(lines.front(), "*** INICIO *** " + recorded + " *** 3 Bytes *** 4 De Ancho ***");
         EXPECT_EQ(lines.back(), "*** FINAL *** " + recorded + " *** Codificado en Tarvinel 2.0 ***");
     }
@@ -197,10 +197,10 @@ TEST_F(CliTest, EncodeNameIsReducedToASafeHeaderName) {
 
 TEST_F(CliTest, NonAsciiNamesPassThroughUnchanged) {
     const std::string name = "\xC3\xB1" "and\xC3\xBA \xE2\x82\xAC.bin";  // "ñandú €.bin"
-    const std::string original = sampleBytes(77);
+    const std::string original = randomBytes(77);
     writeFile(name, original);
     ASSERT_EQ(runTool({"encode", name, "text.trv"}).status, 0);
-    EXPECT_EQ(splitLines(readFile("text.trv")).front(),
+    EXPECT_EQ(crlfLines(readFile("text.trv")).front(),
               "*** INICIO *** " + name + " *** 77 Bytes *** 4 De Ancho ***");
 
     fs::remove(name);
@@ -215,7 +215,7 @@ TEST_F(CliTest, FailedEncodeReportsOneLineAndWritesNothing) {
         std::vector<std::string> arguments;
         std::string errorLine;
     };
-    writeFile("data.bin", sampleBytes(40));
+    writeFile("data.bin", randomBytes(40));
     writeFile("kept.trv", "precious\r\n");
     const std::vector<Case> cases{
         {{"encode", "missing.bin"}, "tarvinel-cli: missing.bin: No such file or directory\n"},
@@ -235,7 +235,7 @@ TEST_F(CliTest, FailedEncodeReportsOneLineAndWritesNothing) {
         EXPECT_TRUE(run.err.ends_with(errorLine)) << run.err;
         EXPECT_EQ(run.data, "");
         EXPECT_EQ(readFile("kept.trv"), "precious\r\n");
-        EXPECT_EQ(folderEntries(), (std::vector<std::string>{"data.bin", "kept.trv"}));
+        EXPECT_EQ(folderEntries("."), (std::vector<std::string>{"data.bin", "kept.trv"}));
     }
 }
 

@@ -22,18 +22,18 @@ class InfoReport : public CliTest, public ::testing::WithParamInterface<InfoCase
 
 TEST_P(InfoReport, ShowsTheEnvelopeAndAStatus) {
     const InfoCase& param = GetParam();
-    encodeOk("informe.pdf", sampleBytes(1234), param.encodeOptions, "data.trv");
+    encodeOk("informe.pdf", randomBytes(1234), param.encodeOptions, "data.trv");
     if (param.dropFooter) {
-        auto lines = splitLines(readFile("data.trv"));
+        auto lines = crlfLines(readFile("data.trv"));
         lines.pop_back();
         writeFile("data.trv", joinLines(lines));
     }
-    const auto before = folderEntries();
+    const auto before = folderEntries(".");
     const CliRun run = runTool({"info", "data.trv"});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, param.report);
     EXPECT_EQ(run.err, "");
-    EXPECT_EQ(folderEntries(), before);
+    EXPECT_EQ(folderEntries("."), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -50,8 +50,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.label; });
 
 TEST_F(CliTest, InfoReportsWhyADamagedTextFails) {
-    encodeOk("data.bin", sampleBytes(500), {}, "data.trv");
-    auto lines = splitLines(readFile("data.trv"));
+    encodeOk("data.bin", randomBytes(500), {}, "data.trv");
+    auto lines = crlfLines(readFile("data.trv"));
     lines[4][10] = '\x7f';
     writeFile("data.trv", joinLines(lines));
 
@@ -79,8 +79,8 @@ TEST_F(CliTest, InfoReportsAWrongByteCountAndAnUnknownMethod) {
     };
     for (const auto& [header, footer, tail] : cases) {
         SCOPED_TRACE(header);
-        encodeOk("data.bin", sampleBytes(500), {}, "data.trv");
-        auto lines = splitLines(readFile("data.trv"));
+        encodeOk("data.bin", randomBytes(500), {}, "data.trv");
+        auto lines = crlfLines(readFile("data.trv"));
         lines.front() = header;
         if (!footer.empty()) lines.back() = footer;
         writeFile("data.trv", joinLines(lines));
@@ -92,7 +92,7 @@ TEST_F(CliTest, InfoReportsAWrongByteCountAndAnUnknownMethod) {
 }
 
 TEST_F(CliTest, InfoReadsStandardInput) {
-    encodeOk("data.bin", sampleBytes(20), {"-m", "1.2"}, "data.trv");
+    encodeOk("data.bin", randomBytes(20), {"-m", "1.2"}, "data.trv");
     RunOptions piped;
     piped.standardInput = readFile("data.trv");
     const CliRun run = runTool({"info", "-"}, piped);

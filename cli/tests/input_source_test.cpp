@@ -42,7 +42,7 @@ private:
 
 class NamedPipeInput : public CliTest {
 protected:
-    const std::string original_ = sampleBytes(4000, 11);
+    const std::string original_ = randomBytes(4000, 11);
 
     void SetUp() override {
         CliTest::SetUp();
@@ -76,7 +76,7 @@ TEST_F(NamedPipeInput, EncodeNeedsANameForThePipe) {
     EXPECT_EQ(refused.status, 2);
     EXPECT_EQ(refused.err.rfind("tarvinel-cli: encoding standard input, a pipe or a device needs --name", 0), 0u)
         << refused.err;
-    EXPECT_EQ(folderEntries(), std::vector<std::string>{"pipe"});
+    EXPECT_EQ(folderEntries("."), std::vector<std::string>{"pipe"});
     {
         PipeWriter writer("pipe", original_);
         const CliRun run = runTool({"encode", "--name", "report.pdf", "pipe", "out.trv"});
@@ -92,7 +92,7 @@ TEST_F(NamedPipeInput, ATextWithoutEnvelopeIsStillRefused) {
     const CliRun run = runTool({"decode", "pipe", "back.bin"});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "tarvinel-cli: pipe: No envelope found\n");
-    EXPECT_EQ(folderEntries(), std::vector<std::string>{"pipe"});
+    EXPECT_EQ(folderEntries("."), std::vector<std::string>{"pipe"});
 }
 
 // What is copied before it is read stops at a limit (the longest text an
@@ -108,7 +108,7 @@ TEST_F(CliTest, StandardInputLongerThanTheSpoolLimitIsRefused) {
         const CliRun over = runTool(command, options);
         EXPECT_EQ(over.status, 1);
         EXPECT_EQ(over.err, "tarvinel-cli: standard input: longer than any Tarvinel text can be (1000 bytes)\n");
-        EXPECT_TRUE(folderEntries().empty());
+        EXPECT_TRUE(folderEntries(".").empty());
 
         options.standardInput.pop_back();
         const CliRun atLimit = runTool(command, options);
@@ -125,7 +125,7 @@ TEST_F(CliTest, DevicesAreRefusedAsInput) {
         const CliRun run = runTool(command);
         EXPECT_EQ(run.status, 1);
         EXPECT_EQ(run.err.rfind("tarvinel-cli: /dev/zero: ", 0), 0u) << run.err;
-        EXPECT_TRUE(folderEntries().empty());
+        EXPECT_TRUE(folderEntries(".").empty());
     }
 }
 

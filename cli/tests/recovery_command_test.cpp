@@ -34,25 +34,25 @@ std::string truncated(const std::string& text) {
 
 std::string quotedInAReply(const std::string& text) {
     std::string out = "El lunes, Ana escribió:\r\n";
-    for (const auto& line : splitLines(text)) out += "> " + line + "\r\n";
+    for (const auto& line : crlfLines(text)) out += "> " + line + "\r\n";
     return out;
 }
 
 // Indented by a tab: the finding quotes the tab, escaped.
 std::string indented(const std::string& text) {
     std::string out;
-    for (const auto& line : splitLines(text)) out += "\t" + line + "\r\n";
+    for (const auto& line : crlfLines(text)) out += "\t" + line + "\r\n";
     return out;
 }
 
 std::string oneCharacterAltered(const std::string& text) {
-    auto lines = splitLines(text);
+    auto lines = crlfLines(text);
     lines[3][10] = lines[3][10] == 'k' ? 'j' : 'k';
     return joinLines(lines);
 }
 
 std::string characterOutside(const std::string& text) {
-    auto lines = splitLines(text);
+    auto lines = crlfLines(text);
     lines[5][3] = '\xE9';
     return joinLines(lines);
 }
@@ -61,7 +61,7 @@ class RecoveryCommand : public CliTest, public ::testing::WithParamInterface<Rec
 
 TEST_P(RecoveryCommand, WritesWhatItRecoversAndTellsWhy) {
     const RecoveryCase& param = GetParam();
-    const std::string original = sampleBytes(5005, 3);
+    const std::string original = randomBytes(5005, 3);
     encodeOk("data.bin", original, param.encodeOptions, "data.trv");
     fs::remove("data.bin");
     writeFile("data.trv", param.damage(readFile("data.trv")));
@@ -97,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.label; });
 
 TEST_F(CliTest, StrictDecodingStillRefusesAQuotedText) {
-    encodeOk("data.bin", sampleBytes(300), {}, "data.trv");
+    encodeOk("data.bin", randomBytes(300), {}, "data.trv");
     writeFile("data.trv", quotedInAReply(readFile("data.trv")));
     const CliRun run = runTool({"decode", "data.trv", "back.bin"});
     EXPECT_EQ(run.status, 1);
@@ -105,7 +105,7 @@ TEST_F(CliTest, StrictDecodingStillRefusesAQuotedText) {
 }
 
 TEST_F(CliTest, NothingToRecoverFailsWithoutOutput) {
-    encodeOk("data.bin", sampleBytes(300), {}, "data.trv");
+    encodeOk("data.bin", randomBytes(300), {}, "data.trv");
     writeFile("data.trv", truncated(readFile("data.trv")).substr(0, 70));
     const CliRun run = runTool({"decode", "--lenient", "data.trv", "back.bin"});
     EXPECT_EQ(run.status, 1);

@@ -62,7 +62,7 @@ TEST_F(CliTest, VersionIsPrintedForTheProgramAndEveryCommand) {
 }
 
 TEST_F(CliTest, ExitStatusTable) {
-    writeFile("data.bin", sampleBytes(100));
+    writeFile("data.bin", randomBytes(100));
     ASSERT_EQ(runTool({"encode", "data.bin", "good.trv"}).status, 0);
     writeFile("plain.txt", "no envelope\r\n");
 
@@ -116,7 +116,7 @@ TEST_F(CliTest, ExitStatusTable) {
 }
 
 TEST_F(CliTest, EveryWriteToStandardOutputIsChecked) {
-    writeFile("data.bin", sampleBytes(1000));
+    writeFile("data.bin", randomBytes(1000));
     ASSERT_EQ(runTool({"encode", "data.bin", "data.trv"}).status, 0);
     const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
     ASSERT_GE(full, 0);
@@ -132,16 +132,16 @@ TEST_F(CliTest, EveryWriteToStandardOutputIsChecked) {
         const CliRun run = runTool(arguments, toFullDevice);
         EXPECT_EQ(run.status, 1);
         EXPECT_EQ(run.err, "tarvinel-cli: write error: No space left on device\n");
-        EXPECT_EQ(folderEntries(), (std::vector<std::string>{"data.bin", "data.trv"}));
+        EXPECT_EQ(folderEntries("."), (std::vector<std::string>{"data.bin", "data.trv"}));
     }
     ::close(full);
 }
 
 TEST_F(CliTest, UsageErrorsNameTheFaultAndPointToHelp) {
-    writeFile("data.bin", sampleBytes(10));
+    writeFile("data.bin", randomBytes(10));
     ASSERT_EQ(runTool({"encode", "data.bin", "good.trv"}).status, 0);
     ASSERT_EQ(::mkfifo("pipe", 0600), 0);
-    const std::vector<std::string> before = folderEntries();
+    const std::vector<std::string> before = folderEntries(".");
     struct Case {
         std::vector<std::string> arguments;
         std::string message;
@@ -191,7 +191,7 @@ TEST_F(CliTest, UsageErrorsNameTheFaultAndPointToHelp) {
         EXPECT_EQ(run.err, "tarvinel-cli: " + message + "\nTry 'tarvinel-cli --help' for more information.\n");
         EXPECT_EQ(run.out, "");
         EXPECT_EQ(run.data, "");
-        EXPECT_EQ(folderEntries(), before);
+        EXPECT_EQ(folderEntries("."), before);
     }
 }
 
@@ -233,16 +233,16 @@ TEST_F(CliTest, HelpFollowsTheGnuLayout) {
 }
 
 TEST_F(CliTest, UsageErrorsWriteNothing) {
-    writeFile("data.bin", sampleBytes(10));
+    writeFile("data.bin", randomBytes(10));
     const CliRun run = runTool({"encode", "-m", "3.0", "data.bin"});
     EXPECT_EQ(run.status, 2);
     EXPECT_NE(run.err.find("--help"), std::string::npos) << run.err;
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(folderEntries(), std::vector<std::string>{"data.bin"});
+    EXPECT_EQ(folderEntries("."), std::vector<std::string>{"data.bin"});
 }
 
 TEST_F(CliTest, ProgressIsDrawnOnlyOnATerminal) {
-    const std::string original = sampleBytes(300000);
+    const std::string original = randomBytes(300000);
     writeFile("data.bin", original);
 
     RunOptions terminal;
@@ -267,9 +267,9 @@ TEST_F(CliTest, ProgressIsDrawnOnlyOnATerminal) {
 }
 
 TEST_F(CliTest, AFailureAfterTheBarStartsOnItsOwnLine) {
-    writeFile("data.bin", sampleBytes(300000));
+    writeFile("data.bin", randomBytes(300000));
     ASSERT_EQ(runTool({"encode", "data.bin", "data.trv"}).status, 0);
-    auto lines = splitLines(readFile("data.trv"));
+    auto lines = crlfLines(readFile("data.trv"));
     lines[lines.size() - 3][0] = ' ';
     writeFile("data.trv", joinLines(lines));
 
@@ -285,7 +285,7 @@ TEST_F(CliTest, AFailureAfterTheBarStartsOnItsOwnLine) {
 }
 
 TEST_F(CliTest, AnInterruptedRunWritesNothing) {
-    const std::string original = sampleBytes(5000);
+    const std::string original = randomBytes(5000);
     writeFile("data.bin", original);
     ASSERT_EQ(runTool({"encode", "data.bin", "data.trv"}).status, 0);
     const std::string text = readFile("data.trv");
@@ -304,7 +304,7 @@ TEST_F(CliTest, AnInterruptedRunWritesNothing) {
         EXPECT_EQ(run.status, 1);
         EXPECT_EQ(run.err, "tarvinel-cli: Cancelled\n");
         EXPECT_EQ(run.data, "");
-        EXPECT_EQ(folderEntries(), (std::vector<std::string>{"data.bin", "data.trv", "old.out"}));
+        EXPECT_EQ(folderEntries("."), (std::vector<std::string>{"data.bin", "data.trv", "old.out"}));
         EXPECT_EQ(readFile("old.out"), "the old content");
         EXPECT_EQ(readFile("data.bin"), original);
         EXPECT_EQ(readFile("data.trv"), text);

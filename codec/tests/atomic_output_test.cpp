@@ -1,11 +1,9 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <functional>
 #include <optional>
 #include <string>
@@ -275,21 +273,22 @@ TEST_F(AtomicOutputTest, ExistingFifoIsWrittenNotReplaced) {
 
 TEST_F(AtomicOutputTest, WriteFailureIsDiskFullAndRemovesTheTemporary) {
     const std::string target = makeFile("out.trv", "before");
-    const int code = test::runInChild([&] {
-        std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit small{4096, 4096};
-        if (::setrlimit(RLIMIT_FSIZE, &small) != 0) return 90;
-        try {
-            AtomicOutput out(Destination::file(target));
-            const std::string block(100000, 'z');
-            out.write(block.data(), block.size());
-            out.commit();
-        } catch (const EInOutError& e) {
-            return test::exitStatusFor(e.code());
-        }
-        return 0;
-    });
-    EXPECT_EQ(code, test::exitStatusFor(ErrorCode::DiskFull));
+    test::ChildSetup smallFiles;
+    smallFiles.fileSizeLimit = 4096;
+    const test::ChildResult child = test::runForked(
+        [&] {
+            try {
+                AtomicOutput out(Destination::file(target));
+                const std::string block(100000, 'z');
+                out.write(block.data(), block.size());
+                out.commit();
+            } catch (const EInOutError& e) {
+                return test::exitStatusFor(e.code());
+            }
+            return 0;
+        },
+        smallFiles);
+    EXPECT_EQ(child.exitCode, test::exitStatusFor(ErrorCode::DiskFull)) << child.err;
     EXPECT_EQ(test::readFile(target), "before");
     EXPECT_EQ(entries(), std::vector<std::string>{"out.trv"});
 }

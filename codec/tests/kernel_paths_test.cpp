@@ -11,6 +11,7 @@
 
 #include "codec_test_support.hpp"
 #include "decoder.hpp"
+#include "kernel_test_support.hpp"
 #include "kernels/alphabet.hpp"
 #include "kernels/kernel_table.hpp"
 
@@ -18,13 +19,6 @@ namespace tarvinel::detail {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-
-Bytes randomBytes(std::size_t n, std::uint32_t seed) {
-    std::mt19937 rng(seed);
-    Bytes bytes(n);
-    for (auto& b : bytes) b = static_cast<std::uint8_t>(rng());
-    return bytes;
-}
 
 // Long enough to cross the longest period of whole lines any path works in
 // (72 groups of method 1.2) twice, and a few groups more.
@@ -69,7 +63,7 @@ protected:
 TEST_P(SimdPath, EncodesLinesAsScalarDoesAtEveryOffsetAndLength) {
     for (const Shape& shape : kShapes) {
         const MethodKernels& m = simd.of(shape.method);
-        const Bytes bytes = randomBytes(kMaxGroups * m.groupBytes, 11);
+        const Bytes bytes = randomByteVector(kMaxGroups * m.groupBytes, 11);
         for (const std::size_t offset : kOffsets) {
             for (std::size_t groups = 0; groups <= kMaxGroups; ++groups) {
                 SCOPED_TRACE(std::string(shape.name) + ", offset " + std::to_string(offset) + ", groups " +
@@ -131,7 +125,7 @@ TEST_P(SimdPath, DecodesFullLinesAsScalarDoesOnValidAndDamagedTexts) {
         const MethodKernels& m = simd.of(shape.method);
         const MethodKernels& reference = scalar.of(shape.method);
         const std::size_t lineBytes = shape.lineGroups * m.groupBytes;
-        const std::string valid = scalarLines(shape, randomBytes(kMaxLines * lineBytes, 12));
+        const std::string valid = scalarLines(shape, randomByteVector(kMaxLines * lineBytes, 12));
         // A column that moves along the line, and one in the line's last
         // group, which a path may load into one register with the next
         // line's first.
@@ -171,7 +165,7 @@ TEST_P(SimdPath, DecodesFullLinesAsScalarDoesOnValidAndDamagedTexts) {
 // that varies with the seed, from dense to none.
 std::string sprinkledText(const MethodKernels& scalar, std::size_t groups, std::uint32_t seed) {
     std::string text(groups * scalar.groupChars + 2, '\0');
-    const Bytes bytes = randomBytes(groups * scalar.groupBytes, seed);
+    const Bytes bytes = randomByteVector(groups * scalar.groupBytes, seed);
     scalar.encodeLines(bytes.data(), groups, std::max<std::size_t>(groups, 1), text.data());
     text.resize(groups * scalar.groupChars);
     std::mt19937 rng(seed);
@@ -223,7 +217,7 @@ protected:
 };
 
 TEST_P(SimdPathRuns, RefuseDamagedTextsWithTheScalarPathsMessage) {
-    const Bytes bytes = randomBytes(5000, 13);
+    const Bytes bytes = randomByteVector(5000, 13);
     for (const Shape& shape : kShapes) {
         const MethodKernels& m = kernelSet(KernelPath::Scalar).of(shape.method);
         const std::string text = encodedText(std::string(bytes.begin(), bytes.end()), shape.method,
@@ -250,10 +244,6 @@ std::vector<KernelPath> simdPaths() {
     for (const KernelPath path : supportedKernelPaths())
         if (path != KernelPath::Scalar) paths.push_back(path);
     return paths;
-}
-
-std::string pathName(const ::testing::TestParamInfo<KernelPath>& info) {
-    return std::string(kernelPathName(info.param));
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, SimdPath, ::testing::ValuesIn(simdPaths()), pathName);

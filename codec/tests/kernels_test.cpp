@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "kernel_test_support.hpp"
 #include "kernels/alphabet.hpp"
 #include "kernels/kernel_table.hpp"
 #include "kernels_reference.hpp"
@@ -21,13 +22,6 @@ constexpr std::size_t kMaxOffset = 15;
 constexpr std::size_t kMaxGroups = 40;
 constexpr std::uint8_t kGuardByte = 0xA5;
 constexpr std::size_t kGuard = 32;
-
-Bytes randomBytes(std::size_t n, std::uint32_t seed) {
-    std::mt19937 rng(seed);
-    Bytes bytes(n);
-    for (auto& b : bytes) b = static_cast<std::uint8_t>(rng());
-    return bytes;
-}
 
 // Characters outside a method's alphabet, each byte value once.
 std::string codesOutside(unsigned low, unsigned high) {
@@ -90,10 +84,6 @@ protected:
     const MethodKernels& m12 = kernelSet(GetParam()).method12;
 };
 
-std::string pathName(const ::testing::TestParamInfo<KernelPath>& info) {
-    return std::string(kernelPathName(info.param));
-}
-
 // The characters of `groups` groups, encoded as one data line.
 std::string encodeGroups(const MethodKernels& m, const std::uint8_t* in, std::size_t groups) {
     std::string text(m.lineChars(groups, std::max<std::size_t>(groups, 1)), '\0');
@@ -126,7 +116,7 @@ TEST_P(Kernels20, ExtremeGroups) {
 // ---- method 2.0: against the bit model ------------------------------------
 
 TEST_P(Kernels20, EncodeOneLineMatchesBitModelAtEveryOffsetAndCount) {
-    const Bytes bytes = randomBytes(13 * kMaxGroups, 2001);
+    const Bytes bytes = randomByteVector(13 * kMaxGroups, 2001);
     for (std::size_t offset = 0; offset <= kMaxOffset; ++offset) {
         for (std::size_t groups = 1; groups <= kMaxGroups; ++groups) {
             SCOPED_TRACE("offset " + std::to_string(offset) + ", groups " + std::to_string(groups));
@@ -172,7 +162,7 @@ TEST_P(Kernels20, StrictAndLenientDecodeMatchBitModelOnValidText) {
 }
 
 TEST_P(Kernels20, DecodeInvertsEncode) {
-    const Bytes bytes = randomBytes(13 * kMaxGroups, 2003);
+    const Bytes bytes = randomByteVector(13 * kMaxGroups, 2003);
     const std::string text = encodeGroups(m20, bytes.data(), kMaxGroups);
     Bytes back(bytes.size());
     EXPECT_EQ(m20.decodeGroups(text.data(), kMaxGroups, back.data()), kMaxGroups);
@@ -229,7 +219,7 @@ TEST_P(Kernels20, EveryPairAbove8191IsRejectedAndTheLimitsAccepted) {
 }
 
 TEST_P(Kernels20, LenientDecodeFollowsTheFormulaOnAnyCharacter) {
-    const Bytes noise = randomBytes(16 * kMaxGroups, 2006);
+    const Bytes noise = randomByteVector(16 * kMaxGroups, 2006);
     const std::string text(noise.begin(), noise.end());
     for (std::size_t offset = 0; offset <= kMaxOffset; ++offset) {
         for (std::size_t groups = 0; groups <= kMaxGroups; ++groups) {
@@ -279,7 +269,7 @@ TEST_P(Kernels20, StrictDecodeNamesTheFirstInvalidGroupOfAnyText) {
 // ---- method 2.0: data lines -----------------------------------------------
 
 TEST_P(Kernels20, EncodeLinesMatchesTheLineLayoutForEveryWidth) {
-    const Bytes bytes = randomBytes(13 * kMaxGroups, 2008);
+    const Bytes bytes = randomByteVector(13 * kMaxGroups, 2008);
     for (const std::size_t width : {1, 2, 3, 4, 5, 6, 7}) {
         for (std::size_t groups = 0; groups <= kMaxGroups; ++groups) {
             SCOPED_TRACE("width " + std::to_string(width) + ", groups " + std::to_string(groups));
@@ -321,7 +311,7 @@ TEST_P(Kernels12, ExtremeGroups) {
 // ---- method 1.2: against the bit model ------------------------------------
 
 TEST_P(Kernels12, EncodeOneLineMatchesBitModelAtEveryOffsetAndCount) {
-    const Bytes bytes = randomBytes(7 * kMaxGroups, 1201);
+    const Bytes bytes = randomByteVector(7 * kMaxGroups, 1201);
     for (std::size_t offset = 0; offset <= kMaxOffset; ++offset) {
         for (std::size_t groups = 1; groups <= kMaxGroups; ++groups) {
             SCOPED_TRACE("offset " + std::to_string(offset) + ", groups " + std::to_string(groups));
@@ -362,7 +352,7 @@ TEST_P(Kernels12, StrictAndLenientDecodeMatchBitModelOnValidText) {
 }
 
 TEST_P(Kernels12, DecodeInvertsEncode) {
-    const Bytes bytes = randomBytes(7 * kMaxGroups, 1203);
+    const Bytes bytes = randomByteVector(7 * kMaxGroups, 1203);
     const std::string text = encodeGroups(m12, bytes.data(), kMaxGroups);
     Bytes back(bytes.size());
     EXPECT_EQ(m12.decodeGroups(text.data(), kMaxGroups, back.data()), kMaxGroups);
@@ -395,7 +385,7 @@ TEST_P(Kernels12, EveryCharacterOutsideTheAlphabetIsRejectedAtEveryPosition) {
 }
 
 TEST_P(Kernels12, LenientDecodeFollowsTheFormulaOnAnyCharacter) {
-    const Bytes noise = randomBytes(8 * kMaxGroups, 1205);
+    const Bytes noise = randomByteVector(8 * kMaxGroups, 1205);
     const std::string text(noise.begin(), noise.end());
     for (std::size_t offset = 0; offset <= kMaxOffset; ++offset) {
         for (std::size_t groups = 0; groups <= kMaxGroups; ++groups) {
@@ -428,7 +418,7 @@ TEST_P(Kernels12, StrictDecodeNamesTheFirstInvalidGroupOfAnyText) {
 }
 
 TEST_P(Kernels12, EncodeLinesMatchesTheLineLayout) {
-    const Bytes bytes = randomBytes(7 * kMaxGroups, 1207);
+    const Bytes bytes = randomByteVector(7 * kMaxGroups, 1207);
     for (std::size_t groups = 0; groups <= kMaxGroups; ++groups) {
         SCOPED_TRACE("groups " + std::to_string(groups));
         const Bytes input(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(7 * groups));
@@ -525,7 +515,7 @@ struct BuiltText {
 BuiltText buildText(const LineShape& shape, const StopCase& c) {
     BuiltText built;
     for (std::size_t line = 0; line < kLines; ++line) {
-        const Bytes bytes = randomBytes(shape.lineBytes, static_cast<std::uint32_t>(700 + line));
+        const Bytes bytes = randomByteVector(shape.lineBytes, static_cast<std::uint32_t>(700 + line));
         built.bytes.insert(built.bytes.end(), bytes.begin(), bytes.end());
         std::string chars = shape.encodeLine(bytes);
         std::string end = std::string(c.lineEnd) == "mixed" ? (line % 2 ? "\n" : "\r\n") : c.lineEnd;
@@ -585,7 +575,7 @@ TEST_P(KernelsFullLines, EmptyAndTinyBuffersDecodeNothing) {
 }
 
 TEST_P(KernelsFullLines, WidthZeroDecodesNothing) {
-    const std::string text = ref::lines20(randomBytes(52, 9), 4);
+    const std::string text = ref::lines20(randomByteVector(52, 9), 4);
     Bytes out(52);
     const LinesDecoded done = m20.decodeFullLines(text.data(), text.size(), 0, kNoLimit, out.data());
     EXPECT_EQ(done.lines, 0u);

@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <csignal>
 #include <optional>
 #include <string>
 
@@ -108,7 +107,7 @@ TEST_F(IoErrorConditionTest, TooManyOpenFiles) {
     GTEST_SKIP() << "needs a build without sanitizers";
 #endif
     const std::string input = makeFile("in.bin", "abc");
-    const int code = test::runInChild([&] {
+    const test::ChildResult child = test::runForked([&] {
         rlimit limit{};
         if (::getrlimit(RLIMIT_NOFILE, &limit) != 0) return 90;
         const rlimit normal = limit;
@@ -122,25 +121,26 @@ TEST_F(IoErrorConditionTest, TooManyOpenFiles) {
         }
         return 0;
     });
-    EXPECT_EQ(code, test::exitStatusFor(ErrorCode::TooManyOpenFiles));
+    EXPECT_EQ(child.exitCode, test::exitStatusFor(ErrorCode::TooManyOpenFiles)) << child.err;
 }
 
 TEST_F(IoErrorConditionTest, DiskFullLeavesNothingBehind) {
     const std::string input = makeFile("in.bin", test::randomBytes(200000, 7));
     const std::string output = makeFile("out.trv", "previous text");
     const auto before = entries();
-    const int code = test::runInChild([&] {
-        std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit small{100000, 100000};
-        if (::setrlimit(RLIMIT_FSIZE, &small) != 0) return 90;
-        try {
-            Codificar20(input, output, 4);
-        } catch (const EInOutError& e) {
-            return test::exitStatusFor(e.code());
-        }
-        return 0;
-    });
-    EXPECT_EQ(code, test::exitStatusFor(ErrorCode::DiskFull));
+    test::ChildSetup smallFiles;
+    smallFiles.fileSizeLimit = 100000;
+    const test::ChildResult child = test::runForked(
+        [&] {
+            try {
+                Codificar20(input, output, 4);
+            } catch (const EInOutError& e) {
+                return test::exitStatusFor(e.code());
+            }
+            return 0;
+        },
+        smallFiles);
+    EXPECT_EQ(child.exitCode, test::exitStatusFor(ErrorCode::DiskFull)) << child.err;
     EXPECT_EQ(test::readFile(output), "previous text");
     EXPECT_EQ(entries(), before);
 }

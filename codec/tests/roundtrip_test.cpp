@@ -182,7 +182,7 @@ TEST_F(RoundTripTest, MemoryStaysBoundedWhateverTheSize) {
     const std::string fifo = path("text.fifo");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
 
-    const int status = test::runInChild([&] {
+    const test::ChildResult child = test::runForked([&] {
         // Start the peak count afresh: what the test process held before
         // the fork is not this run's.
         {
@@ -218,7 +218,7 @@ TEST_F(RoundTripTest, MemoryStaysBoundedWhateverTheSize) {
         }
         return 94;
     });
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(child.exitCode, 0) << child.err;
 }
 
 }  // namespace

@@ -12,7 +12,7 @@
 #include <exception>
 #include <stdexcept>
 
-namespace tarvinel::testing {
+namespace tarvinel::test {
 namespace {
 
 int captureFd(const char* name) {
@@ -59,9 +59,8 @@ ChildResult reap(pid_t pid, int out, int err) {
     return result;
 }
 
-[[noreturn]] void execCli(const std::vector<std::string>& args) {
+[[noreturn]] void execProgram(std::string program, const std::vector<std::string>& args) {
     std::vector<char*> argv;
-    std::string program = cliPath();
     argv.push_back(program.data());
     std::vector<std::string> copies(args);
     for (auto& a : copies) argv.push_back(a.data());
@@ -79,18 +78,13 @@ pid_t forkOrThrow() {
 
 }  // namespace
 
-const std::string& cliPath() {
-    static const std::string path = TARVINEL_CLI_PATH;
-    return path;
-}
-
-ChildResult runCli(const std::vector<std::string>& args, const ChildSetup& setup) {
-    const int out = captureFd("cli-out");
-    const int err = captureFd("cli-err");
+ChildResult runProgram(const std::string& program, const std::vector<std::string>& args, const ChildSetup& setup) {
+    const int out = captureFd("child-out");
+    const int err = captureFd("child-err");
     const pid_t pid = forkOrThrow();
     if (pid == 0) {
         applySetup(setup, out, err);
-        execCli(args);
+        execProgram(program, args);
     }
     return reap(pid, out, err);
 }
@@ -114,29 +108,29 @@ ChildResult runForked(const std::function<int()>& body, const ChildSetup& setup)
     return reap(pid, out, err);
 }
 
-RunningCli::RunningCli(const std::vector<std::string>& args)
-    : outFd_(captureFd("cli-out")), errFd_(captureFd("cli-err")) {
+RunningProgram::RunningProgram(const std::string& program, const std::vector<std::string>& args)
+    : outFd_(captureFd("child-out")), errFd_(captureFd("child-err")) {
     pid_ = forkOrThrow();
     if (pid_ == 0) {
         applySetup({}, outFd_, errFd_);
         // A test runner started in the background ignores SIGINT, and the
         // child would inherit that: give it the signals a terminal gives.
         for (const int signal : {SIGINT, SIGTERM, SIGHUP}) ::signal(signal, SIG_DFL);
-        execCli(args);
+        execProgram(program, args);
     }
 }
 
-RunningCli::~RunningCli() {
+RunningProgram::~RunningProgram() {
     if (!reaped_) kill(SIGKILL);
 }
 
-bool RunningCli::finished() {
+bool RunningProgram::finished() {
     if (reaped_) return true;
     siginfo_t info{};
     return ::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid_;
 }
 
-ChildResult RunningCli::wait() {
+ChildResult RunningProgram::wait() {
     if (!reaped_) {
         result_ = reap(pid_, outFd_, errFd_);
         reaped_ = true;
@@ -144,9 +138,9 @@ ChildResult RunningCli::wait() {
     return result_;
 }
 
-ChildResult RunningCli::kill(int signal) {
+ChildResult RunningProgram::kill(int signal) {
     if (!reaped_) ::kill(pid_, signal);
     return wait();
 }
 
-}  // namespace tarvinel::testing
+}  // namespace tarvinel::test

@@ -1,5 +1,5 @@
-// Runs tarvinel-cli, or a piece of this test program, as a child process
-// under real conditions: a file-size limit, another user, a kill.
+// Runs a program, or a piece of the test program itself, as a child
+// process under real conditions: a file-size limit, another user, a kill.
 #pragma once
 
 #include <sys/types.h>
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace tarvinel::testing {
+namespace tarvinel::test {
 
 struct ChildResult {
     int exitCode = -1;      // -1 when ended by a signal
@@ -28,23 +28,21 @@ struct ChildSetup {
     std::string workingFolder;
 };
 
-// The tarvinel-cli built with these tests.
-const std::string& cliPath();
-
-// Runs tarvinel-cli with `args` and waits for it.
-ChildResult runCli(const std::vector<std::string>& args, const ChildSetup& setup = {});
+// Runs `program` with `args` and waits for it.
+ChildResult runProgram(const std::string& program, const std::vector<std::string>& args,
+                       const ChildSetup& setup = {});
 
 // Runs `body` in a forked child under `setup`; its return value is the
 // child's exit code and what it prints goes to `err`.
 ChildResult runForked(const std::function<int()>& body, const ChildSetup& setup = {});
 
-// A tarvinel-cli run that the test may kill while it works.
-class RunningCli {
+// A run of `program` that the test may kill while it works.
+class RunningProgram {
 public:
-    explicit RunningCli(const std::vector<std::string>& args);
-    ~RunningCli();
-    RunningCli(const RunningCli&) = delete;
-    RunningCli& operator=(const RunningCli&) = delete;
+    RunningProgram(const std::string& program, const std::vector<std::string>& args);
+    ~RunningProgram();
+    RunningProgram(const RunningProgram&) = delete;
+    RunningProgram& operator=(const RunningProgram&) = delete;
 
     pid_t pid() const noexcept { return pid_; }
     // Kills with `signal` (if still running) and reaps the child.
@@ -61,4 +59,4 @@ private:
     ChildResult result_;
 };
 
-}  // namespace tarvinel::testing
+}  // namespace tarvinel::test

@@ -2,9 +2,7 @@
 
 #include <QFile>
 
-#include <gtest/gtest.h>
-
-#include <random>
+#include "test_files.hpp"
 
 namespace tarvinel::window::test {
 
@@ -23,41 +21,11 @@ std::string footer(std::string_view name, std::string_view method)
     return "*** FINAL *** " + std::string(name) + " *** Codificado en " + std::string(method) + " ***";
 }
 
-std::string crlfLines(std::initializer_list<std::string_view> lines)
-{
-    std::string text;
-    for (std::string_view line : lines) {
-        text += line;
-        text += "\r\n";
-    }
-    return text;
-}
-
 void writeBytes(const QString& path, std::string_view bytes)
 {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
-    ASSERT_EQ(file.write(bytes.data(), static_cast<qint64>(bytes.size())), static_cast<qint64>(bytes.size()));
+    tarvinel::test::writeFile(QFile::encodeName(path).toStdString(), std::string(bytes));
 }
 
-std::string readBytes(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        ADD_FAILURE() << "cannot read " << path.toStdString();
-        return {};
-    }
-    return file.readAll().toStdString();
-}
-
-std::string randomBytes(std::size_t size, std::uint32_t seed)
-{
-    std::mt19937 generator(seed);
-    std::uniform_int_distribution<int> byte(0, 255);
-    std::string bytes(size, '\0');
-    for (char& c : bytes)
-        c = static_cast<char>(byte(generator));
-    return bytes;
-}
+std::string readBytes(const QString& path) { return tarvinel::test::readFile(QFile::encodeName(path).toStdString()); }
 
 }  // namespace tarvinel::window::test

@@ -3,9 +3,10 @@
 #include <QString>
 
 #include <cstdint>
-#include <initializer_list>
 #include <string>
 #include <string_view>
+
+#include "test_data.hpp"
 
 namespace tarvinel::window::test {
 
@@ -15,13 +16,12 @@ std::string header20(std::string_view name, std::int64_t byteCount, int width);
 std::string header12(std::string_view name, std::int64_t byteCount);
 std::string footer(std::string_view name, std::string_view method);
 
-// The lines, each followed by CR LF.
-std::string crlfLines(std::initializer_list<std::string_view> lines);
-
+// The shared file helpers, for the window's paths.
 void writeBytes(const QString& path, std::string_view bytes);
 std::string readBytes(const QString& path);
 
-// Reproducible bytes of every value.
-std::string randomBytes(std::size_t size, std::uint32_t seed);
+// The helpers every test program shares.
+using tarvinel::test::joinLines;
+using tarvinel::test::randomBytes;
 
 }  // namespace tarvinel::window::test

@@ -16,7 +16,7 @@ protected:
         openWindow();
         QDir(folder.path()).mkdir("sub");
         writeBytes(pathOf("sub/copia.trv"),
-                   crlfLines({header12("informe.pdf", 1234), "+2+2+2", footer("informe.pdf", "Tarvinel 1.2")}));
+                   joinLines({header12("informe.pdf", 1234), "+2+2+2", footer("informe.pdf", "Tarvinel 1.2")}));
     }
 
     void chooseInput(const std::optional<QString>& answer)

@@ -22,7 +22,7 @@ protected:
     {
         openWindow();
         writeBytes(pathOf("copia.trv"),
-                   crlfLines({header20("informe.pdf", 1234, 3), "+2+2+2", footer("informe.pdf", "Tarvinel 2.0")}));
+                   joinLines({header20("informe.pdf", 1234, 3), "+2+2+2", footer("informe.pdf", "Tarvinel 2.0")}));
         writeBytes(pathOf("report.pdf"), "pdf");
     }
 

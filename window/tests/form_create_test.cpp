@@ -15,7 +15,7 @@ protected:
     {
         QDir::setCurrent(folder.path());
         const std::string text =
-            crlfLines({header20("informe.pdf", 1234, 3), "+2+2+2", footer("informe.pdf", "Tarvinel 2.0")});
+            joinLines({header20("informe.pdf", 1234, 3), "+2+2+2", footer("informe.pdf", "Tarvinel 2.0")});
         for (const char* name : {"copia.Trv", "copia.trv", "COPIA.TRV", ".trv", "informe.txt", "trv"})
             writeBytes(pathOf(name), text);
     }
@@ -78,7 +78,7 @@ TEST_F(FormCreateTest, MissingEncodedFileShowsTheErrorAndTheWindowStillOpens)
 
 TEST_F(FormCreateTest, MethodOneTwoFileLeavesTheWidthBoxAvailable)
 {
-    writeBytes(pathOf("doce.trv"), crlfLines({header12("x.bin", 57), "+2+2+2", footer("x.bin", "Tarvinel 1.2")}));
+    writeBytes(pathOf("doce.trv"), joinLines({header12("x.bin", 57), "+2+2+2", footer("x.bin", "Tarvinel 1.2")}));
     openWindow({"doce.trv"});
     EXPECT_EQ(method()->currentText(), "Tarvinel 1.2");
     EXPECT_EQ(widthBox()->currentText(), " ");

@@ -20,7 +20,7 @@ protected:
     {
         openWindow();
         writeBytes(pathOf("data.bin"), "some bytes to encode");
-        writeBytes(pathOf("data.trv"), crlfLines({header20("data.bin", 3, 4), "+2+2+2", footer("data.bin", "Tarvinel 2.0")}));
+        writeBytes(pathOf("data.trv"), joinLines({header20("data.bin", 3, 4), "+2+2+2", footer("data.bin", "Tarvinel 2.0")}));
     }
 
     // Nothing ran: no output, no stray file, "GO!" still usable.

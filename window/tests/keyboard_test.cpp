@@ -15,7 +15,7 @@ protected:
     {
         openWindow();
         writeBytes(pathOf("copia.trv"),
-                   crlfLines({header20("informe.pdf", 3, 2), "+2+2+2", footer("informe.pdf", "Tarvinel 2.0")}));
+                   joinLines({header20("informe.pdf", 3, 2), "+2+2+2", footer("informe.pdf", "Tarvinel 2.0")}));
     }
 };
 

@@ -44,7 +44,7 @@ protected:
 
 TEST_F(HeaderInspectionTest, MethodTwoZeroFileFillsAllThree)
 {
-    inspect(crlfLines({header20("informe.pdf", 1234, 3), data, footer("informe.pdf", "Tarvinel 2.0")}));
+    inspect(joinLines({header20("informe.pdf", 1234, 3), data, footer("informe.pdf", "Tarvinel 2.0")}));
     expectFields("3", pathOf("informe.pdf"), "Tarvinel 2.0");
 }
 
@@ -53,21 +53,21 @@ TEST_F(HeaderInspectionTest, MethodOneTwoFileGivesTheCharacterBeforeTheLast13)
     const std::pair<std::int64_t, const char*> cases[] = {{1234, "2"}, {57, " "}, {5, "*"}, {0, "*"}};
     for (const auto& [count, width] : cases) {
         SCOPED_TRACE(count);
-        inspect(crlfLines({header12("datos.zip", count), data, footer("datos.zip", "Tarvinel 1.2")}));
+        inspect(joinLines({header12("datos.zip", count), data, footer("datos.zip", "Tarvinel 1.2")}));
         expectFields(width, pathOf("datos.zip"), "Tarvinel 1.2");
     }
 }
 
 TEST_F(HeaderInspectionTest, ReadingTheHeaderDoesNotTouchTheWidthBoxState)
 {
-    inspect(crlfLines({header12("datos.zip", 1234), data, footer("datos.zip", "Tarvinel 1.2")}));
+    inspect(joinLines({header12("datos.zip", 1234), data, footer("datos.zip", "Tarvinel 1.2")}));
     EXPECT_TRUE(widthBox()->isEnabled());
     EXPECT_TRUE(widthLabel()->isEnabled());
 }
 
 TEST_F(HeaderInspectionTest, LinesAroundTheEnvelopeAreIgnored)
 {
-    inspect(crlfLines({"From: someone", " *** INICIO *** not a header", "", header20("a.zip", 1234, 4), data,
+    inspect(joinLines({"From: someone", " *** INICIO *** not a header", "", header20("a.zip", 1234, 4), data,
                        footer("a.zip", "Tarvinel 2.0"), "*** FINAL *** x *** Codificado en Tarvinel 1.2 ***",
                        "-- signature"}));
     expectFields("4", pathOf("a.zip"), "Tarvinel 2.0");
@@ -78,7 +78,7 @@ TEST_F(HeaderInspectionTest, TextsWithoutEnvelopeChangeNothing)
     const std::string texts[] = {
         "",
         "just some text\r\nwith lines\r\n",
-        crlfLines({"*** inicio *** a.zip *** 5 Bytes *** 4 De Ancho ***", data}),
+        joinLines({"*** inicio *** a.zip *** 5 Bytes *** 4 De Ancho ***", data}),
         header20("a.zip", 5, 4),                       // the header is the last line
         header20("a.zip", 5, 4) + "\r\n\x1a" + data + "\r\n",  // Ctrl-Z ends the text after the header
     };
@@ -91,20 +91,20 @@ TEST_F(HeaderInspectionTest, TextsWithoutEnvelopeChangeNothing)
 
 TEST_F(HeaderInspectionTest, NoFooterGivesUnknownMethod)
 {
-    inspect(crlfLines({header20("informe.pdf", 1234, 2), data, data}));
+    inspect(joinLines({header20("informe.pdf", 1234, 2), data, data}));
     expectFields("2", pathOf("informe.pdf"), "Desconocido");
 }
 
 TEST_F(HeaderInspectionTest, FooterOfAnotherMethodGivesItsTwelveCharacters)
 {
-    inspect(crlfLines({header20("a.bin", 20, 5), data, "*** FINAL *** a.bin *** Codificado en Tarvinel 3.7 ***"}));
+    inspect(joinLines({header20("a.bin", 20, 5), data, "*** FINAL *** a.bin *** Codificado en Tarvinel 3.7 ***"}));
     expectFields("5", pathOf("a.bin"), "Tarvinel 3.7");
 }
 
 TEST_F(HeaderInspectionTest, BareInputNameGivesBareOutputName)
 {
     QDir::setCurrent(folder.path());
-    inspect(crlfLines({header20("informe.pdf", 1234, 3), data, footer("informe.pdf", "Tarvinel 2.0")}), "copia.trv");
+    inspect(joinLines({header20("informe.pdf", 1234, 3), data, footer("informe.pdf", "Tarvinel 2.0")}), "copia.trv");
     expectFields("3", "informe.pdf", "Tarvinel 2.0");
 }
 
@@ -118,7 +118,7 @@ TEST_F(HeaderInspectionTest, HeaderNameIsReducedToABareNameBesideTheInput)
     };
     for (const auto& [name, bare] : cases) {
         SCOPED_TRACE(name);
-        inspect(crlfLines({header20(name, 10, 4), data, footer(name, "Tarvinel 2.0")}));
+        inspect(joinLines({header20(name, 10, 4), data, footer(name, "Tarvinel 2.0")}));
         EXPECT_EQ(output()->text(), pathOf(QString::fromUtf8(bare)));
     }
 }
@@ -127,14 +127,14 @@ TEST_F(HeaderInspectionTest, HeaderWithoutAUsableNameLeavesTheOutputAsItIs)
 {
     for (const char* name : {"", ".", ".."}) {
         SCOPED_TRACE(name);
-        inspect(crlfLines({header20(name, 10, 1), data, footer(name, "Tarvinel 2.0")}));
+        inspect(joinLines({header20(name, 10, 1), data, footer(name, "Tarvinel 2.0")}));
         expectFields("1", "kept-output", "Tarvinel 2.0");
     }
 }
 
 TEST_F(HeaderInspectionTest, OutputFolderComesFromTheInputBoxNotFromThePath)
 {
-    writeBytes(pathOf("copia.trv"), crlfLines({header20("informe.pdf", 1234, 3), data, footer("informe.pdf", "Tarvinel 2.0")}));
+    writeBytes(pathOf("copia.trv"), joinLines({header20("informe.pdf", 1234, 3), data, footer("informe.pdf", "Tarvinel 2.0")}));
     input()->setText("/somewhere/else/name.trv");
     frm->LeerCabecera(pathOf("copia.trv"));
     waitForHeaderInspection();

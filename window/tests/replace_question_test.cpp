@@ -98,7 +98,7 @@ TEST_F(ReplaceQuestionTest, ALinkAtTheOutputIsAskedAboutEvenWhenItLeadsNowhere)
 TEST_F(ReplaceQuestionTest, AnOutputLeftFromTheDecodeTabIsAskedAboutOnTheEncodeTab)
 {
     writeBytes(pathOf("informe.trv"),
-               crlfLines({header20("informe.pdf", 3, 4), "+2+2+2", footer("informe.pdf", "Tarvinel 2.0")}));
+               joinLines({header20("informe.pdf", 3, 4), "+2+2+2", footer("informe.pdf", "Tarvinel 2.0")}));
     tabs()->setTabIndex(1);
     dialogs.openAnswers = {pathOf("informe.trv")};
     click(browseInput());

@@ -14,7 +14,7 @@ protected:
     {
         openWindow();
         writeBytes(pathOf("copia.trv"),
-                   crlfLines({header12("informe.pdf", 1234), "+2+2+2", footer("informe.pdf", "Tarvinel 1.2")}));
+                   joinLines({header12("informe.pdf", 1234), "+2+2+2", footer("informe.pdf", "Tarvinel 1.2")}));
     }
 };
 
