@@ -478,6 +478,7 @@ void TfrmMain::setControlsEnabledForRun(bool enabled)
 {
     if (!enabled)
         focusBeforeRun_ = focusWidget();
+    fieldsHeldForRun_ = !enabled;
     btnGO->setEnabled(enabled);
     TabControl->tabBar()->setEnabled(enabled);
     // A group box passes its state to its children and, enabled again, gives
@@ -730,8 +731,12 @@ void TfrmMain::changeEvent(QEvent* event)
         colourWidthBox();
 }
 
+// The window itself takes drops and stays enabled during a run, so a drop
+// is refused here while the fields are held for one.
 void TfrmMain::dragEnterEvent(QDragEnterEvent* event)
 {
+    if (fieldsHeldForRun_)
+        return;
     const QMimeData* data = event->mimeData();
     if (data->hasUrls() && !data->urls().isEmpty() && data->urls().first().isLocalFile())
         event->acceptProposedAction();
@@ -740,7 +745,7 @@ void TfrmMain::dragEnterEvent(QDragEnterEvent* event)
 void TfrmMain::dropEvent(QDropEvent* event)
 {
     const QList<QUrl> urls = event->mimeData()->urls();
-    if (urls.isEmpty() || !urls.first().isLocalFile())
+    if (fieldsHeldForRun_ || urls.isEmpty() || !urls.first().isLocalFile())
         return;
     event->acceptProposedAction();
     const QString path = urls.first().toLocalFile();

@@ -101,6 +101,8 @@ private:
     // The width the box held when the method last made it unavailable.
     QString widthBeforeUnavailable_;
     QPointer<QWidget> focusBeforeRun_;
+    // From GO! until the run has ended: nothing may change the fields.
+    bool fieldsHeldForRun_ = false;
     QPointer<FocusRing> focusRing_;
 
 public:

@@ -5,6 +5,9 @@
 #include <QAbstractItemView>
 #include <QCoreApplication>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
@@ -73,6 +76,21 @@ void WindowTest::pickMethodAsUser(int index)
     const QModelIndex item = list->model()->index(index, 0);
     list->setCurrentIndex(item);
     QTest::keyClick(list, Qt::Key_Return);
+}
+
+bool WindowTest::dropFiles(const QList<QUrl>& urls)
+{
+    QMimeData data;
+    data.setUrls(urls);
+    const QPoint at = frm->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(frm.get(), &enter);
+    if (!enter.isAccepted())
+        return false;
+    QDropEvent dropped(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(frm.get(), &dropped);
+    waitForHeaderInspection();
+    return true;
 }
 
 std::optional<RunWorker::Outcome> WindowTest::clickGoAndWait()

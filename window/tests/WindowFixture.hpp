@@ -14,6 +14,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -70,6 +71,9 @@ protected:
     void typeInto(QLineEdit* edit, const QString& text);
     // Picks an item of the method box from its list, as with the mouse.
     void pickMethodAsUser(int index);
+    // Drags files onto the middle of the window and, when it accepts them,
+    // drops them there. Returns whether the window accepted the drag.
+    bool dropFiles(const QList<QUrl>& urls);
 
     // Clicks "GO!" and, when that started a run, waits until it has ended.
     // Returns the outcome, or nullopt when no run started.

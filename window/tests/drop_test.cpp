@@ -25,28 +25,12 @@ protected:
                    joinLines({header20("informe.pdf", 1234, 3), "+2+2+2", footer("informe.pdf", "Tarvinel 2.0")}));
         writeBytes(pathOf("report.pdf"), "pdf");
     }
-
-    // Returns whether the window accepted the drag.
-    bool drop(const QList<QUrl>& urls)
-    {
-        QMimeData data;
-        data.setUrls(urls);
-        const QPoint at = frm->rect().center();
-        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(frm.get(), &enter);
-        if (!enter.isAccepted())
-            return false;
-        QDropEvent dropped(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(frm.get(), &dropped);
-        waitForHeaderInspection();
-        return true;
-    }
 };
 
 TEST_F(DropTest, FileDroppedOnEncodeTabFillsInputAndDerivedOutput)
 {
     method()->setEditText("Tarvinel 1.2");
-    ASSERT_TRUE(drop({QUrl::fromLocalFile(pathOf("report.pdf"))}));
+    ASSERT_TRUE(dropFiles({QUrl::fromLocalFile(pathOf("report.pdf"))}));
     EXPECT_EQ(input()->text(), pathOf("report.pdf"));
     EXPECT_EQ(output()->text(), pathOf("report.trv"));
     EXPECT_TRUE(widthBoxUnavailable());
@@ -58,7 +42,7 @@ TEST_F(DropTest, FileDroppedOnDecodeTabIsInspected)
 {
     tabs()->setTabIndex(1);
     output()->setText("given");
-    ASSERT_TRUE(drop({QUrl::fromLocalFile(pathOf("copia.trv")), QUrl::fromLocalFile(pathOf("report.pdf"))}));
+    ASSERT_TRUE(dropFiles({QUrl::fromLocalFile(pathOf("copia.trv")), QUrl::fromLocalFile(pathOf("report.pdf"))}));
     EXPECT_EQ(input()->text(), pathOf("copia.trv"));
     EXPECT_EQ(output()->text(), pathOf("informe.pdf"));
     EXPECT_EQ(widthBox()->currentText(), "3");
@@ -95,15 +79,15 @@ TEST_F(DropTest, FileDroppedOnAnyBoxIsTakenByTheWindow)
 
 TEST_F(DropTest, OnlyLocalFilesAreTaken)
 {
-    EXPECT_FALSE(drop({QUrl("https://example.org/a.trv")}));
-    EXPECT_FALSE(drop({}));
+    EXPECT_FALSE(dropFiles({QUrl("https://example.org/a.trv")}));
+    EXPECT_FALSE(dropFiles({}));
     EXPECT_TRUE(input()->text().isEmpty());
 }
 
 TEST_F(DropTest, UnreadableEncodedFileShowsTheError)
 {
     tabs()->setTabIndex(1);
-    ASSERT_TRUE(drop({QUrl::fromLocalFile(pathOf("gone.trv"))}));
+    ASSERT_TRUE(dropFiles({QUrl::fromLocalFile(pathOf("gone.trv"))}));
     EXPECT_EQ(dialogs.errors, QStringList{"File not found."});
     EXPECT_EQ(input()->text(), pathOf("gone.trv"));
 }

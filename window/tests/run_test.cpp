@@ -112,6 +112,10 @@ TEST_F(RunTest, EveryControlTheRunWasStartedFromIsDisabledWhileItRuns)
     EXPECT_FALSE(widthBox()->isEnabled());
     QTest::keyClick(frm.get(), Qt::Key_Tab, Qt::ControlModifier);
     EXPECT_EQ(tabs()->tabIndex(), 0);  // nor do the tab keys
+    writeBytes(pathOf("other.bin"), "other");
+    EXPECT_FALSE(dropFiles({QUrl::fromLocalFile(pathOf("other.bin"))}));  // nor a dropped file
+    EXPECT_EQ(input()->text(), pathOf("original.bin"));
+    EXPECT_EQ(output()->text(), pathOf("encoded.trv"));
     click(go());  // a second click on the disabled button starts nothing
     ASSERT_TRUE(ended.wait(120'000));
     EXPECT_EQ(ended.size(), 1);
