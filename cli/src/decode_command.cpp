@@ -57,8 +57,8 @@ DecodeCommand::DecodeCommand(CLI::App& program)
         "\n"
         "Exit status:\n"
         "  0  the file was written\n"
-        "  1  the text is damaged, or a file could not be read or written; nothing was\n"
-        "     written\n"
+        "  1  the text is damaged, or a file could not be read or written; no file\n"
+        "     was written (standard output may have had part of the data)\n"
         "  2  wrong usage\n"
         "  3  bytes were written from a damaged text (--lenient)\n");
 }

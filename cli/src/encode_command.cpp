@@ -43,7 +43,8 @@ EncodeCommand::EncodeCommand(CLI::App& program)
         "\n"
         "Exit status:\n"
         "  0  the text was written\n"
-        "  1  a file could not be read or written; nothing was written\n"
+        "  1  a file could not be read or written; no file was written (standard\n"
+        "     output may have had part of the text)\n"
         "  2  wrong usage\n");
 }
 
