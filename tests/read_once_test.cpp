@@ -7,7 +7,6 @@
 #include <sys/stat.h>
 
 #include <cstdint>
-#include <fstream>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -18,18 +17,6 @@
 
 namespace tarvinel::test {
 namespace {
-
-// Bytes this process and its reaped children have read so far.
-std::int64_t bytesRead() {
-    std::ifstream io("/proc/self/io");
-    std::string key;
-    std::int64_t value = 0;
-    while (io >> key >> value) {
-        if (key == "rchar:") return value;
-    }
-    ADD_FAILURE() << "/proc/self/io has no rchar";
-    return 0;
-}
 
 std::int64_t sizeOf(const std::string& path) {
     struct stat st {};
@@ -57,9 +44,9 @@ TEST_P(ReadOnceTest, DecodeReadsTheTextOnce) {
     ASSERT_EQ(runCli(encode).exitCode, 0);
     const std::int64_t textSize = sizeOf(folder / "data.trv");
 
-    const std::int64_t before = bytesRead();
+    const std::int64_t before = bytesReadSoFar();
     const ChildResult run = runCli({"decode", folder / "data.trv", folder / "back.bin"});
-    const std::int64_t read = bytesRead() - before;
+    const std::int64_t read = bytesReadSoFar() - before;
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_TRUE(readFile(folder / "back.bin") == bytes);
     // The header's block may be read again, and the program loads its

@@ -12,7 +12,33 @@ namespace tarvinel::window {
 
 HeaderReader::HeaderReader(QObject* parent) : QObject(parent) {}
 
-HeaderReader::~HeaderReader() { pool_.waitForDone(); }
+namespace {
+
+// Ends a reading nobody waits for any more, so that a text of gigabytes is
+// not read to its end for nothing.
+class StaleReadingStop final : public ProgressSink {
+public:
+    StaleReadingStop(const std::atomic<std::uint64_t>& latest, std::uint64_t reading)
+        : latest_(latest), reading_(reading)
+    {
+    }
+    void maxValueChanged(std::int32_t) override {}
+    void progressChanged(std::int32_t) override {}
+    void runFinished() override {}
+    bool cancelRequested() override { return latest_.load() != reading_; }
+
+private:
+    const std::atomic<std::uint64_t>& latest_;
+    const std::uint64_t reading_;
+};
+
+}  // namespace
+
+HeaderReader::~HeaderReader()
+{
+    ++latest_;  // every reading is stale now
+    pool_.waitForDone();
+}
 
 void HeaderReader::start(const QString& path)
 {
@@ -26,7 +52,8 @@ void HeaderReader::start(const QString& path)
             // Opened once and checked on its descriptor: a FIFO would make
             // a reader by name wait for a writer that may never come.
             const std::unique_ptr<OpenedInput> input = openRegularInput(toPath(path));
-            envelope = readEnvelope(input->source());
+            StaleReadingStop stop(latest_, reading);
+            envelope = readEnvelope(input->source(), &stop);
             ok = true;
         } catch (const std::exception& error) {
             message = errorText(error, path);

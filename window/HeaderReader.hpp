@@ -6,6 +6,7 @@
 #include <QString>
 #include <QThreadPool>
 
+#include <atomic>
 #include <cstdint>
 
 namespace tarvinel::window {
@@ -15,13 +16,13 @@ namespace tarvinel::window {
 // painting and answering meanwhile.
 //
 // One reading counts at a time: start() makes any reading still under way
-// stale, and a stale reading reports nothing. The report comes on the
-// window's thread, queued.
+// stale, and a stale reading stops at its next block and reports nothing.
+// The report comes on the window's thread, queued.
 class HeaderReader : public QObject {
     Q_OBJECT
 public:
     explicit HeaderReader(QObject* parent = nullptr);
-    // Waits for readings still under way.
+    // Stops the readings still under way and waits for them.
     ~HeaderReader() override;
 
     void start(const QString& path);
@@ -35,7 +36,9 @@ signals:
 private:
     void report(std::uint64_t reading, const EnvelopeInfo& envelope, const QString& message, bool ok);
 
-    std::uint64_t latest_ = 0;
+    // Written on the window's thread, read by the readings too: a reading
+    // that is no longer the latest stops at its next block.
+    std::atomic<std::uint64_t> latest_ = 0;
     bool reading_ = false;
     // Last, so that it is destroyed, and its threads waited for, first.
     QThreadPool pool_;

@@ -67,6 +67,16 @@ Snapshot snapshot(const std::string& folder) {
     return shot;
 }
 
+std::int64_t bytesReadSoFar() {
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    std::int64_t value = 0;
+    while (io >> key >> value) {
+        if (key == "rchar:") return value;
+    }
+    throw std::runtime_error("/proc/self/io has no rchar");
+}
+
 void removeTree(const std::string& path) {
     std::error_code ec;
     if (!fs::exists(fs::symlink_status(path, ec))) return;

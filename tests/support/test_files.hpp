@@ -5,6 +5,7 @@
 
 #include <sys/types.h>
 
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -49,6 +50,11 @@ std::vector<std::string> folderEntries(const std::string& folder);
 // created, removed or changed.
 using Snapshot = std::map<std::string, std::string>;
 Snapshot snapshot(const std::string& folder);
+
+// Bytes this process and the children it has reaped have read so far, as
+// the kernel counts them (rchar of /proc/self/io): a test sees how much a
+// run read, however fast the machine.
+std::int64_t bytesReadSoFar();
 
 // Removes a file or a whole tree, making folders writable first; nothing
 // at the path is no error.

@@ -3,7 +3,9 @@
 // fields, and a name that is no regular file (a FIFO with no writer) is
 // never opened.
 #include "EnvelopeFiles.hpp"
+#include "HeaderReader.hpp"
 #include "WindowFixture.hpp"
+#include "test_files.hpp"
 
 #include <QDir>
 #include <QFileInfo>
@@ -12,6 +14,9 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cstdint>
+#include <memory>
 
 namespace tarvinel::window::test {
 namespace {
@@ -230,6 +235,27 @@ TEST_F(HeaderOffThreadTest, AFifoSwappedInAfterGoWasPressedIsRefusedByTheRun)
         EXPECT_EQ(readBytes(pathOf("existente.out")), "kept");
         EXPECT_TRUE(go()->isEnabled());
     }
+}
+
+// A text of gigabytes whose footer is searched for is not read to its end
+// once nobody waits for the reading: the window closing stops it at its next
+// block. The kernel's count of the bytes read shows it.
+TEST(HeaderReaderTest, AReadingNobodyWaitsForStopsAtItsNextBlock)
+{
+    QTemporaryDir folder;
+    const QString huge = folder.filePath("huge.trv");
+    // A header, then zeros to the end and no footer: a hole, no disk used.
+    writeBytes(huge, joinLines({header20("huge.bin", 1, 4)}));
+    constexpr qint64 kSize = qint64{4} << 30;
+    ASSERT_TRUE(QFile::resize(huge, kSize));
+
+    const std::int64_t before = tarvinel::test::bytesReadSoFar();
+    auto reader = std::make_unique<HeaderReader>();
+    reader->start(huge);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tarvinel::test::bytesReadSoFar() - before > (std::int64_t{8} << 20); },
+                                60'000));
+    reader.reset();
+    EXPECT_LT(tarvinel::test::bytesReadSoFar() - before, kSize / 4);
 }
 
 }  // namespace
