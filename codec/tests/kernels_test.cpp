@@ -5,6 +5,7 @@
 #include <functional>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "kernel_test_support.hpp"
@@ -170,42 +171,78 @@ TEST_P(Kernels20, DecodeInvertsEncode) {
 }
 
 // A run of valid groups with one fault planted in group `bad`: the strict
-// decoder must name that group and have decoded every group before it.
-void expectRejected20(const MethodKernels& m20, std::string text, std::size_t groups, std::size_t bad) {
-    const Bytes expected = ref::decode20(text.data(), bad);
-    Bytes out(13 * groups);
-    ASSERT_EQ(m20.decodeGroups(text.data(), groups, out.data()), bad);
-    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), out.begin()));
+// decoder must name that group and have written what `before` holds for every
+// group before it. The output has no room to spare, so that a write past
+// the groups shows under AddressSanitizer.
+void expectRejectedAt(const MethodKernels& m, const std::string& text, std::size_t bad, const Bytes& before) {
+    const std::size_t groups = text.size() / m.groupChars;
+    Bytes out(m.groupBytes * groups);
+    ASSERT_EQ(m.decodeGroups(text.data(), groups, out.data()), bad);
+    EXPECT_TRUE(std::equal(before.begin(), before.begin() + static_cast<std::ptrdiff_t>(m.groupBytes * bad),
+                           out.begin()));
 }
 
-// 9 groups: the first faults fall in a block of 4, the last ones in the tail.
-constexpr std::size_t kFaultGroups = 9;
+void expectRejected20(const MethodKernels& m20, const std::string& text, std::size_t bad) {
+    expectRejectedAt(m20, text, bad, ref::decode20(text.data(), bad));
+}
+
+// The SIMD strict decoders check a block of groups at once and leave the
+// block that fails, and the groups too few for a block, to the scalar path:
+// blocks of 16 and 32 groups (AVX2), 32 and 64 (AVX-512). A fault must be
+// caught inside a block, at its edges and in the tail, so the faulty texts
+// hold two of the largest blocks, which every smaller one divides, and a
+// tail.
+constexpr std::size_t kBlockGroups[] = {16, 32, 64};
+constexpr std::size_t kFaultGroups = 2 * kBlockGroups[std::size(kBlockGroups) - 1] + 3;
+
+// Groups of method 1.2 in an AVX-512 register, the most any register holds.
+// Each group of a register has checks of its own.
+constexpr std::size_t kRegisterGroups = 8;
+
+// The groups a fault is planted in, a few rather than all of them, as each
+// costs a pass over every character outside the alphabet at every position:
+// the first; each block's last and the first after it, which are a
+// register's last and first group; the groups between those of a register
+// inside a block of every path; the last, in every path's tail.
+std::vector<std::size_t> faultGroups() {
+    std::vector<std::size_t> at{0};
+    for (const std::size_t block : kBlockGroups) at.insert(at.end(), {block - 1, block});
+    const std::size_t inside = kBlockGroups[1] + kRegisterGroups;
+    for (std::size_t g = 1; g + 1 < kRegisterGroups; ++g) at.push_back(inside + g);
+    at.push_back(kFaultGroups - 1);
+    return at;
+}
 
 TEST_P(Kernels20, EveryCharacterOutsideTheAlphabetIsRejectedAtEveryPosition) {
-    const std::string valid = randomValidText20(kFaultGroups, 2004);
+    std::string text = randomValidText20(kFaultGroups, 2004);
+    const Bytes valid = ref::decode20(text.data(), kFaultGroups);
     for (const char bad : codesOutside(33, 126)) {
-        for (std::size_t group = 0; group < kFaultGroups; ++group) {
+        for (const std::size_t group : faultGroups()) {
             for (std::size_t pos = 0; pos < 16; ++pos) {
                 SCOPED_TRACE("code " + std::to_string(ref::code(bad)) + ", group " + std::to_string(group) +
                              ", position " + std::to_string(pos));
-                std::string text = valid;
-                text[16 * group + pos] = bad;
-                expectRejected20(m20, text, kFaultGroups, group);
+                const char good = std::exchange(text[16 * group + pos], bad);
+                expectRejectedAt(m20, text, group, valid);
+                text[16 * group + pos] = good;
             }
         }
     }
 }
 
 TEST_P(Kernels20, EveryPairAbove8191IsRejectedAndTheLimitsAccepted) {
-    const std::string valid = randomValidText20(kFaultGroups, 2005);
+    std::string text = randomValidText20(kFaultGroups, 2005);
+    const Bytes valid = ref::decode20(text.data(), kFaultGroups);
     for (unsigned v = 8192; v < 94 * 94; ++v) {
-        for (const std::size_t group : {std::size_t{0}, std::size_t{3}, std::size_t{4}, kFaultGroups - 1}) {
+        for (const std::size_t group : faultGroups()) {
             for (std::size_t pair = 0; pair < 8; ++pair) {
-                SCOPED_TRACE("value " + std::to_string(v) + ", group " + std::to_string(group));
-                std::string text = valid;
-                text[16 * group + 2 * pair] = static_cast<char>(33 + v / 94);
-                text[16 * group + 2 * pair + 1] = static_cast<char>(33 + v % 94);
-                expectRejected20(m20, text, kFaultGroups, group);
+                SCOPED_TRACE("value " + std::to_string(v) + ", group " + std::to_string(group) + ", pair " +
+                             std::to_string(pair));
+                char* const at = text.data() + 16 * group + 2 * pair;
+                const char first = std::exchange(at[0], static_cast<char>(33 + v / 94));
+                const char second = std::exchange(at[1], static_cast<char>(33 + v % 94));
+                expectRejectedAt(m20, text, group, valid);
+                at[0] = first;
+                at[1] = second;
             }
         }
     }
@@ -262,7 +299,7 @@ TEST_P(Kernels20, StrictDecodeNamesTheFirstInvalidGroupOfAnyText) {
         const std::string text = sprinkled(randomValidText20, kMaxGroups, 3000 + seed);
         const std::size_t bad = ref::firstInvalidGroup20(text.data(), kMaxGroups);
         SCOPED_TRACE("seed " + std::to_string(seed));
-        expectRejected20(m20, text, kMaxGroups, bad);
+        expectRejected20(m20, text, bad);
     }
 }
 
@@ -359,26 +396,21 @@ TEST_P(Kernels12, DecodeInvertsEncode) {
     EXPECT_EQ(back, bytes);
 }
 
-void expectRejected12(const MethodKernels& m12, const std::string& text, std::size_t groups, std::size_t bad) {
-    const Bytes expected = ref::decodeValid12(text.data(), bad);
-    Bytes out(7 * groups);
-    ASSERT_EQ(m12.decodeGroups(text.data(), groups, out.data()), bad);
-    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), out.begin()));
+void expectRejected12(const MethodKernels& m12, const std::string& text, std::size_t bad) {
+    expectRejectedAt(m12, text, bad, ref::decodeValid12(text.data(), bad));
 }
 
-// 11 groups: a block of a whole line (9) and a tail of 2.
-constexpr std::size_t kFaultGroups12 = 11;
-
 TEST_P(Kernels12, EveryCharacterOutsideTheAlphabetIsRejectedAtEveryPosition) {
-    const std::string valid = randomValidText12(kFaultGroups12, 1204);
+    std::string text = randomValidText12(kFaultGroups, 1204);
+    const Bytes valid = ref::decodeValid12(text.data(), kFaultGroups);
     for (const char bad : codesOutside(33, 160)) {
-        for (std::size_t group = 0; group < kFaultGroups12; ++group) {
+        for (const std::size_t group : faultGroups()) {
             for (std::size_t pos = 0; pos < 8; ++pos) {
                 SCOPED_TRACE("code " + std::to_string(ref::code(bad)) + ", group " + std::to_string(group) +
                              ", position " + std::to_string(pos));
-                std::string text = valid;
-                text[8 * group + pos] = bad;
-                expectRejected12(m12, text, kFaultGroups12, group);
+                const char good = std::exchange(text[8 * group + pos], bad);
+                expectRejectedAt(m12, text, group, valid);
+                text[8 * group + pos] = good;
             }
         }
     }
@@ -413,7 +445,7 @@ TEST_P(Kernels12, StrictDecodeNamesTheFirstInvalidGroupOfAnyText) {
     for (std::uint32_t seed = 0; seed < 400; ++seed) {
         const std::string text = sprinkled(randomValidText12, kMaxGroups, 5000 + seed);
         SCOPED_TRACE("seed " + std::to_string(seed));
-        expectRejected12(m12, text, kMaxGroups, ref::firstInvalidGroup12(text.data(), kMaxGroups));
+        expectRejected12(m12, text, ref::firstInvalidGroup12(text.data(), kMaxGroups));
     }
 }
 
