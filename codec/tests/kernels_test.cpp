@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <random>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -494,7 +495,7 @@ std::vector<LineShape> lineShapes(const KernelSet& kernels) {
     return shapes;
 }
 
-// What is done to line 2 of five data lines.
+// What is done to one line of a run of data lines.
 enum class Damage {
     None,
     ShortLine,           // one character missing
@@ -505,7 +506,7 @@ enum class Damage {
     LoneCr,              // CR followed by the next line, no LF
     CrAtBufferEnd,       // the buffer ends between CR and LF
     LineEndNotInBuffer,  // the buffer ends right after the characters
-    FooterAfterLast,     // no damage; a footer follows line 5
+    FooterAfterLast,     // no damage; a footer follows the last line
 };
 
 struct StopCase {
@@ -513,45 +514,76 @@ struct StopCase {
     Damage damage;
     const char* lineEnd;  // "\r\n", "\n", or "mixed"
     std::size_t maxLines;
-    std::size_t lines;  // expected lines decoded
 };
 
-constexpr std::size_t kLines = 5;
-constexpr std::size_t kDamagedLine = 2;
+// The SIMD paths decode a block of lines before they check it, and leave
+// the block that fails, and the lines too few for a block, to the scalar
+// path. AVX-512 checks eight registers of 64 characters at once: 32 lines
+// of method 2.0 width 1, down to 8 for the longest lines; AVX2 4 to 16
+// lines. Two of the largest blocks and a few lines more take every shape
+// through blocks that pass, a block that fails and a tail.
+constexpr std::size_t kLargestBlockLines = 32;
+constexpr std::size_t kLines = 2 * kLargestBlockLines + 3;
+// The line the damage falls on: in the first block; the last of a block
+// (for most shapes), whose line end a block's check alone reads; in a block
+// after one that passed.
+constexpr std::size_t kDamagedLines[] = {2, kLargestBlockLines - 1, kLargestBlockLines + 2};
 constexpr std::size_t kNoLimit = 1000;
 
 const StopCase kStopCases[] = {
-    {"all lines, CR LF", Damage::None, "\r\n", kNoLimit, kLines},
-    {"all lines, bare LF", Damage::None, "\n", kNoLimit, kLines},
-    {"all lines, mixed line ends", Damage::None, "mixed", kNoLimit, kLines},
-    {"maxLines stops first", Damage::None, "\r\n", 3, 3},
-    {"maxLines zero", Damage::None, "\r\n", 0, 0},
-    {"short line", Damage::ShortLine, "\r\n", kNoLimit, kDamagedLine},
-    {"short line, bare LF", Damage::ShortLine, "\n", kNoLimit, kDamagedLine},
-    {"long line", Damage::LongLine, "\r\n", kNoLimit, kDamagedLine},
-    {"foreign character first", Damage::ForeignFirst, "\r\n", kNoLimit, kDamagedLine},
-    {"foreign character last", Damage::ForeignLast, "\n", kNoLimit, kDamagedLine},
-    {"trailing blank", Damage::TrailingBlank, "\r\n", kNoLimit, kDamagedLine},
-    {"CR without LF", Damage::LoneCr, "\r\n", kNoLimit, kDamagedLine},
-    {"CR at buffer end", Damage::CrAtBufferEnd, "\r\n", kNoLimit, kDamagedLine},
-    {"line end not in buffer", Damage::LineEndNotInBuffer, "\r\n", kNoLimit, kDamagedLine},
-    {"footer after the data", Damage::FooterAfterLast, "\r\n", kNoLimit, kLines},
+    {"all lines, CR LF", Damage::None, "\r\n", kNoLimit},
+    {"all lines, bare LF", Damage::None, "\n", kNoLimit},
+    {"all lines, mixed line ends", Damage::None, "mixed", kNoLimit},
+    {"maxLines stops first", Damage::None, "\r\n", 3},
+    {"maxLines ends with a block", Damage::None, "\r\n", kLargestBlockLines},
+    {"maxLines stops after a block", Damage::None, "\r\n", kLargestBlockLines + 3},
+    {"maxLines zero", Damage::None, "\r\n", 0},
+    {"short line", Damage::ShortLine, "\r\n", kNoLimit},
+    {"short line, bare LF", Damage::ShortLine, "\n", kNoLimit},
+    {"long line", Damage::LongLine, "\r\n", kNoLimit},
+    {"foreign character first", Damage::ForeignFirst, "\r\n", kNoLimit},
+    {"foreign character last", Damage::ForeignLast, "\n", kNoLimit},
+    {"trailing blank", Damage::TrailingBlank, "\r\n", kNoLimit},
+    {"CR without LF", Damage::LoneCr, "\r\n", kNoLimit},
+    {"CR at buffer end", Damage::CrAtBufferEnd, "\r\n", kNoLimit},
+    {"line end not in buffer", Damage::LineEndNotInBuffer, "\r\n", kNoLimit},
+    {"footer after the data", Damage::FooterAfterLast, "\r\n", kNoLimit},
 };
+
+bool damagesALine(const StopCase& c) { return c.damage != Damage::None && c.damage != Damage::FooterAfterLast; }
+
+// The lines the fast path takes: those before the damaged one, or maxLines.
+std::size_t linesTaken(const StopCase& c, std::size_t damagedLine) {
+    return std::min(c.maxLines, damagesALine(c) ? damagedLine : kLines);
+}
+
+// The intact data lines of a shape, encoded once for every case.
+struct IntactLines {
+    Bytes bytes;                     // of every line, in order
+    std::vector<std::string> chars;  // of each line, without line end
+};
+
+IntactLines intactLines(const LineShape& shape) {
+    IntactLines lines;
+    for (std::size_t line = 0; line < kLines; ++line) {
+        const Bytes bytes = randomByteVector(shape.lineBytes, static_cast<std::uint32_t>(700 + line));
+        lines.bytes.insert(lines.bytes.end(), bytes.begin(), bytes.end());
+        lines.chars.push_back(shape.encodeLine(bytes));
+    }
+    return lines;
+}
 
 struct BuiltText {
     std::string text;
-    Bytes bytes;                   // of every intact line, in order
     std::vector<std::size_t> ends;  // text offset after each line's end
 };
 
-BuiltText buildText(const LineShape& shape, const StopCase& c) {
+BuiltText buildText(const LineShape& shape, const IntactLines& lines, const StopCase& c, std::size_t damagedLine) {
     BuiltText built;
     for (std::size_t line = 0; line < kLines; ++line) {
-        const Bytes bytes = randomByteVector(shape.lineBytes, static_cast<std::uint32_t>(700 + line));
-        built.bytes.insert(built.bytes.end(), bytes.begin(), bytes.end());
-        std::string chars = shape.encodeLine(bytes);
+        std::string chars = lines.chars[line];
         std::string end = std::string(c.lineEnd) == "mixed" ? (line % 2 ? "\n" : "\r\n") : c.lineEnd;
-        if (line == kDamagedLine) {
+        if (line == damagedLine) {
             switch (c.damage) {
                 case Damage::ShortLine: chars.pop_back(); break;
                 case Damage::LongLine: chars += chars.back(); break;
@@ -573,22 +605,29 @@ BuiltText buildText(const LineShape& shape, const StopCase& c) {
 
 TEST_P(KernelsFullLines, StopExactlyBeforeTheFirstLineTheFastPathCannotTake) {
     for (const LineShape& shape : lineShapes(kernelSet(GetParam()))) {
+        const IntactLines intact = intactLines(shape);
         for (const StopCase& c : kStopCases) {
-            SCOPED_TRACE(shape.name + ": " + c.name);
-            const BuiltText built = buildText(shape, c);
-            const std::size_t capacity = std::min(c.maxLines, kLines + 1) * shape.lineBytes;
-            const PlacedInput<char> in(built.text.data(), built.text.size(), 3);
-            GuardedOutput<std::uint8_t> out(capacity, 5);
-            const LinesDecoded done = shape.decode(in.data(), built.text.size(), c.maxLines, out.data());
-            ASSERT_EQ(done.lines, c.lines);
-            EXPECT_EQ(done.consumed, c.lines == 0 ? 0 : built.ends[c.lines - 1]);
-            const std::size_t decodedBytes = c.lines * shape.lineBytes;
-            EXPECT_TRUE(std::equal(built.bytes.begin(), built.bytes.begin() + static_cast<std::ptrdiff_t>(decodedBytes),
-                                   out.contents(decodedBytes).begin()));
-            // The space of the lines after the decoded ones may have been
-            // written (a SIMD path decodes a block of lines before it checks
-            // them), but nothing past the space of maxLines lines.
-            EXPECT_TRUE(out.fenceIntact());
+            const std::span<const std::size_t> damagedLines =
+                damagesALine(c) ? std::span(kDamagedLines) : std::span(kDamagedLines).first(1);
+            for (const std::size_t damagedLine : damagedLines) {
+                SCOPED_TRACE(shape.name + ": " + c.name + ", damage at line " + std::to_string(damagedLine));
+                const BuiltText built = buildText(shape, intact, c, damagedLine);
+                const std::size_t lines = linesTaken(c, damagedLine);
+                const std::size_t capacity = std::min(c.maxLines, kLines + 1) * shape.lineBytes;
+                const PlacedInput<char> in(built.text.data(), built.text.size(), 3);
+                GuardedOutput<std::uint8_t> out(capacity, 5);
+                const LinesDecoded done = shape.decode(in.data(), built.text.size(), c.maxLines, out.data());
+                ASSERT_EQ(done.lines, lines);
+                EXPECT_EQ(done.consumed, lines == 0 ? 0 : built.ends[lines - 1]);
+                const std::size_t decodedBytes = lines * shape.lineBytes;
+                EXPECT_TRUE(std::equal(intact.bytes.begin(),
+                                       intact.bytes.begin() + static_cast<std::ptrdiff_t>(decodedBytes),
+                                       out.contents(decodedBytes).begin()));
+                // The space of the lines after the decoded ones may have been
+                // written (a SIMD path decodes a block of lines before it
+                // checks them), but nothing past the space of maxLines lines.
+                EXPECT_TRUE(out.fenceIntact());
+            }
         }
     }
 }
