@@ -22,6 +22,15 @@ using Bytes = ref::Bytes;
 
 constexpr std::size_t kMaxOffset = 15;
 constexpr std::size_t kMaxGroups = 40;
+
+// The SIMD strict decoders check a block of groups at once and leave the
+// block that fails, and the groups too few for a block, to the scalar path:
+// blocks of 16 and 32 groups (AVX2), 32 and 64 (AVX-512). Two of the
+// largest blocks, which every smaller one divides, and a tail give every
+// path blocks after blocks, their edges and a tail.
+constexpr std::size_t kBlockGroups[] = {16, 32, 64};
+constexpr std::size_t kGroupsOverBlocks = 2 * kBlockGroups[std::size(kBlockGroups) - 1] + 3;
+
 constexpr std::uint8_t kGuardByte = 0xA5;
 constexpr std::size_t kGuard = 32;
 
@@ -145,12 +154,13 @@ std::string randomValidText20(std::size_t groups, std::uint32_t seed) {
 }
 
 TEST_P(Kernels20, StrictAndLenientDecodeMatchBitModelOnValidText) {
-    const std::string text = randomValidText20(kMaxGroups, 2002);
+    const std::string text = randomValidText20(kGroupsOverBlocks, 2002);
+    const Bytes decoded = ref::decode20(text.data(), kGroupsOverBlocks);
     for (std::size_t offset = 0; offset <= kMaxOffset; ++offset) {
-        for (std::size_t groups = 0; groups <= kMaxGroups; ++groups) {
+        for (std::size_t groups = 0; groups <= kGroupsOverBlocks; ++groups) {
             SCOPED_TRACE("offset " + std::to_string(offset) + ", groups " + std::to_string(groups));
             const PlacedInput<char> in(text.data(), 16 * groups, offset);
-            const Bytes expected = ref::decode20(text.data(), groups);
+            const Bytes expected(decoded.begin(), decoded.begin() + static_cast<std::ptrdiff_t>(13 * groups));
             GuardedOutput<std::uint8_t> strict(13 * groups, offset);
             EXPECT_EQ(m20.decodeGroups(in.data(), groups, strict.data()), groups);
             EXPECT_EQ(strict.contents(13 * groups), expected);
@@ -187,15 +197,6 @@ void expectRejected20(const MethodKernels& m20, const std::string& text, std::si
     expectRejectedAt(m20, text, bad, ref::decode20(text.data(), bad));
 }
 
-// The SIMD strict decoders check a block of groups at once and leave the
-// block that fails, and the groups too few for a block, to the scalar path:
-// blocks of 16 and 32 groups (AVX2), 32 and 64 (AVX-512). A fault must be
-// caught inside a block, at its edges and in the tail, so the faulty texts
-// hold two of the largest blocks, which every smaller one divides, and a
-// tail.
-constexpr std::size_t kBlockGroups[] = {16, 32, 64};
-constexpr std::size_t kFaultGroups = 2 * kBlockGroups[std::size(kBlockGroups) - 1] + 3;
-
 // Groups of method 1.2 in an AVX-512 register, the most any register holds.
 // Each group of a register has checks of its own.
 constexpr std::size_t kRegisterGroups = 8;
@@ -210,13 +211,13 @@ std::vector<std::size_t> faultGroups() {
     for (const std::size_t block : kBlockGroups) at.insert(at.end(), {block - 1, block});
     const std::size_t inside = kBlockGroups[1] + kRegisterGroups;
     for (std::size_t g = 1; g + 1 < kRegisterGroups; ++g) at.push_back(inside + g);
-    at.push_back(kFaultGroups - 1);
+    at.push_back(kGroupsOverBlocks - 1);
     return at;
 }
 
 TEST_P(Kernels20, EveryCharacterOutsideTheAlphabetIsRejectedAtEveryPosition) {
-    std::string text = randomValidText20(kFaultGroups, 2004);
-    const Bytes valid = ref::decode20(text.data(), kFaultGroups);
+    std::string text = randomValidText20(kGroupsOverBlocks, 2004);
+    const Bytes valid = ref::decode20(text.data(), kGroupsOverBlocks);
     for (const char bad : codesOutside(33, 126)) {
         for (const std::size_t group : faultGroups()) {
             for (std::size_t pos = 0; pos < 16; ++pos) {
@@ -231,8 +232,8 @@ TEST_P(Kernels20, EveryCharacterOutsideTheAlphabetIsRejectedAtEveryPosition) {
 }
 
 TEST_P(Kernels20, EveryPairAbove8191IsRejectedAndTheLimitsAccepted) {
-    std::string text = randomValidText20(kFaultGroups, 2005);
-    const Bytes valid = ref::decode20(text.data(), kFaultGroups);
+    std::string text = randomValidText20(kGroupsOverBlocks, 2005);
+    const Bytes valid = ref::decode20(text.data(), kGroupsOverBlocks);
     for (unsigned v = 8192; v < 94 * 94; ++v) {
         for (const std::size_t group : faultGroups()) {
             for (std::size_t pair = 0; pair < 8; ++pair) {
@@ -371,12 +372,13 @@ std::string randomValidText12(std::size_t groups, std::uint32_t seed) {
 }
 
 TEST_P(Kernels12, StrictAndLenientDecodeMatchBitModelOnValidText) {
-    const std::string text = randomValidText12(kMaxGroups, 1202);
+    const std::string text = randomValidText12(kGroupsOverBlocks, 1202);
+    const Bytes decoded = ref::decodeValid12(text.data(), kGroupsOverBlocks);
     for (std::size_t offset = 0; offset <= kMaxOffset; ++offset) {
-        for (std::size_t groups = 0; groups <= kMaxGroups; ++groups) {
+        for (std::size_t groups = 0; groups <= kGroupsOverBlocks; ++groups) {
             SCOPED_TRACE("offset " + std::to_string(offset) + ", groups " + std::to_string(groups));
             const PlacedInput<char> in(text.data(), 8 * groups, offset);
-            const Bytes expected = ref::decodeValid12(text.data(), groups);
+            const Bytes expected(decoded.begin(), decoded.begin() + static_cast<std::ptrdiff_t>(7 * groups));
             GuardedOutput<std::uint8_t> strict(7 * groups, offset);
             EXPECT_EQ(m12.decodeGroups(in.data(), groups, strict.data()), groups);
             EXPECT_EQ(strict.contents(7 * groups), expected);
@@ -402,8 +404,8 @@ void expectRejected12(const MethodKernels& m12, const std::string& text, std::si
 }
 
 TEST_P(Kernels12, EveryCharacterOutsideTheAlphabetIsRejectedAtEveryPosition) {
-    std::string text = randomValidText12(kFaultGroups, 1204);
-    const Bytes valid = ref::decodeValid12(text.data(), kFaultGroups);
+    std::string text = randomValidText12(kGroupsOverBlocks, 1204);
+    const Bytes valid = ref::decodeValid12(text.data(), kGroupsOverBlocks);
     for (const char bad : codesOutside(33, 160)) {
         for (const std::size_t group : faultGroups()) {
             for (std::size_t pos = 0; pos < 8; ++pos) {
