@@ -175,6 +175,18 @@ std::string sprinkledText(const MethodKernels& scalar, std::size_t groups, std::
     return text;
 }
 
+// Bytes kept free before and after a kernel's output; more than a SIMD
+// store can reach past it.
+constexpr std::size_t kGuard = 64;
+
+// Neither guard of an output of `n` bytes, placed after the first guard, was
+// written to.
+bool guardsIntact(const Bytes& buffer, std::size_t n) {
+    const auto untouched = [](std::uint8_t b) { return b == 0xA5; };
+    return std::all_of(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(kGuard), untouched) &&
+           std::all_of(buffer.begin() + static_cast<std::ptrdiff_t>(kGuard + n), buffer.end(), untouched);
+}
+
 TEST_P(SimdPath, DecodesGroupsAsScalarDoesStrictAndLenient) {
     for (const Method method : {Method::V20, Method::V12}) {
         const MethodKernels& m = simd.of(method);
@@ -186,16 +198,21 @@ TEST_P(SimdPath, DecodesGroupsAsScalarDoesStrictAndLenient) {
                          ", groups " + std::to_string(groups));
             const std::string text = sprinkledText(reference, groups, seed);
             const auto in = placed(text.data(), text.size(), offset);
-            Bytes expected(groups * m.groupBytes + 64, 0xA5), got(groups * m.groupBytes + 64, 0xA5);
+            const std::size_t bytes = groups * m.groupBytes;
+            Bytes expected(bytes), got(kGuard + bytes + kGuard, 0xA5);
+            std::uint8_t* const out = got.data() + kGuard;
+            // Strict, the bytes of the groups before the first bad one, on
+            // valid texts those of all of them.
             const std::size_t good = reference.decodeGroups(text.data(), groups, expected.data());
-            ASSERT_EQ(m.decodeGroups(in.data() + offset, groups, got.data()), good);
+            ASSERT_EQ(m.decodeGroups(in.data() + offset, groups, out), good);
             ASSERT_TRUE(std::equal(expected.begin(), expected.begin() + static_cast<std::ptrdiff_t>(good * m.groupBytes),
-                                   got.begin()));
-            std::fill(expected.begin(), expected.end(), 0xA5);
+                                   out));
+            ASSERT_TRUE(guardsIntact(got, bytes));
             std::fill(got.begin(), got.end(), 0xA5);
             reference.decodeGroupsLenient(text.data(), groups, expected.data());
-            m.decodeGroupsLenient(in.data() + offset, groups, got.data());
-            ASSERT_EQ(got, expected);
+            m.decodeGroupsLenient(in.data() + offset, groups, out);
+            ASSERT_TRUE(std::equal(expected.begin(), expected.end(), out));
+            ASSERT_TRUE(guardsIntact(got, bytes));
         }
     }
 }

@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <functional>
 #include <random>
+#include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "kernel_test_support.hpp"
@@ -20,6 +22,15 @@ using Bytes = ref::Bytes;
 
 constexpr std::size_t kMaxOffset = 15;
 constexpr std::size_t kMaxGroups = 40;
+
+// The SIMD strict decoders check a block of groups at once and leave the
+// block that fails, and the groups too few for a block, to the scalar path:
+// blocks of 16 and 32 groups (AVX2), 32 and 64 (AVX-512). Two of the
+// largest blocks, which every smaller one divides, and a tail give every
+// path blocks after blocks, their edges and a tail.
+constexpr std::size_t kBlockGroups[] = {16, 32, 64};
+constexpr std::size_t kGroupsOverBlocks = 2 * kBlockGroups[std::size(kBlockGroups) - 1] + 3;
+
 constexpr std::uint8_t kGuardByte = 0xA5;
 constexpr std::size_t kGuard = 32;
 
@@ -143,12 +154,13 @@ std::string randomValidText20(std::size_t groups, std::uint32_t seed) {
 }
 
 TEST_P(Kernels20, StrictAndLenientDecodeMatchBitModelOnValidText) {
-    const std::string text = randomValidText20(kMaxGroups, 2002);
+    const std::string text = randomValidText20(kGroupsOverBlocks, 2002);
+    const Bytes decoded = ref::decode20(text.data(), kGroupsOverBlocks);
     for (std::size_t offset = 0; offset <= kMaxOffset; ++offset) {
-        for (std::size_t groups = 0; groups <= kMaxGroups; ++groups) {
+        for (std::size_t groups = 0; groups <= kGroupsOverBlocks; ++groups) {
             SCOPED_TRACE("offset " + std::to_string(offset) + ", groups " + std::to_string(groups));
             const PlacedInput<char> in(text.data(), 16 * groups, offset);
-            const Bytes expected = ref::decode20(text.data(), groups);
+            const Bytes expected(decoded.begin(), decoded.begin() + static_cast<std::ptrdiff_t>(13 * groups));
             GuardedOutput<std::uint8_t> strict(13 * groups, offset);
             EXPECT_EQ(m20.decodeGroups(in.data(), groups, strict.data()), groups);
             EXPECT_EQ(strict.contents(13 * groups), expected);
@@ -170,42 +182,69 @@ TEST_P(Kernels20, DecodeInvertsEncode) {
 }
 
 // A run of valid groups with one fault planted in group `bad`: the strict
-// decoder must name that group and have decoded every group before it.
-void expectRejected20(const MethodKernels& m20, std::string text, std::size_t groups, std::size_t bad) {
-    const Bytes expected = ref::decode20(text.data(), bad);
-    Bytes out(13 * groups);
-    ASSERT_EQ(m20.decodeGroups(text.data(), groups, out.data()), bad);
-    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), out.begin()));
+// decoder must name that group and have written what `before` holds for every
+// group before it. The output has no room to spare, so that a write past
+// the groups shows under AddressSanitizer.
+void expectRejectedAt(const MethodKernels& m, const std::string& text, std::size_t bad, const Bytes& before) {
+    const std::size_t groups = text.size() / m.groupChars;
+    Bytes out(m.groupBytes * groups);
+    ASSERT_EQ(m.decodeGroups(text.data(), groups, out.data()), bad);
+    EXPECT_TRUE(std::equal(before.begin(), before.begin() + static_cast<std::ptrdiff_t>(m.groupBytes * bad),
+                           out.begin()));
 }
 
-// 9 groups: the first faults fall in a block of 4, the last ones in the tail.
-constexpr std::size_t kFaultGroups = 9;
+void expectRejected20(const MethodKernels& m20, const std::string& text, std::size_t bad) {
+    expectRejectedAt(m20, text, bad, ref::decode20(text.data(), bad));
+}
+
+// Groups of method 1.2 in an AVX-512 register, the most any register holds.
+// Each group of a register has checks of its own.
+constexpr std::size_t kRegisterGroups = 8;
+
+// The groups a fault is planted in, a few rather than all of them, as each
+// costs a pass over every character outside the alphabet at every position:
+// the first; each block's last and the first after it, which are a
+// register's last and first group; the groups between those of a register
+// inside a block of every path; the last, in every path's tail.
+std::vector<std::size_t> faultGroups() {
+    std::vector<std::size_t> at{0};
+    for (const std::size_t block : kBlockGroups) at.insert(at.end(), {block - 1, block});
+    const std::size_t inside = kBlockGroups[1] + kRegisterGroups;
+    for (std::size_t g = 1; g + 1 < kRegisterGroups; ++g) at.push_back(inside + g);
+    at.push_back(kGroupsOverBlocks - 1);
+    return at;
+}
 
 TEST_P(Kernels20, EveryCharacterOutsideTheAlphabetIsRejectedAtEveryPosition) {
-    const std::string valid = randomValidText20(kFaultGroups, 2004);
+    std::string text = randomValidText20(kGroupsOverBlocks, 2004);
+    const Bytes valid = ref::decode20(text.data(), kGroupsOverBlocks);
     for (const char bad : codesOutside(33, 126)) {
-        for (std::size_t group = 0; group < kFaultGroups; ++group) {
+        for (const std::size_t group : faultGroups()) {
             for (std::size_t pos = 0; pos < 16; ++pos) {
                 SCOPED_TRACE("code " + std::to_string(ref::code(bad)) + ", group " + std::to_string(group) +
                              ", position " + std::to_string(pos));
-                std::string text = valid;
-                text[16 * group + pos] = bad;
-                expectRejected20(m20, text, kFaultGroups, group);
+                const char good = std::exchange(text[16 * group + pos], bad);
+                expectRejectedAt(m20, text, group, valid);
+                text[16 * group + pos] = good;
             }
         }
     }
 }
 
 TEST_P(Kernels20, EveryPairAbove8191IsRejectedAndTheLimitsAccepted) {
-    const std::string valid = randomValidText20(kFaultGroups, 2005);
+    std::string text = randomValidText20(kGroupsOverBlocks, 2005);
+    const Bytes valid = ref::decode20(text.data(), kGroupsOverBlocks);
     for (unsigned v = 8192; v < 94 * 94; ++v) {
-        for (const std::size_t group : {std::size_t{0}, std::size_t{3}, std::size_t{4}, kFaultGroups - 1}) {
+        for (const std::size_t group : faultGroups()) {
             for (std::size_t pair = 0; pair < 8; ++pair) {
-                SCOPED_TRACE("value " + std::to_string(v) + ", group " + std::to_string(group));
-                std::string text = valid;
-                text[16 * group + 2 * pair] = static_cast<char>(33 + v / 94);
-                text[16 * group + 2 * pair + 1] = static_cast<char>(33 + v % 94);
-                expectRejected20(m20, text, kFaultGroups, group);
+                SCOPED_TRACE("value " + std::to_string(v) + ", group " + std::to_string(group) + ", pair " +
+                             std::to_string(pair));
+                char* const at = text.data() + 16 * group + 2 * pair;
+                const char first = std::exchange(at[0], static_cast<char>(33 + v / 94));
+                const char second = std::exchange(at[1], static_cast<char>(33 + v % 94));
+                expectRejectedAt(m20, text, group, valid);
+                at[0] = first;
+                at[1] = second;
             }
         }
     }
@@ -262,7 +301,7 @@ TEST_P(Kernels20, StrictDecodeNamesTheFirstInvalidGroupOfAnyText) {
         const std::string text = sprinkled(randomValidText20, kMaxGroups, 3000 + seed);
         const std::size_t bad = ref::firstInvalidGroup20(text.data(), kMaxGroups);
         SCOPED_TRACE("seed " + std::to_string(seed));
-        expectRejected20(m20, text, kMaxGroups, bad);
+        expectRejected20(m20, text, bad);
     }
 }
 
@@ -333,12 +372,13 @@ std::string randomValidText12(std::size_t groups, std::uint32_t seed) {
 }
 
 TEST_P(Kernels12, StrictAndLenientDecodeMatchBitModelOnValidText) {
-    const std::string text = randomValidText12(kMaxGroups, 1202);
+    const std::string text = randomValidText12(kGroupsOverBlocks, 1202);
+    const Bytes decoded = ref::decodeValid12(text.data(), kGroupsOverBlocks);
     for (std::size_t offset = 0; offset <= kMaxOffset; ++offset) {
-        for (std::size_t groups = 0; groups <= kMaxGroups; ++groups) {
+        for (std::size_t groups = 0; groups <= kGroupsOverBlocks; ++groups) {
             SCOPED_TRACE("offset " + std::to_string(offset) + ", groups " + std::to_string(groups));
             const PlacedInput<char> in(text.data(), 8 * groups, offset);
-            const Bytes expected = ref::decodeValid12(text.data(), groups);
+            const Bytes expected(decoded.begin(), decoded.begin() + static_cast<std::ptrdiff_t>(7 * groups));
             GuardedOutput<std::uint8_t> strict(7 * groups, offset);
             EXPECT_EQ(m12.decodeGroups(in.data(), groups, strict.data()), groups);
             EXPECT_EQ(strict.contents(7 * groups), expected);
@@ -359,26 +399,21 @@ TEST_P(Kernels12, DecodeInvertsEncode) {
     EXPECT_EQ(back, bytes);
 }
 
-void expectRejected12(const MethodKernels& m12, const std::string& text, std::size_t groups, std::size_t bad) {
-    const Bytes expected = ref::decodeValid12(text.data(), bad);
-    Bytes out(7 * groups);
-    ASSERT_EQ(m12.decodeGroups(text.data(), groups, out.data()), bad);
-    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), out.begin()));
+void expectRejected12(const MethodKernels& m12, const std::string& text, std::size_t bad) {
+    expectRejectedAt(m12, text, bad, ref::decodeValid12(text.data(), bad));
 }
 
-// 11 groups: a block of a whole line (9) and a tail of 2.
-constexpr std::size_t kFaultGroups12 = 11;
-
 TEST_P(Kernels12, EveryCharacterOutsideTheAlphabetIsRejectedAtEveryPosition) {
-    const std::string valid = randomValidText12(kFaultGroups12, 1204);
+    std::string text = randomValidText12(kGroupsOverBlocks, 1204);
+    const Bytes valid = ref::decodeValid12(text.data(), kGroupsOverBlocks);
     for (const char bad : codesOutside(33, 160)) {
-        for (std::size_t group = 0; group < kFaultGroups12; ++group) {
+        for (const std::size_t group : faultGroups()) {
             for (std::size_t pos = 0; pos < 8; ++pos) {
                 SCOPED_TRACE("code " + std::to_string(ref::code(bad)) + ", group " + std::to_string(group) +
                              ", position " + std::to_string(pos));
-                std::string text = valid;
-                text[8 * group + pos] = bad;
-                expectRejected12(m12, text, kFaultGroups12, group);
+                const char good = std::exchange(text[8 * group + pos], bad);
+                expectRejectedAt(m12, text, group, valid);
+                text[8 * group + pos] = good;
             }
         }
     }
@@ -413,7 +448,7 @@ TEST_P(Kernels12, StrictDecodeNamesTheFirstInvalidGroupOfAnyText) {
     for (std::uint32_t seed = 0; seed < 400; ++seed) {
         const std::string text = sprinkled(randomValidText12, kMaxGroups, 5000 + seed);
         SCOPED_TRACE("seed " + std::to_string(seed));
-        expectRejected12(m12, text, kMaxGroups, ref::firstInvalidGroup12(text.data(), kMaxGroups));
+        expectRejected12(m12, text, ref::firstInvalidGroup12(text.data(), kMaxGroups));
     }
 }
 
@@ -462,7 +497,7 @@ std::vector<LineShape> lineShapes(const KernelSet& kernels) {
     return shapes;
 }
 
-// What is done to line 2 of five data lines.
+// What is done to one line of a run of data lines.
 enum class Damage {
     None,
     ShortLine,           // one character missing
@@ -473,7 +508,7 @@ enum class Damage {
     LoneCr,              // CR followed by the next line, no LF
     CrAtBufferEnd,       // the buffer ends between CR and LF
     LineEndNotInBuffer,  // the buffer ends right after the characters
-    FooterAfterLast,     // no damage; a footer follows line 5
+    FooterAfterLast,     // no damage; a footer follows the last line
 };
 
 struct StopCase {
@@ -481,45 +516,76 @@ struct StopCase {
     Damage damage;
     const char* lineEnd;  // "\r\n", "\n", or "mixed"
     std::size_t maxLines;
-    std::size_t lines;  // expected lines decoded
 };
 
-constexpr std::size_t kLines = 5;
-constexpr std::size_t kDamagedLine = 2;
+// The SIMD paths decode a block of lines before they check it, and leave
+// the block that fails, and the lines too few for a block, to the scalar
+// path. AVX-512 checks eight registers of 64 characters at once: 32 lines
+// of method 2.0 width 1, down to 8 for the longest lines; AVX2 4 to 16
+// lines. Two of the largest blocks and a few lines more take every shape
+// through blocks that pass, a block that fails and a tail.
+constexpr std::size_t kLargestBlockLines = 32;
+constexpr std::size_t kLines = 2 * kLargestBlockLines + 3;
+// The line the damage falls on: in the first block; the last of a block
+// (for most shapes), whose line end a block's check alone reads; in a block
+// after one that passed.
+constexpr std::size_t kDamagedLines[] = {2, kLargestBlockLines - 1, kLargestBlockLines + 2};
 constexpr std::size_t kNoLimit = 1000;
 
 const StopCase kStopCases[] = {
-    {"all lines, CR LF", Damage::None, "\r\n", kNoLimit, kLines},
-    {"all lines, bare LF", Damage::None, "\n", kNoLimit, kLines},
-    {"all lines, mixed line ends", Damage::None, "mixed", kNoLimit, kLines},
-    {"maxLines stops first", Damage::None, "\r\n", 3, 3},
-    {"maxLines zero", Damage::None, "\r\n", 0, 0},
-    {"short line", Damage::ShortLine, "\r\n", kNoLimit, kDamagedLine},
-    {"short line, bare LF", Damage::ShortLine, "\n", kNoLimit, kDamagedLine},
-    {"long line", Damage::LongLine, "\r\n", kNoLimit, kDamagedLine},
-    {"foreign character first", Damage::ForeignFirst, "\r\n", kNoLimit, kDamagedLine},
-    {"foreign character last", Damage::ForeignLast, "\n", kNoLimit, kDamagedLine},
-    {"trailing blank", Damage::TrailingBlank, "\r\n", kNoLimit, kDamagedLine},
-    {"CR without LF", Damage::LoneCr, "\r\n", kNoLimit, kDamagedLine},
-    {"CR at buffer end", Damage::CrAtBufferEnd, "\r\n", kNoLimit, kDamagedLine},
-    {"line end not in buffer", Damage::LineEndNotInBuffer, "\r\n", kNoLimit, kDamagedLine},
-    {"footer after the data", Damage::FooterAfterLast, "\r\n", kNoLimit, kLines},
+    {"all lines, CR LF", Damage::None, "\r\n", kNoLimit},
+    {"all lines, bare LF", Damage::None, "\n", kNoLimit},
+    {"all lines, mixed line ends", Damage::None, "mixed", kNoLimit},
+    {"maxLines stops first", Damage::None, "\r\n", 3},
+    {"maxLines ends with a block", Damage::None, "\r\n", kLargestBlockLines},
+    {"maxLines stops after a block", Damage::None, "\r\n", kLargestBlockLines + 3},
+    {"maxLines zero", Damage::None, "\r\n", 0},
+    {"short line", Damage::ShortLine, "\r\n", kNoLimit},
+    {"short line, bare LF", Damage::ShortLine, "\n", kNoLimit},
+    {"long line", Damage::LongLine, "\r\n", kNoLimit},
+    {"foreign character first", Damage::ForeignFirst, "\r\n", kNoLimit},
+    {"foreign character last", Damage::ForeignLast, "\n", kNoLimit},
+    {"trailing blank", Damage::TrailingBlank, "\r\n", kNoLimit},
+    {"CR without LF", Damage::LoneCr, "\r\n", kNoLimit},
+    {"CR at buffer end", Damage::CrAtBufferEnd, "\r\n", kNoLimit},
+    {"line end not in buffer", Damage::LineEndNotInBuffer, "\r\n", kNoLimit},
+    {"footer after the data", Damage::FooterAfterLast, "\r\n", kNoLimit},
 };
+
+bool damagesALine(const StopCase& c) { return c.damage != Damage::None && c.damage != Damage::FooterAfterLast; }
+
+// The lines the fast path takes: those before the damaged one, or maxLines.
+std::size_t linesTaken(const StopCase& c, std::size_t damagedLine) {
+    return std::min(c.maxLines, damagesALine(c) ? damagedLine : kLines);
+}
+
+// The intact data lines of a shape, encoded once for every case.
+struct IntactLines {
+    Bytes bytes;                     // of every line, in order
+    std::vector<std::string> chars;  // of each line, without line end
+};
+
+IntactLines intactLines(const LineShape& shape) {
+    IntactLines lines;
+    for (std::size_t line = 0; line < kLines; ++line) {
+        const Bytes bytes = randomByteVector(shape.lineBytes, static_cast<std::uint32_t>(700 + line));
+        lines.bytes.insert(lines.bytes.end(), bytes.begin(), bytes.end());
+        lines.chars.push_back(shape.encodeLine(bytes));
+    }
+    return lines;
+}
 
 struct BuiltText {
     std::string text;
-    Bytes bytes;                   // of every intact line, in order
     std::vector<std::size_t> ends;  // text offset after each line's end
 };
 
-BuiltText buildText(const LineShape& shape, const StopCase& c) {
+BuiltText buildText(const LineShape& shape, const IntactLines& lines, const StopCase& c, std::size_t damagedLine) {
     BuiltText built;
     for (std::size_t line = 0; line < kLines; ++line) {
-        const Bytes bytes = randomByteVector(shape.lineBytes, static_cast<std::uint32_t>(700 + line));
-        built.bytes.insert(built.bytes.end(), bytes.begin(), bytes.end());
-        std::string chars = shape.encodeLine(bytes);
+        std::string chars = lines.chars[line];
         std::string end = std::string(c.lineEnd) == "mixed" ? (line % 2 ? "\n" : "\r\n") : c.lineEnd;
-        if (line == kDamagedLine) {
+        if (line == damagedLine) {
             switch (c.damage) {
                 case Damage::ShortLine: chars.pop_back(); break;
                 case Damage::LongLine: chars += chars.back(); break;
@@ -541,22 +607,29 @@ BuiltText buildText(const LineShape& shape, const StopCase& c) {
 
 TEST_P(KernelsFullLines, StopExactlyBeforeTheFirstLineTheFastPathCannotTake) {
     for (const LineShape& shape : lineShapes(kernelSet(GetParam()))) {
+        const IntactLines intact = intactLines(shape);
         for (const StopCase& c : kStopCases) {
-            SCOPED_TRACE(shape.name + ": " + c.name);
-            const BuiltText built = buildText(shape, c);
-            const std::size_t capacity = std::min(c.maxLines, kLines + 1) * shape.lineBytes;
-            const PlacedInput<char> in(built.text.data(), built.text.size(), 3);
-            GuardedOutput<std::uint8_t> out(capacity, 5);
-            const LinesDecoded done = shape.decode(in.data(), built.text.size(), c.maxLines, out.data());
-            ASSERT_EQ(done.lines, c.lines);
-            EXPECT_EQ(done.consumed, c.lines == 0 ? 0 : built.ends[c.lines - 1]);
-            const std::size_t decodedBytes = c.lines * shape.lineBytes;
-            EXPECT_TRUE(std::equal(built.bytes.begin(), built.bytes.begin() + static_cast<std::ptrdiff_t>(decodedBytes),
-                                   out.contents(decodedBytes).begin()));
-            // The space of the lines after the decoded ones may have been
-            // written (a SIMD path decodes a block of lines before it checks
-            // them), but nothing past the space of maxLines lines.
-            EXPECT_TRUE(out.fenceIntact());
+            const std::span<const std::size_t> damagedLines =
+                damagesALine(c) ? std::span(kDamagedLines) : std::span(kDamagedLines).first(1);
+            for (const std::size_t damagedLine : damagedLines) {
+                SCOPED_TRACE(shape.name + ": " + c.name + ", damage at line " + std::to_string(damagedLine));
+                const BuiltText built = buildText(shape, intact, c, damagedLine);
+                const std::size_t lines = linesTaken(c, damagedLine);
+                const std::size_t capacity = std::min(c.maxLines, kLines + 1) * shape.lineBytes;
+                const PlacedInput<char> in(built.text.data(), built.text.size(), 3);
+                GuardedOutput<std::uint8_t> out(capacity, 5);
+                const LinesDecoded done = shape.decode(in.data(), built.text.size(), c.maxLines, out.data());
+                ASSERT_EQ(done.lines, lines);
+                EXPECT_EQ(done.consumed, lines == 0 ? 0 : built.ends[lines - 1]);
+                const std::size_t decodedBytes = lines * shape.lineBytes;
+                EXPECT_TRUE(std::equal(intact.bytes.begin(),
+                                       intact.bytes.begin() + static_cast<std::ptrdiff_t>(decodedBytes),
+                                       out.contents(decodedBytes).begin()));
+                // The space of the lines after the decoded ones may have been
+                // written (a SIMD path decodes a block of lines before it
+                // checks them), but nothing past the space of maxLines lines.
+                EXPECT_TRUE(out.fenceIntact());
+            }
         }
     }
 }
