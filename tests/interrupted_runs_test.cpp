@@ -35,7 +35,21 @@ struct KillCase {
     bool decode;
     bool existingOutput;
     int signal = SIGKILL;
+    // A second signal right after the first, before the run can stop by
+    // itself: the process ends at once, by this one.
+    int secondSignal = 0;
 };
+
+// Sends the case's signals and waits for the run's end. Two signals are
+// sent to the stopped process and find it continuing, so that both arrive
+// before the run goes on (pending signals come lowest number first).
+ChildResult interrupt(RunningCli& run, const KillCase& c) {
+    if (c.secondSignal == 0) return run.kill(c.signal);
+    ::kill(run.pid(), SIGSTOP);
+    ::kill(run.pid(), c.signal);
+    ::kill(run.pid(), c.secondSignal);
+    return run.kill(SIGCONT);
+}
 
 std::string caseName(const ::testing::TestParamInfo<KillCase>& info) { return info.param.name; }
 
@@ -90,10 +104,13 @@ TEST_P(InterruptedRunTest, OutputKeepsItsOldContentAndInputIsUnchanged) {
     RunningCli run({c.decode ? "decode" : "encode", input, folder / output});
     std::string temporary;
     while (temporary.empty() && !run.finished()) temporary = filledTemporary(folder.path(), output);
-    const ChildResult r = run.kill(c.signal);
-    ASSERT_EQ(r.signal, c.signal) << "the run ended by itself (exit " << r.exitCode << "): " << r.err;
+    const ChildResult r = interrupt(run, c);
+    const int endedBy = c.secondSignal != 0 ? c.secondSignal : c.signal;
+    ASSERT_EQ(r.signal, endedBy) << "the run ended by itself (exit " << r.exitCode << "): " << r.err;
     ASSERT_FALSE(temporary.empty());
-    if (c.signal != SIGKILL) {
+    if (c.secondSignal != 0) {
+        EXPECT_EQ(r.err, "") << "the run was not ended at once";
+    } else if (c.signal != SIGKILL) {
         EXPECT_EQ(r.err, "tarvinel-cli: Cancelled\n");
     }
 
@@ -126,7 +143,9 @@ INSTANTIATE_TEST_SUITE_P(Interrupts, InterruptedRunTest,
                          ::testing::Values(KillCase{"encode_sigint", false, true, SIGINT},
                                            KillCase{"encode_sigterm", false, false, SIGTERM},
                                            KillCase{"decode_sigterm", true, true, SIGTERM},
-                                           KillCase{"decode_sighup", true, false, SIGHUP}),
+                                           KillCase{"decode_sighup", true, false, SIGHUP},
+                                           KillCase{"encode_sigint_then_sigterm", false, true, SIGINT, SIGTERM},
+                                           KillCase{"decode_sighup_then_sigint", true, false, SIGHUP, SIGINT}),
                          caseName);
 
 // A signal that arrives right after the output took its place cancels

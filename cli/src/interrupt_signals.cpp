@@ -6,6 +6,8 @@
 #include <csignal>
 #include <ostream>
 
+#include "tarvinel/codec.hpp"
+
 namespace tarvinel::cli {
 
 namespace {
@@ -16,7 +18,21 @@ volatile std::sig_atomic_t caughtSignal = 0;
 volatile std::sig_atomic_t runCancelled = 0;
 std::array<struct sigaction, kSignals.size()> previous{};
 
-extern "C" void rememberSignal(int signal) { caughtSignal = signal; }
+// Ends the process by `signal` as if nothing had caught it.
+void dieBy(int signal) noexcept {
+    ::signal(signal, SIG_DFL);
+    ::raise(signal);
+}
+
+extern "C" void onSignal(int signal) {
+    if (caughtSignal == 0) {
+        caughtSignal = signal;
+        return;
+    }
+    // Asked twice: no waiting for the run to reach its next block.
+    removeUnfinishedOutputs();
+    dieBy(signal);
+}
 
 }  // namespace
 
@@ -27,12 +43,13 @@ InterruptSignals::InterruptSignals() {
         ::sigaction(kSignals[i], nullptr, &previous[i]);
         if (previous[i].sa_handler == SIG_IGN) continue;
         struct sigaction action {};
-        action.sa_handler = rememberSignal;
+        action.sa_handler = onSignal;
+        // A second signal waits until the handler has noted the first.
         sigemptyset(&action.sa_mask);
-        // The first signal asks the run to stop; the handler is then gone,
-        // so a second one ends the process at once. Interrupted reads and
-        // writes are restarted: the run stops between blocks.
-        action.sa_flags = SA_RESETHAND | SA_RESTART;
+        for (const int signal : kSignals) sigaddset(&action.sa_mask, signal);
+        // Interrupted reads and writes are restarted: the run stops between
+        // blocks.
+        action.sa_flags = SA_RESTART;
         ::sigaction(kSignals[i], &action, nullptr);
     }
 }
@@ -47,8 +64,7 @@ void InterruptSignals::noteCancelled() noexcept { runCancelled = 1; }
 
 int InterruptSignals::finish(int status, std::ostream& err) {
     if (caughtSignal == 0) return status;
-    // SA_RESETHAND gave the caught signal back its default action.
-    if (runCancelled != 0) ::raise(caughtSignal);
+    if (runCancelled != 0) dieBy(caughtSignal);
     err << "tarvinel-cli: interrupted too late to cancel: the run had finished" << std::endl;
     return status;
 }

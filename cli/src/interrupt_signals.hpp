@@ -2,7 +2,8 @@
 // cancellation at its next block and removes its temporary output, so an
 // interrupted run leaves nothing behind. Afterwards the signal is raised
 // again with its default action, so that the caller (a shell, a script)
-// sees the process ended by it. A second signal ends the process at once.
+// sees the process ended by it. A second signal ends the process at once,
+// having removed the temporary output all the same.
 //
 // A signal that comes once the output is in place (the run past its point
 // of no return) cancels nothing: the run finishes, says so, and its exit

@@ -196,6 +196,7 @@ void AtomicOutput::createTemporary() {
         if (fd_ >= 0) {
             temp_ = std::move(candidate);
             ownsFd_ = true;
+            unfinished_.enroll(folderFd_, temp_);
             return;
         }
         if (errno != EEXIST || attempt == 100) throwOsError(errno, path_);
@@ -205,6 +206,8 @@ void AtomicOutput::createTemporary() {
 AtomicOutput::~AtomicOutput() {
     if (ownsFd_ && fd_ >= 0) ::close(fd_);
     if (!committed_ && !temp_.empty()) ::unlinkat(folderFd_, temp_.c_str(), 0);
+    // Withdrawn once the temporary is gone and while its folder is open.
+    unfinished_.withdraw();
     if (ownsFolderFd_) ::close(folderFd_);
 }
 
@@ -252,6 +255,7 @@ void AtomicOutput::commit() {
     if (!temp_.empty()) {
         finishWriting();
         rename();
+        unfinished_.withdraw();
         committed_ = true;
         temp_.clear();
         if (const CommitHook hook = commitHook.load()) hook();

@@ -20,6 +20,7 @@
 #include <string>
 
 #include "tarvinel/codec.hpp"
+#include "unfinished_outputs.hpp"
 
 namespace tarvinel::detail {
 
@@ -76,6 +77,7 @@ private:
     bool replacing_ = false;   // a regular file is at the target
     bool mayReplace_ = true;   // false: the commit fails where the target has appeared
     Replaced replaced_;
+    UnfinishedOutput unfinished_;  // the temporary, for a process that ends at once
 };
 
 // For tests of what happens at the point of no return: called right after

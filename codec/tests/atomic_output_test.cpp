@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -105,6 +106,35 @@ TEST_F(AtomicOutputTest, DestroyedWithoutCommitLeavesNothing) {
         out.write("half", 4);
     }
     EXPECT_EQ(entries(), std::vector<std::string>{"out.trv"});
+}
+
+// What a signal handler does before the process ends at once: the
+// temporaries of the outputs under way go, whatever else is in the folder
+// stays, outputs already in place among it. More outputs than the list
+// holds are still written and removed as usual.
+TEST_F(AtomicOutputTest, AProcessEndingAtOnceRemovesOnlyTheTemporariesUnderWay) {
+    const std::string kept = makeFile("kept.trv", "before");
+    {
+        AtomicOutput done(Destination::file(path("done.trv")));
+        done.write("done", 4);
+        done.commit();
+    }
+    std::vector<std::unique_ptr<AtomicOutput>> underWay;
+    underWay.push_back(std::make_unique<AtomicOutput>(Destination::file(kept)));
+    for (int i = 0; i < 100; ++i) {
+        underWay.push_back(std::make_unique<AtomicOutput>(Destination::file(path("many" + std::to_string(i)))));
+        underWay.back()->write("half", 4);
+    }
+    underWay.front()->write("half", 4);
+    ASSERT_EQ(entries().size(), 2u + underWay.size());
+
+    removeUnfinishedOutputs();
+    EXPECT_FALSE(test::exists(path(underWay.front()->temporaryName())));
+    EXPECT_EQ(test::readFile(kept), "before");
+    EXPECT_EQ(test::readFile(path("done.trv")), "done");
+
+    underWay.clear();
+    EXPECT_EQ(entries(), (std::vector<std::string>{"done.trv", "kept.trv"}));
 }
 
 TEST_F(AtomicOutputTest, RefusedTargets) {

@@ -387,6 +387,13 @@ struct Destination {
     }
 };
 
+// For a signal handler that ends the process at once, without waiting for
+// a run to stop at its next block: removes the temporary files of the
+// outputs being written, so that none is left behind half-written. A file
+// already in place is not touched. Async-signal-safe; the runs under way
+// must not go on afterwards (their outputs are gone).
+void removeUnfinishedOutputs() noexcept;
+
 // The size of the longest text an encoder writes (a 2147483647-byte input
 // at the layout that takes the most characters) with room for its header,
 // its footer and a little text around them. A longer text cannot decode.
