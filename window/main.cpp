@@ -1,5 +1,6 @@
 // tarvinel: the desktop window. Everything lives in tarvinel_window_lib; this
 // only starts the application with its title and the one main window.
+#include "EndingSignals.hpp"
 #include "ProgramArguments.hpp"
 #include "QtDialogs.hpp"
 #include "SpanishQt.hpp"
@@ -9,6 +10,7 @@
 
 int main(int argc, char** argv)
 {
+    tarvinel::window::removeUnfinishedOutputsOnEndingSignals();
     const QStringList arguments = tarvinel::window::windowArguments(argc, argv);
     int qtArgumentCount = 1;  // Qt sees the program's name only
     QApplication application(qtArgumentCount, argv);
