@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli_process.hpp"
+#include "named_cases.hpp"
 #include "tarvinel/codec.hpp"
 #include "test_data.hpp"
 #include "test_files.hpp"
@@ -21,7 +22,7 @@ struct ConcurrentCase {
     const char* method;
 };
 
-std::string caseName(const ::testing::TestParamInfo<ConcurrentCase>& info) { return info.param.name; }
+using test::PrintTo;
 
 class ConcurrentRunTest : public ::testing::TestWithParam<ConcurrentCase> {};
 
@@ -57,7 +58,7 @@ TEST_P(ConcurrentRunTest, BothOutputsAreRight) {
 
 INSTANTIATE_TEST_SUITE_P(Methods, ConcurrentRunTest,
                          ::testing::Values(ConcurrentCase{"method_20", "2.0"}, ConcurrentCase{"method_12", "1.2"}),
-                         caseName);
+                         test::byName);
 
 }  // namespace
 }  // namespace tarvinel::test

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "fuzz_support.hpp"
+#include "named_cases.hpp"
 #include "tarvinel/codec.hpp"
 #include "test_data.hpp"
 #include "test_files.hpp"
@@ -28,7 +29,7 @@ struct DamageCase {
     std::size_t size;
 };
 
-std::string caseName(const ::testing::TestParamInfo<DamageCase>& info) { return info.param.name; }
+using test::PrintTo;
 
 const std::vector<unsigned char> kTypicalDamage = {' ', '\t', '\r', '\n', 26, 0, 127, 255};
 
@@ -192,7 +193,7 @@ INSTANTIATE_TEST_SUITE_P(Texts, DamageTest,
                                            DamageCase{"method_20_width_5_empty_input", Method::V20, 5, 0},
                                            DamageCase{"method_12_one_line", Method::V12, 4, 20},
                                            DamageCase{"method_12_two_lines", Method::V12, 4, 70}),
-                         caseName);
+                         test::byName);
 
 }  // namespace
 }  // namespace tarvinel::test

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cli_process.hpp"
+#include "named_cases.hpp"
 #include "tarvinel/codec.hpp"
 #include "test_data.hpp"
 #include "test_files.hpp"
@@ -27,7 +28,7 @@ struct DiskFullCase {
     bool existingOutput;
 };
 
-std::string caseName(const ::testing::TestParamInfo<DiskFullCase>& info) { return info.param.name; }
+using test::PrintTo;
 
 // Input file for the run: plain bytes to encode, or their encoded text.
 std::string prepareInput(const TempFolder& folder, const DiskFullCase& c) {
@@ -122,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(Runs, DiskFullTest,
                                            DiskFullCase{"decode_20_existing_output", true, Method::V20, true},
                                            DiskFullCase{"decode_20_new_output", true, Method::V20, false},
                                            DiskFullCase{"decode_12_existing_output", true, Method::V12, true}),
-                         caseName);
+                         test::byName);
 
 }  // namespace
 }  // namespace tarvinel::test

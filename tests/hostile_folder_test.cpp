@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "cli_process.hpp"
+#include "named_cases.hpp"
 #include "tarvinel/codec.hpp"
 #include "test_data.hpp"
 #include "test_files.hpp"
@@ -52,8 +53,7 @@ struct LinkCase {
     bool replaced;                  // true: the link gives way to the output
 };
 
-std::string linkCaseName(const ::testing::TestParamInfo<LinkCase>& info) { return info.param.name; }
-void PrintTo(const LinkCase& c, std::ostream* out) { *out << c.name; }
+using test::PrintTo;
 
 const LinkCase kLinkCases[] = {
     {"decode_default_with_force", {"decode", "-f", "shared/report.trv"}, "report.bin", "../home/victim", true},
@@ -111,7 +111,7 @@ TEST_P(PlantedLinkTest, TheLinkIsReplacedOrRefusedNeverFollowed) {
     EXPECT_EQ(readFile(sandbox / "home/victim"), kVictimContent);
 }
 
-INSTANTIATE_TEST_SUITE_P(Links, PlantedLinkTest, ::testing::ValuesIn(kLinkCases), linkCaseName);
+INSTANTIATE_TEST_SUITE_P(Links, PlantedLinkTest, ::testing::ValuesIn(kLinkCases), test::byName);
 
 // A link to a block device is a link like any other: the disk is never
 // opened for writing.
@@ -242,9 +242,6 @@ struct OwnerCase {
     mode_t mode;
 };
 
-std::string ownerCaseName(const ::testing::TestParamInfo<OwnerCase>& info) { return info.param.name; }
-void PrintTo(const OwnerCase& c, std::ostream* out) { *out << c.name; }
-
 const OwnerCase kOwnerCases[] = {
     // The team keeps its file; no other group gains access.
     {"member_keeps_the_group", 0777, 0, kTeam, 0660, kNobody, {kTeam}, true, kNobody, kTeam, 0660},
@@ -292,7 +289,7 @@ TEST_P(ReplacedOwnerTest, OwnerGroupAndModeFollowTheRules) {
     EXPECT_EQ(st.st_mode & 07777, c.mode);
 }
 
-INSTANTIATE_TEST_SUITE_P(Owners, ReplacedOwnerTest, ::testing::ValuesIn(kOwnerCases), ownerCaseName);
+INSTANTIATE_TEST_SUITE_P(Owners, ReplacedOwnerTest, ::testing::ValuesIn(kOwnerCases), test::byName);
 
 }  // namespace
 }  // namespace tarvinel::test

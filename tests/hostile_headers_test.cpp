@@ -11,6 +11,7 @@
 #include <string>
 
 #include "cli_process.hpp"
+#include "named_cases.hpp"
 #include "test_data.hpp"
 #include "test_files.hpp"
 
@@ -28,7 +29,7 @@ struct HeaderCase {
     const char* refusal;      // a part of the message when refused
 };
 
-std::string caseName(const ::testing::TestParamInfo<HeaderCase>& info) { return info.param.name; }
+using test::PrintTo;
 
 std::string header20(const std::string& name, const std::string& count = "3", const std::string& width = "4") {
     return "*** INICIO *** " + name + " *** " + count + " Bytes *** " + width + " De Ancho ***";
@@ -107,7 +108,7 @@ TEST_P(HostileHeaderTest, WritesASafeNameBesideTheTextOrNothing) {
     EXPECT_EQ(snapshot(sandbox.path()), expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Headers, HostileHeaderTest, ::testing::ValuesIn(kCases), caseName);
+INSTANTIATE_TEST_SUITE_P(Headers, HostileHeaderTest, ::testing::ValuesIn(kCases), test::byName);
 
 // `info` shows the header's name and a refusal quotes the header's text: a
 // name holding terminal control sequences (ESC ] ... BEL sets the window

@@ -18,6 +18,7 @@
 
 #include "atomic_output.hpp"
 #include "cli_process.hpp"
+#include "named_cases.hpp"
 #include "program.hpp"
 #include "tarvinel/codec.hpp"
 #include "test_data.hpp"
@@ -51,7 +52,7 @@ ChildResult interrupt(RunningCli& run, const KillCase& c) {
     return run.kill(SIGCONT);
 }
 
-std::string caseName(const ::testing::TestParamInfo<KillCase>& info) { return info.param.name; }
+using test::PrintTo;
 
 // ".OUTPUT.XXXXXX": the codec's temporary for OUTPUT.
 bool isTemporaryOf(const std::string& name, const std::string& output) {
@@ -137,7 +138,7 @@ INSTANTIATE_TEST_SUITE_P(Kills, InterruptedRunTest,
                                            KillCase{"encode_new_output", false, false},
                                            KillCase{"decode_over_existing_output", true, true},
                                            KillCase{"decode_new_output", true, false}),
-                         caseName);
+                         test::byName);
 
 INSTANTIATE_TEST_SUITE_P(Interrupts, InterruptedRunTest,
                          ::testing::Values(KillCase{"encode_sigint", false, true, SIGINT},
@@ -146,7 +147,7 @@ INSTANTIATE_TEST_SUITE_P(Interrupts, InterruptedRunTest,
                                            KillCase{"decode_sighup", true, false, SIGHUP},
                                            KillCase{"encode_sigint_then_sigterm", false, true, SIGINT, SIGTERM},
                                            KillCase{"decode_sighup_then_sigint", true, false, SIGHUP, SIGINT}),
-                         caseName);
+                         test::byName);
 
 // A signal that arrives right after the output took its place cancels
 // nothing: the run goes on to its end, says that it came too late, and
@@ -157,8 +158,6 @@ struct CommitCase {
     const char* output;
     std::string messages;
 };
-
-std::string commitCaseName(const ::testing::TestParamInfo<CommitCase>& info) { return info.param.name; }
 
 constexpr const char* kTooLate = "tarvinel-cli: interrupted too late to cancel: the run had finished\n";
 
@@ -194,7 +193,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(CommitCase{"encode_replacing_a_file", {"encode", "-f", "data.bin", "old.trv"}, "old.trv", kTooLate},
                       CommitCase{"decode_to_the_default_output", {"decode", "-f", "data.trv"}, "data.bin",
                                  std::string("tarvinel-cli: wrote data.bin\n") + kTooLate}),
-    commitCaseName);
+    test::byName);
 
 // Inputs that never end: a pipe whose writer never writes, and a text of
 // 64 GiB (sparse) with no header in it. The first Ctrl-C stops the wait or

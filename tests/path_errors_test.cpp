@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "cli_process.hpp"
+#include "named_cases.hpp"
 #include "tarvinel/codec.hpp"
 #include "test_data.hpp"
 #include "test_files.hpp"
@@ -35,7 +36,7 @@ struct PathCase {
     const char* reason;     // the system's, shown by tarvinel-cli
 };
 
-std::string caseName(const ::testing::TestParamInfo<PathCase>& info) { return info.param.name; }
+using test::PrintTo;
 
 // The file a case's error line names, as the user wrote it.
 std::string failingFile(const PathCase& c) {
@@ -142,7 +143,7 @@ TEST_P(PathErrorTest, CodecRoutineThrowsItsCodeAndChangesNothing) {
     EXPECT_EQ(snapshot(folder.path()), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, PathErrorTest, ::testing::ValuesIn(kCases), caseName);
+INSTANTIATE_TEST_SUITE_P(Paths, PathErrorTest, ::testing::ValuesIn(kCases), test::byName);
 
 }  // namespace
 }  // namespace tarvinel::test

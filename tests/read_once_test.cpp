@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "cli_process.hpp"
+#include "named_cases.hpp"
 #include "test_data.hpp"
 #include "test_files.hpp"
 
@@ -29,8 +30,7 @@ struct ReadOnceCase {
     std::vector<std::string> encodeOptions;
 };
 
-std::string caseName(const ::testing::TestParamInfo<ReadOnceCase>& info) { return info.param.name; }
-void PrintTo(const ReadOnceCase& c, std::ostream* os) { *os << c.name; }
+using test::PrintTo;
 
 class ReadOnceTest : public ::testing::TestWithParam<ReadOnceCase> {};
 
@@ -59,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(Texts, ReadOnceTest,
                                            ReadOnceCase{"Method20Width1", {"-w", "1"}},
                                            ReadOnceCase{"Method12", {"-m", "1.2"}},
                                            ReadOnceCase{"Method20WithChecksum", {"--checksum"}}),
-                         caseName);
+                         test::byName);
 
 }  // namespace
 }  // namespace tarvinel::test

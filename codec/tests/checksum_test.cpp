@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "codec_test_support.hpp"
+#include "named_cases.hpp"
 #include "tarvinel/codec.hpp"
 
 namespace tarvinel {
@@ -23,8 +24,7 @@ struct Layout {
     std::size_t size;
 };
 
-std::string layoutName(const ::testing::TestParamInfo<Layout>& info) { return info.param.name; }
-void PrintTo(const Layout& layout, std::ostream* out) { *out << layout.name; }
+using test::PrintTo;
 
 const std::vector<Layout> kLayouts{
     {"method_20_width_4_empty", Method::V20, 4, 0},
@@ -87,7 +87,7 @@ TEST_P(ChecksumLayouts, ReadersThatStopAtTheFooterSeeTheSameEnvelope) {
     EXPECT_TRUE(b.hasChecksum);
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, ChecksumLayouts, ::testing::ValuesIn(kLayouts), layoutName);
+INSTANTIATE_TEST_SUITE_P(Texts, ChecksumLayouts, ::testing::ValuesIn(kLayouts), test::byName);
 
 class ChecksumTest : public test::FolderTest {};
 

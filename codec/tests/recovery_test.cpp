@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "codec_test_support.hpp"
+#include "named_cases.hpp"
 #include "tarvinel/codec.hpp"
 
 namespace tarvinel {
@@ -65,8 +66,7 @@ struct DamageCase {
     std::vector<std::string> findings;
 };
 
-std::string caseName(const ::testing::TestParamInfo<DamageCase>& info) { return info.param.name; }
-void PrintTo(const DamageCase& c, std::ostream* out) { *out << c.name; }
+using test::PrintTo;
 
 std::string same(const std::string& bytes) { return bytes; }
 
@@ -172,7 +172,7 @@ TEST_P(RecoveryTest, RecoversWhatTheTextHoldsAndTellsEachProblem) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Damages, RecoveryTest, ::testing::ValuesIn(kDamages), caseName);
+INSTANTIATE_TEST_SUITE_P(Damages, RecoveryTest, ::testing::ValuesIn(kDamages), test::byName);
 
 class RecoveryLimits : public test::FolderTest {};
 

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "named_cases.hpp"
 #include "tarvinel/codec.hpp"
 
 namespace tarvinel {
@@ -16,7 +17,7 @@ struct Shown {
     std::string visible;
 };
 
-std::string caseName(const ::testing::TestParamInfo<Shown>& info) { return info.param.name; }
+using test::PrintTo;
 
 const Shown kCases[] = {
     {"plain_ascii", "report 2.bin", "report 2.bin"},
@@ -38,7 +39,7 @@ TEST_P(VisibleTextTest, ShowsWhatIsSafeAndEscapesTheRest) {
     EXPECT_EQ(visibleText(GetParam().text), GetParam().visible);
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, VisibleTextTest, ::testing::ValuesIn(kCases), caseName);
+INSTANTIATE_TEST_SUITE_P(Texts, VisibleTextTest, ::testing::ValuesIn(kCases), test::byName);
 
 TEST(VisibleTextLengthTest, LongTextIsCutBetweenCharacters) {
     const std::string huge(1 << 20, 'a');

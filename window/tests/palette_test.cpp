@@ -13,6 +13,7 @@
 #include <QTimer>
 
 #include <cmath>
+#include <ostream>
 
 namespace tarvinel::window::test {
 namespace {
@@ -102,9 +103,9 @@ QPalette darkPalette()
 
 enum class Scheme { Light, Dark, DarkWhileOpen };
 
-std::string schemeName(const ::testing::TestParamInfo<Scheme>& info)
+const char* nameOf(Scheme scheme)
 {
-    switch (info.param) {
+    switch (scheme) {
     case Scheme::Light:
         return "Light";
     case Scheme::Dark:
@@ -114,6 +115,10 @@ std::string schemeName(const ::testing::TestParamInfo<Scheme>& info)
     }
     return "Unknown";
 }
+
+void PrintTo(Scheme scheme, std::ostream* os) { *os << nameOf(scheme); }
+
+std::string schemeName(const ::testing::TestParamInfo<Scheme>& info) { return nameOf(info.param); }
 
 class PaletteTest : public WindowTest, public ::testing::WithParamInterface<Scheme> {
 protected:
