@@ -152,11 +152,13 @@ INSTANTIATE_TEST_SUITE_P(Interrupts, InterruptedRunTest,
 // A signal that arrives right after the output took its place cancels
 // nothing: the run goes on to its end, says that it came too late, and
 // exits by its own status, so that a script knows the old file is gone.
+// So do two signals, although two end a run at once before that point.
 struct CommitCase {
     const char* name;
     std::vector<std::string> args;  // in the test folder
     const char* output;
     std::string messages;
+    bool twoSignals = false;
 };
 
 constexpr const char* kTooLate = "tarvinel-cli: interrupted too late to cancel: the run had finished\n";
@@ -175,7 +177,12 @@ TEST_P(SignalAtTheCommitTest, TheRunFinishesAndSaysSo) {
     const ChildResult r = runForked(
         [&] {
             ::signal(SIGINT, SIG_DFL);
-            detail::setCommitHookForTesting(+[] { ::raise(SIGINT); });
+            ::signal(SIGTERM, SIG_DFL);
+            detail::setCommitHookForTesting(c.twoSignals ? +[] {
+                ::raise(SIGINT);
+                ::raise(SIGTERM);
+            }
+                                                         : +[] { ::raise(SIGINT); });
             std::vector<const char*> argv{"tarvinel-cli"};
             for (const std::string& arg : c.args) argv.push_back(arg.c_str());
             return cli::runProgram(static_cast<int>(argv.size()), argv.data());
@@ -192,7 +199,17 @@ INSTANTIATE_TEST_SUITE_P(
     Commits, SignalAtTheCommitTest,
     ::testing::Values(CommitCase{"encode_replacing_a_file", {"encode", "-f", "data.bin", "old.trv"}, "old.trv", kTooLate},
                       CommitCase{"decode_to_the_default_output", {"decode", "-f", "data.trv"}, "data.bin",
-                                 std::string("tarvinel-cli: wrote data.bin\n") + kTooLate}),
+                                 std::string("tarvinel-cli: wrote data.bin\n") + kTooLate},
+                      CommitCase{"encode_replacing_a_file_two_signals",
+                                 {"encode", "-f", "data.bin", "old.trv"},
+                                 "old.trv",
+                                 kTooLate,
+                                 true},
+                      CommitCase{"decode_to_the_default_output_two_signals",
+                                 {"decode", "-f", "data.trv"},
+                                 "data.bin",
+                                 std::string("tarvinel-cli: wrote data.bin\n") + kTooLate,
+                                 true}),
     test::byName);
 
 // Inputs that never end: a pipe whose writer never writes, and a text of

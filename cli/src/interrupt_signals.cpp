@@ -29,6 +29,9 @@ extern "C" void onSignal(int signal) {
         caughtSignal = signal;
         return;
     }
+    // Past its point of no return the run finishes and says the signals
+    // came too late: ending by one would tell a script the old file survived.
+    if (anOutputIsInPlace()) return;
     // Asked twice: no waiting for the run to reach its next block.
     removeUnfinishedOutputs();
     dieBy(signal);

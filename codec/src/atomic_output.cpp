@@ -186,21 +186,22 @@ void AtomicOutput::checkReplaceable(const struct stat& target) {
 }
 
 void AtomicOutput::createTemporary() {
-    std::string stem = name_;
-    if (stem.size() > kMaxTempStem) stem.resize(kMaxTempStem);
-    for (int attempt = 0;; ++attempt) {
-        std::string candidate = "." + stem + "." + randomSuffix();
-        // Readable by nobody else while it fills: its final mode is set at
-        // the commit, when the content is complete.
-        fd_ = ::openat(folderFd_, candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (fd_ >= 0) {
-            temp_ = std::move(candidate);
-            ownsFd_ = true;
-            unfinished_.enroll(folderFd_, temp_);
-            return;
+    unfinished_.createListed(folderFd_, [this] {
+        std::string stem = name_;
+        if (stem.size() > kMaxTempStem) stem.resize(kMaxTempStem);
+        for (int attempt = 0;; ++attempt) {
+            std::string candidate = "." + stem + "." + randomSuffix();
+            // Readable by nobody else while it fills: its final mode is set
+            // at the commit, when the content is complete.
+            fd_ = ::openat(folderFd_, candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+            if (fd_ >= 0) {
+                temp_ = candidate;
+                ownsFd_ = true;
+                return candidate;
+            }
+            if (errno != EEXIST || attempt == 100) throwOsError(errno, path_);
         }
-        if (errno != EEXIST || attempt == 100) throwOsError(errno, path_);
-    }
+    });
 }
 
 AtomicOutput::~AtomicOutput() {
@@ -255,6 +256,7 @@ void AtomicOutput::commit() {
     if (!temp_.empty()) {
         finishWriting();
         rename();
+        UnfinishedOutput::notePutInPlace();
         unfinished_.withdraw();
         committed_ = true;
         temp_.clear();

@@ -2,11 +2,13 @@
 
 #include <fcntl.h>
 #include <limits.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <array>
 #include <atomic>
 #include <cstring>
+#include <thread>
 
 #include "tarvinel/codec.hpp"
 
@@ -17,8 +19,9 @@ namespace {
 
 // A fixed table, not a container: a signal handler may neither allocate nor
 // take a lock, so it reads only lock-free atomics and memory that is never
-// freed.
-enum SlotState : int { kFree, kFilling, kListed };
+// freed. A handler removing a temporary holds its slot (kRemoving), so that
+// the slot's folder and name stay as they are until it is done.
+enum SlotState : int { kFree, kFilling, kListed, kRemoving };
 
 struct Slot {
     std::atomic<int> state{kFree};
@@ -26,17 +29,43 @@ struct Slot {
     char name[NAME_MAX + 1] = {};
 };
 
-constexpr std::size_t kSlots = 64;
-std::array<Slot, kSlots> slots;
+std::array<Slot, kListedOutputsMax> slots;
+std::atomic<bool> putInPlace{false};
 
-static_assert(std::atomic<int>::is_always_lock_free, "a signal handler reads the slots' states");
+static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free,
+              "a signal handler reads them");
+
+// Holds every signal back for its lifetime.
+class SignalsHeld {
+public:
+    SignalsHeld() {
+        sigset_t all;
+        sigfillset(&all);
+        held_ = ::pthread_sigmask(SIG_BLOCK, &all, &previous_) == 0;
+    }
+    ~SignalsHeld() {
+        if (held_) ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
+    }
+    SignalsHeld(const SignalsHeld&) = delete;
+    SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+private:
+    sigset_t previous_{};
+    bool held_ = false;
+};
 
 }  // namespace
 
-void UnfinishedOutput::enroll(int folderFd, const std::string& name) noexcept {
+void UnfinishedOutput::createListed(int folderFd, const std::function<std::string()>& create) {
     withdraw();
+    const SignalsHeld held;
+    const std::string name = create();
+    enroll(folderFd, name);
+}
+
+void UnfinishedOutput::enroll(int folderFd, const std::string& name) noexcept {
     if (name.size() > NAME_MAX) return;
-    for (std::size_t i = 0; i < kSlots; ++i) {
+    for (std::size_t i = 0; i < slots.size(); ++i) {
         int expected = kFree;
         if (!slots[i].state.compare_exchange_strong(expected, kFilling, std::memory_order_acquire)) continue;
         slots[i].folderFd = folderFd;
@@ -49,16 +78,28 @@ void UnfinishedOutput::enroll(int folderFd, const std::string& name) noexcept {
 
 void UnfinishedOutput::withdraw() noexcept {
     if (slot_ < 0) return;
-    slots[static_cast<std::size_t>(slot_)].state.store(kFree, std::memory_order_release);
+    std::atomic<int>& state = slots[static_cast<std::size_t>(slot_)].state;
+    for (int expected = kListed; !state.compare_exchange_weak(expected, kFree, std::memory_order_acq_rel);
+         expected = kListed) {
+        // A handler on another thread is removing it; it is done in a moment.
+        if (expected == kRemoving) std::this_thread::yield();
+    }
     slot_ = -1;
 }
+
+void UnfinishedOutput::notePutInPlace() noexcept { putInPlace.store(true, std::memory_order_release); }
 
 }  // namespace detail
 
 void removeUnfinishedOutputs() noexcept {
     for (detail::Slot& slot : detail::slots) {
-        if (slot.state.load(std::memory_order_acquire) == detail::kListed) ::unlinkat(slot.folderFd, slot.name, 0);
+        int expected = detail::kListed;
+        if (!slot.state.compare_exchange_strong(expected, detail::kRemoving, std::memory_order_acquire)) continue;
+        ::unlinkat(slot.folderFd, slot.name, 0);
+        slot.state.store(detail::kListed, std::memory_order_release);
     }
 }
+
+bool anOutputIsInPlace() noexcept { return detail::putInPlace.load(std::memory_order_acquire); }
 
 }  // namespace tarvinel

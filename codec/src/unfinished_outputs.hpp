@@ -4,13 +4,17 @@
 // no half-written file behind in the user's folder.
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <string>
 
 namespace tarvinel::detail {
 
-// One temporary on the list while it is enrolled. An output that finds the
-// list full is not listed, and is then only removed as before: by the run
-// that ends, not by a process that ends at once.
+// How many temporaries the list holds at once; more are written as usual,
+// and removed only by their runs.
+inline constexpr std::size_t kListedOutputsMax = 64;
+
+// One temporary on the list while it is enrolled.
 class UnfinishedOutput {
 public:
     UnfinishedOutput() = default;
@@ -18,13 +22,21 @@ public:
     UnfinishedOutput(const UnfinishedOutput&) = delete;
     UnfinishedOutput& operator=(const UnfinishedOutput&) = delete;
 
-    // `name` is a file in the open folder `folderFd`, which must stay open
-    // until withdraw().
-    void enroll(int folderFd, const std::string& name) noexcept;
-    // Call once the temporary is gone or renamed into place.
+    // Runs `create`, which makes the temporary and returns its name in the
+    // open folder `folderFd` (which must stay open until withdraw()), and
+    // lists it, with every signal held back in between: a handler never
+    // misses a temporary that exists.
+    void createListed(int folderFd, const std::function<std::string()>& create);
+    // Call once the temporary is gone or renamed into place; waits for a
+    // handler on another thread that is removing it.
     void withdraw() noexcept;
+    // The temporary took the output's place: the run is past its point of
+    // no return.
+    static void notePutInPlace() noexcept;
 
 private:
+    void enroll(int folderFd, const std::string& name) noexcept;
+
     int slot_ = -1;
 };
 

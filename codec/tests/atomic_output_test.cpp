@@ -4,6 +4,7 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -11,12 +12,14 @@
 #include <thread>
 
 #include "atomic_output.hpp"
+#include "unfinished_outputs.hpp"
 #include "codec_test_support.hpp"
 
 namespace tarvinel {
 namespace {
 
 using detail::AtomicOutput;
+using detail::kListedOutputsMax;
 
 class AtomicOutputTest : public test::FolderTest {
 protected:
@@ -110,25 +113,29 @@ TEST_F(AtomicOutputTest, DestroyedWithoutCommitLeavesNothing) {
 
 // What a signal handler does before the process ends at once: the
 // temporaries of the outputs under way go, whatever else is in the folder
-// stays, outputs already in place among it. More outputs than the list
-// holds are still written and removed as usual.
+// stays, outputs already in place among it. An output in place leaves the
+// list, and more outputs than the list holds are still written and removed
+// as usual.
 TEST_F(AtomicOutputTest, AProcessEndingAtOnceRemovesOnlyTheTemporariesUnderWay) {
     const std::string kept = makeFile("kept.trv", "before");
-    {
-        AtomicOutput done(Destination::file(path("done.trv")));
-        done.write("done", 4);
-        done.commit();
-    }
+    // Alive to the end: its place on the list ends with the commit.
+    AtomicOutput done(Destination::file(path("done.trv")));
+    done.write("done", 4);
+    done.commit();
     std::vector<std::unique_ptr<AtomicOutput>> underWay;
     underWay.push_back(std::make_unique<AtomicOutput>(Destination::file(kept)));
-    for (int i = 0; i < 100; ++i) {
-        underWay.push_back(std::make_unique<AtomicOutput>(Destination::file(path("many" + std::to_string(i)))));
-        underWay.back()->write("half", 4);
-    }
-    underWay.front()->write("half", 4);
-    ASSERT_EQ(entries().size(), 2u + underWay.size());
+    while (underWay.size() < kListedOutputsMax + 10)
+        underWay.push_back(
+            std::make_unique<AtomicOutput>(Destination::file(path("many" + std::to_string(underWay.size())))));
+    for (const auto& out : underWay) out->write("half", 4);
+    const auto temporaries = [&] {
+        const auto names = entries();
+        return std::count_if(names.begin(), names.end(), [](const std::string& name) { return name[0] == '.'; });
+    };
+    ASSERT_EQ(temporaries(), static_cast<std::ptrdiff_t>(underWay.size()));
 
     removeUnfinishedOutputs();
+    EXPECT_EQ(temporaries(), static_cast<std::ptrdiff_t>(underWay.size() - kListedOutputsMax));
     EXPECT_FALSE(test::exists(path(underWay.front()->temporaryName())));
     EXPECT_EQ(test::readFile(kept), "before");
     EXPECT_EQ(test::readFile(path("done.trv")), "done");

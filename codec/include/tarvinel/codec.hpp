@@ -393,6 +393,11 @@ struct Destination {
 // already in place is not touched. Async-signal-safe; the runs under way
 // must not go on afterwards (their outputs are gone).
 void removeUnfinishedOutputs() noexcept;
+// For the same handler: true once a run of this process has put its output
+// in place, its point of no return (a program of one run then lets it
+// finish rather than end by the signal as if nothing had been replaced).
+// Async-signal-safe.
+bool anOutputIsInPlace() noexcept;
 
 // The size of the longest text an encoder writes (a 2147483647-byte input
 // at the layout that takes the most characters) with room for its header,
