@@ -1,5 +1,7 @@
 #include "test_data.hpp"
 
+#include <stdexcept>
+
 namespace tarvinel::test {
 
 std::string randomBytes(std::size_t size, std::uint64_t seed) {
@@ -26,10 +28,7 @@ std::vector<std::string> crlfLines(const std::string& text) {
     std::size_t start = 0;
     while (start < text.size()) {
         const std::size_t end = text.find("\r\n", start);
-        if (end == std::string::npos) {
-            lines.push_back(text.substr(start));
-            break;
-        }
+        if (end == std::string::npos) throw std::runtime_error("text does not end in CR LF");
         lines.push_back(text.substr(start, end - start));
         start = end + 2;
     }

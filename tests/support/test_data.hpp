@@ -16,8 +16,9 @@ std::string randomBytes(std::size_t size, std::uint64_t seed = 1);
 // The bytes 0, 1, 2, ... of a given length, wrapping at 256.
 std::string countingBytes(std::size_t size);
 
-// The lines of a text, split at CR LF; what follows the last CR LF, when
-// anything does, is a last line.
+// The lines of a text that ends in CR LF, split there; any other text
+// throws std::runtime_error, so a test of what an encoder wrote also sees
+// a missing last line end.
 std::vector<std::string> crlfLines(const std::string& text);
 
 // The lines, each followed by `end`: the inverse of crlfLines for a text

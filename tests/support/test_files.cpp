@@ -30,6 +30,7 @@ std::string readFile(const std::string& path) {
 void writeFile(const std::string& path, const std::string& bytes, std::optional<mode_t> mode) {
     const fs::path parent = fs::path(path).parent_path();
     if (!parent.empty()) fs::create_directories(parent);
+    if (!mode && !exists(path)) mode = 0644;
     {
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
         out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));

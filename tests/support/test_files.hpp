@@ -32,7 +32,8 @@ private:
 
 // Throw std::runtime_error naming the path when the file cannot be read or
 // written. writeFile creates missing parent folders, and gives the file
-// `mode` when one is given (an existing file keeps its own otherwise).
+// `mode` when one is given; otherwise a new file gets 0644, whatever the
+// umask, and an existing one keeps its own.
 std::string readFile(const std::string& path);
 void writeFile(const std::string& path, const std::string& bytes, std::optional<mode_t> mode = std::nullopt);
 
