@@ -310,11 +310,15 @@ DecodeResult decodeFileInBlocks(const Source& input, const Destination& output, 
     ProgressReporter progress(sink);
     progress.setMaxValue(options.byteCount);
     const LineShape shape = shapeFor(options);
+    // Before the run's own reading starts: a descriptor's readers share
+    // its position.
+    const std::int64_t lenientTakes = options.mode == DecodeMode::Lenient ? strictHeaderLine(input, progress) : 0;
     InputFile in(input);
     in.watchCancellation(&progress);
     ChecksumCheck checksum(in, alwaysHash);
     LineReader reader(in, readBlock);
-    const auto header = options.mode == DecodeMode::Strict ? strictHeader(reader) : findQuotedHeader(reader);
+    const auto header = options.mode == DecodeMode::Strict ? strictHeader(reader)
+                                                           : findQuotedHeader(reader, lenientTakes);
     if (!header) throw EDataError(ErrorCode::NoEnvelope, "No envelope found");
 
     AtomicOutput out(output);

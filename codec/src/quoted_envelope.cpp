@@ -12,9 +12,10 @@ std::string_view trimLeadingBlanks(std::string_view line) noexcept {
     return first == std::string_view::npos ? std::string_view() : line.substr(first);
 }
 
-std::optional<QuotedHeader> findQuotedHeader(LineReader& reader) {
+std::optional<QuotedHeader> findQuotedHeader(LineReader& reader, std::int64_t takenLine) {
     TextLine line;
     while (reader.next(line)) {
+        if (takenLine != 0 && line.number != takenLine) continue;
         const auto start = line.text.find_first_not_of("> \t");
         if (start == std::string_view::npos || !isHeader(line.text.substr(start))) continue;
         QuotedHeader found{{std::string(line.text.substr(start)), line.number, line.truncated()},
@@ -25,6 +26,14 @@ std::optional<QuotedHeader> findQuotedHeader(LineReader& reader) {
     return std::nullopt;
 }
 
+std::int64_t strictHeaderLine(const Source& input, ProgressReporter& cancellation) {
+    InputFile file(input);
+    file.watchCancellation(&cancellation);
+    LineReader reader(file);
+    const auto found = findHeader(reader);
+    return found && !found->truncated && cutHeader(found->text) ? found->number : 0;
+}
+
 std::string_view unquoted(std::string_view line, std::string_view quotePrefix) noexcept {
     if (line.starts_with(quotePrefix)) line.remove_prefix(quotePrefix.size());
     return line;
@@ -32,11 +41,13 @@ std::string_view unquoted(std::string_view line, std::string_view quotePrefix) n
 
 EnvelopeInfo readQuotedEnvelope(const Source& input, ProgressSink* progress) {
     ProgressReporter cancellation(progress);
+    // Before this reading starts: a descriptor's readers share its position.
+    const std::int64_t takenLine = strictHeaderLine(input, cancellation);
     InputFile file(input);
     file.watchCancellation(&cancellation);
     LineReader reader(file);
     EnvelopeInfo info;
-    const auto header = findQuotedHeader(reader);
+    const auto header = findQuotedHeader(reader, takenLine);
     if (!header) return info;
     if (!takeHeader(*header, info)) return info;
 

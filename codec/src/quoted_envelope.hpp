@@ -10,6 +10,7 @@
 
 #include "envelope.hpp"
 #include "line_reader.hpp"
+#include "progress_reporter.hpp"
 #include "tarvinel/codec.hpp"
 
 namespace tarvinel::detail {
@@ -21,8 +22,16 @@ struct QuotedHeader : FoundHeader {
 
 // The first line that is "*** INICIO ***" after a run of '>', spaces and
 // tabs; it counts only when the text goes on after it. Reads up to and
-// including it.
-std::optional<QuotedHeader> findQuotedHeader(LineReader& reader);
+// including it. With `takenLine` (see strictHeaderLine) only that line
+// counts.
+std::optional<QuotedHeader> findQuotedHeader(LineReader& reader, std::int64_t takenLine = 0);
+
+// The line of the header strict decoding takes, when its fields can be cut
+// and the text goes on after it; 0 when there is none. Lenient decoding
+// takes that header too, however many quoted or indented ones come before
+// it, so that a text both decoders accept gives the same bytes. Reads the
+// text from its start, up to that header (to its end when there is none).
+std::int64_t strictHeaderLine(const Source& input, ProgressReporter& cancellation);
 
 // `line` without the quote prefix when it starts with it. Data lines can
 // start with '>' themselves: only the header's exact prefix is dropped.

@@ -234,5 +234,36 @@ TEST_F(RecoveryLimits, AQuotedEnvelopeIsReadBehindItsQuoteMarks) {
     EXPECT_TRUE(info.hasChecksum);
 }
 
+// Lenient decoding takes the header strict decoding takes whenever that one
+// is sound, so a text both decoders accept gives the same bytes, however
+// many indented or quoted lines that look like headers come before it (a
+// prose mention, an earlier text quoted in the same mail). Through a path
+// and through a descriptor, whose readers share one position.
+TEST_F(RecoveryLimits, HeadersBeforeTheOneStrictDecodingTakesAreIgnored) {
+    const std::string bytes = test::randomBytes(100, 5);
+    const std::string text = encodedText(bytes, Method::V20, 2, "informe.pdf");
+    Lines quoted = test::crlfLines(encodedText(test::randomBytes(60, 6), Method::V20, 3, "viejo.pdf"));
+    for (auto& line : quoted) line = "> " + line;
+    const std::string before[] = {" *** INICIO ***\r\n", joinLines(quoted), "\t*** INICIO *** x *** 9 Bytes ***\r\n"};
+    for (const std::string& lead : before) {
+        SCOPED_TRACE(lead.substr(0, 20));
+        const std::string input = makeFile("in.trv", lead + text);
+        const EnvelopeInfo info = readEnvelope(input, DecodeMode::Lenient);
+        EXPECT_EQ(info.name, "informe.pdf");
+        EXPECT_EQ(info.byteCountField, "100");
+        DecodeOptions options{Method::V20, 2, 100, DecodeMode::Lenient};
+        const DecodeResult byPath = decodeFile(input, Destination::file(path("out.bin")), options);
+        EXPECT_FALSE(byPath.damaged);
+        EXPECT_EQ(test::readFile(path("out.bin")), bytes);
+        const int fd = ::open(input.c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        EXPECT_EQ(readEnvelope(Source::descriptor(fd, input), DecodeMode::Lenient).name, "informe.pdf");
+        const std::string decoded =
+            test::writtenTo([&](const Destination& out) { decodeFile(Source::descriptor(fd, input), out, options); });
+        ::close(fd);
+        EXPECT_EQ(decoded, bytes);
+    }
+}
+
 }  // namespace
 }  // namespace tarvinel
