@@ -584,6 +584,8 @@ void TfrmMain::colourWidthBox()
 
 void TfrmMain::TabControlChange()
 {
+    // Nor does one pressed on the other tab.
+    goWaitsForHeader_ = false;
     if (!decodeTabSelected() || !EditArchivoSalida->text().isEmpty())
         return;
     const QString input = EditArchivoEntrada->text();
@@ -650,6 +652,9 @@ void TfrmMain::LimitarTamano()
 // goes to the error box and then does not run.
 void TfrmMain::LeerCabecera(const QString& path, std::function<void()> then)
 {
+    // A "GO!" still waiting for an earlier header was pressed on fields the
+    // user has changed since: it runs nothing.
+    goWaitsForHeader_ = false;
     afterHeader_ = std::move(then);
     headerReader_->start(path);
 }

@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 namespace tarvinel::window::test {
@@ -81,6 +82,28 @@ TEST_F(HeaderOffThreadTest, GoPressedWhileTheHeaderIsReadRunsWithTheHeadersField
     EXPECT_EQ(clickGoAndWait(), RunWorker::Outcome::Finished);
     EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join(" | ").toStdString();
     EXPECT_EQ(readBytes(pathOf("informe.pdf")), original);
+}
+
+// A "GO!" waiting for a header is dropped when the user changes what it was
+// pressed on before the reading ends: another text chosen, the other tab.
+TEST_F(HeaderOffThreadTest, GoWaitingForAHeaderIsDroppedWhenTheUserChangesTheFields)
+{
+    QFile::copy(pathOf("copia.trv"), pathOf("otra.trv"));
+    const std::function<void()> changes[] = {[this] { frm->LeerCabecera(pathOf("otra.trv")); },
+                                             [this] { selectTabAsUser(0); }};
+    for (const auto& change : changes) {
+        openWindow();
+        tabs()->setTabIndex(1);
+        input()->setText(pathOf("copia.trv"));
+        frm->LeerCabecera(input()->text());
+        ASSERT_TRUE(frm->headerInspectionPending());
+        go()->click();  // waits for the header
+        change();
+        waitForHeaderInspection();
+        EXPECT_FALSE(frm->runWorker().isRunning());
+        EXPECT_FALSE(QFileInfo::exists(pathOf("informe.pdf")));
+        frm.reset();
+    }
 }
 
 TEST_F(HeaderOffThreadTest, GoPressedWhileAFailingHeaderIsReadRunsNothing)
