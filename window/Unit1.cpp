@@ -472,13 +472,16 @@ void TfrmMain::btnGOClick()
     setControlsEnabledForRun(false);
 }
 
+// From GO! until the run has ended nothing may change the fields; GO! is
+// off for exactly that time.
+bool TfrmMain::fieldsHeldForRun() const { return !btnGO->isEnabled(); }
+
 // The window stays responsive during a run, so everything the run was
 // started from is disabled until it ends: the fields cannot drift from it.
 void TfrmMain::setControlsEnabledForRun(bool enabled)
 {
     if (!enabled)
         focusBeforeRun_ = focusWidget();
-    fieldsHeldForRun_ = !enabled;
     btnGO->setEnabled(enabled);
     TabControl->tabBar()->setEnabled(enabled);
     // A group box passes its state to its children and, enabled again, gives
@@ -740,7 +743,7 @@ void TfrmMain::changeEvent(QEvent* event)
 // is refused here while the fields are held for one.
 void TfrmMain::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (fieldsHeldForRun_)
+    if (fieldsHeldForRun())
         return;
     const QMimeData* data = event->mimeData();
     if (data->hasUrls() && !data->urls().isEmpty() && data->urls().first().isLocalFile())
@@ -750,7 +753,7 @@ void TfrmMain::dragEnterEvent(QDragEnterEvent* event)
 void TfrmMain::dropEvent(QDropEvent* event)
 {
     const QList<QUrl> urls = event->mimeData()->urls();
-    if (fieldsHeldForRun_ || urls.isEmpty() || !urls.first().isLocalFile())
+    if (fieldsHeldForRun() || urls.isEmpty() || !urls.first().isLocalFile())
         return;
     event->acceptProposedAction();
     const QString path = urls.first().toLocalFile();

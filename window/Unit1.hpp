@@ -86,6 +86,7 @@ private:
     void inputChosen(const QString& path);
     void onRunEnded(RunWorker::Outcome outcome, const QString& message);
     void setControlsEnabledForRun(bool enabled);
+    bool fieldsHeldForRun() const;
     void inputEditingFinished();
     void folderUsed(const QString& chosen);
     void onHeaderRead(const EnvelopeInfo& envelope);
@@ -101,8 +102,7 @@ private:
     // The width the box held when the method last made it unavailable.
     QString widthBeforeUnavailable_;
     QPointer<QWidget> focusBeforeRun_;
-    // From GO! until the run has ended: nothing may change the fields.
-    bool fieldsHeldForRun_ = false;
+
     QPointer<FocusRing> focusRing_;
 
 public:

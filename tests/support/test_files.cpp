@@ -80,9 +80,10 @@ std::int64_t bytesReadSoFar() {
 
 void removeTree(const std::string& path) {
     std::error_code ec;
-    if (!fs::exists(fs::symlink_status(path, ec))) return;
+    const fs::file_status status = fs::symlink_status(path, ec);
+    if (!fs::exists(status)) return;
     // Folders a test made read-only must be writable again to be emptied.
-    if (fs::is_directory(fs::symlink_status(path, ec))) {
+    if (fs::is_directory(status)) {
         ::chmod(path.c_str(), 0700);
         for (auto it = fs::recursive_directory_iterator(path, ec); !ec && it != fs::recursive_directory_iterator();
              it.increment(ec)) {
