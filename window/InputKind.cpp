@@ -6,6 +6,12 @@
 
 namespace tarvinel::window {
 
+namespace {
+
+Error notARegularFile(const std::string& path) { return Error(ErrorCode::NotRegularFile, ErrorFields{}, path); }
+
+}  // namespace
+
 InputKind inputKindOf(const QString& path)
 {
     struct stat status {};
@@ -21,20 +27,15 @@ QString specialInputMessage(const QString& path)
         .arg(path);
 }
 
-NotARegularFile::NotARegularFile(std::string path)
-    : std::runtime_error("not a regular file: " + path), path_(std::move(path))
-{
-}
-
 std::unique_ptr<OpenedInput> openRegularInput(const std::string& path)
 {
     // Looked at first only for the message: the codec would refuse a device
     // as a denied access, while the user is told what the name stands for.
     if (inputKindOf(fromPath(path)) == InputKind::Special)
-        throw NotARegularFile(path);
+        throw notARegularFile(path);
     auto input = std::make_unique<OpenedInput>(path);
     if (!input->isRegular())
-        throw NotARegularFile(path);
+        throw notARegularFile(path);
     return input;
 }
 
