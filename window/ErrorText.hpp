@@ -8,13 +8,14 @@
 
 namespace tarvinel::window {
 
-// The one place that turns an error into the text the window shows for it,
-// from the codec's code and fields alone. The file layer's classic messages
-// ("File not found", "I/O error 32", the conversion error) are shown exactly
-// as they are; the faults of a text (no envelope, what the strict decoder
-// found, a checksum that fails, another method or width than the header's)
-// are told in Spanish and name file: the text concerned, as the input box
-// names it, unless the error names a file of its own.
+// The text the window shows for an error: the words of the shared message
+// table (tarvinel/spanish_messages.hpp) for the codec's code and fields. The
+// file layer's classic messages ("File not found", "I/O error 32", the
+// conversion error) are shown exactly as they are; the faults of a text (no
+// envelope, what the strict decoder found, a checksum that fails, another
+// method or width than the header's) are told in Spanish and name file: the
+// text concerned, as the input box names it, unless the error names a file
+// of its own.
 QString errorText(const Error& error, const QString& file = {});
 // Any other error: its own words.
 QString errorText(const std::exception& error, const QString& file = {});

@@ -2,6 +2,8 @@
 
 #include "PathText.hpp"
 
+#include <tarvinel/spanish_messages.hpp>
+
 #include <sys/stat.h>
 
 namespace tarvinel::window {
@@ -22,9 +24,7 @@ InputKind inputKindOf(const QString& path)
 
 QString specialInputMessage(const QString& path)
 {
-    return QStringLiteral(u"«%1» no es un archivo normal (es una tubería, un dispositivo o un socket): "
-                          u"Tarvinel solo lee archivos normales")
-        .arg(path);
+    return QString::fromStdString(messages::notARegularFileMessage(path.toStdString()));
 }
 
 std::unique_ptr<OpenedInput> openRegularInput(const std::string& path)
