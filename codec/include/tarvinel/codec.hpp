@@ -380,11 +380,14 @@ struct Destination {
     // as it is, whatever its path names meanwhile (not closed). Readers and
     // writers beside one input use the one folder descriptor they opened.
     int folderFd = -1;
-    static Destination file(std::string p) { return {std::move(p), -1, true, -1}; }
-    static Destination newFile(std::string p) { return {std::move(p), -1, false, -1}; }
-    static Destination descriptor(int d) { return {{}, d, true, -1}; }
-    static Destination inFolder(int folder, std::string name, bool mayReplace) {
-        return {std::move(name), -1, mayReplace, folder};
+    // The user typed or chose this name (the command line's OUTPUT, the
+    // window's output box); false for a name a header gave.
+    bool namedByUser = false;
+    static Destination file(std::string p) { return {std::move(p), -1, true, -1, false}; }
+    static Destination newFile(std::string p) { return {std::move(p), -1, false, -1, false}; }
+    static Destination descriptor(int d) { return {{}, d, true, -1, false}; }
+    static Destination inFolder(int folder, std::string name, bool mayReplace, bool namedByUser = false) {
+        return {std::move(name), -1, mayReplace, folder, namedByUser};
     }
 };
 
