@@ -6,6 +6,14 @@ namespace tarvinel::window {
 
 namespace {
 
+std::function<void()> beforeOutputHook;
+
+void beforeOutput()
+{
+    if (beforeOutputHook)
+        beforeOutputHook();
+}
+
 // The method and width are the window's; the byte count is the header's.
 // A text that refuses them while its header names others says so.
 void decode(const CodecRun& run, const Source& input, const Destination& output, ProgressSink& progress)
@@ -14,7 +22,22 @@ void decode(const CodecRun& run, const Source& input, const Destination& output,
     options.method = run.method;
     options.width = run.width;
     options.reportHeaderMismatch = true;
+    beforeOutput();
     decodeFile(input, output, options, &progress);
+}
+
+// An output beside the input is created in the folder opened for the
+// input, not by its path again: a folder swapped for a link meanwhile (by
+// another user of a shared folder) would send the file, under a name the
+// text's sender chose, into a folder of the user's. The output box is the
+// user's own choice, even where a header filled it.
+Destination outputOf(const CodecRun& run, const OpenedInput& input)
+{
+    const std::string folder = folderPart(run.output);
+    const std::string name = run.output.substr(folder.size());
+    if (folder == folderPart(run.input) && !name.empty() && name != "." && name != "..")
+        return Destination::inFolder(input.folderFd(), name, run.mayReplace, true);
+    return run.mayReplace ? Destination::file(run.output) : Destination::newFile(run.output);
 }
 
 }  // namespace
@@ -25,7 +48,7 @@ void executeRun(const CodecRun& run, ProgressSink& progress)
     // what is opened here, checked again on its descriptor.
     const std::unique_ptr<OpenedInput> opened = openRegularInput(run.input);
     const Source input = opened->source();
-    const Destination output = run.mayReplace ? Destination::file(run.output) : Destination::newFile(run.output);
+    const Destination output = outputOf(run, *opened);
     if (run.decode) {
         decode(run, input, output, progress);
         return;
@@ -33,7 +56,10 @@ void executeRun(const CodecRun& run, ProgressSink& progress)
     EncodeOptions options;
     options.method = run.method;
     options.width = run.width;
+    beforeOutput();
     encodeFile(input, output, options, &progress);
 }
+
+void setBeforeOutputHookForTesting(std::function<void()> hook) { beforeOutputHook = std::move(hook); }
 
 }  // namespace tarvinel::window

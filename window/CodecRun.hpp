@@ -3,6 +3,7 @@
 #include <tarvinel/codec.hpp>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace tarvinel::window {
@@ -24,5 +25,10 @@ struct CodecRun {
 // refuses run's method or width while its header names others ends in
 // ErrorCode::HeaderMismatch.
 void executeRun(const CodecRun& run, ProgressSink& progress);
+
+// For tests of a folder changed under a run: called on the run's thread
+// once the input is open, before the output is created.
+// Empty: nothing is called.
+void setBeforeOutputHookForTesting(std::function<void()> hook);
 
 }  // namespace tarvinel::window
