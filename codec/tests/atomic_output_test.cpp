@@ -39,19 +39,10 @@ protected:
     }
 };
 
-class UmaskGuard {
-public:
-    explicit UmaskGuard(mode_t mask) : old_(::umask(mask)) {}
-    ~UmaskGuard() { ::umask(old_); }
-
-private:
-    mode_t old_;
-};
-
 TEST_F(AtomicOutputTest, NewFileGetsTheUsualPermissions) {
     for (const mode_t mask : {mode_t{022}, mode_t{077}, mode_t{002}}) {
         SCOPED_TRACE(mask);
-        const UmaskGuard guard(mask);
+        const test::UmaskGuard guard(mask);
         const std::string target = path("new.trv");
         ::unlink(target.c_str());
         writeAll(target, "content");
