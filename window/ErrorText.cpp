@@ -96,6 +96,35 @@ QString textFault(const EDataError& error, const QString& file)
     }
 }
 
+QString kindName(FileKind kind)
+{
+    switch (kind) {
+    case FileKind::Fifo:
+        return QStringLiteral(u"una tubería con nombre (FIFO)");
+    case FileKind::Socket:
+        return QStringLiteral(u"un socket");
+    case FileKind::CharacterDevice:
+        return QStringLiteral(u"un dispositivo de caracteres");
+    case FileKind::BlockDevice:
+        return QStringLiteral(u"un dispositivo de bloques");
+    }
+    return QStringLiteral(u"un archivo especial");
+}
+
+// Why the run wrote nothing into a FIFO, socket or device at the output.
+QString specialOutputText(const ESpecialOutput& error, const QString& file)
+{
+    const QString kind = kindName(error.kind());
+    switch (error.code()) {
+    case ErrorCode::OthersSpecialFile:
+        return QStringLiteral(u"«%1» es %2 de otro usuario: no se ha escrito nada").arg(file, kind);
+    case ErrorCode::NoReader:
+        return QStringLiteral(u"«%1» es %2 que nadie lee: no se ha escrito nada").arg(file, kind);
+    default:
+        return QStringLiteral(u"«%1» es %2, no un archivo normal: no se ha escrito nada").arg(file, kind);
+    }
+}
+
 QString methodName(Method method) { return method == Method::V12 ? QStringLiteral("Tarvinel 1.2") : QStringLiteral("Tarvinel 2.0"); }
 
 QString mismatchText(const HeaderMismatch& mismatch, const QString& file)
@@ -127,6 +156,8 @@ QString errorText(const std::exception& error, const QString& file)
                               u"pulse GO! de nuevo para decidir")
             .arg(named);
     }
+    if (const auto* special = dynamic_cast<const ESpecialOutput*>(&error))
+        return specialOutputText(*special, named);
     if (const auto* dataError = dynamic_cast<const EDataError*>(&error))
         return textFault(*dataError, named);
     return fromEnvelopeText(error.what());

@@ -58,6 +58,10 @@ struct FailureSubject {
     std::string path;
     std::string displayName;
     std::string descriptorName;
+    // The output as the codec names it (a bare name in the input's folder)
+    // and as the user knows it; see nameOutput.
+    std::string outputPath;
+    std::string outputName;
 };
 
 // The subject before the input is open: the argument as the user wrote it.
@@ -103,6 +107,10 @@ struct OutputChoice {
 // replaced.
 OutputChoice explicitOutput(const std::string& output, const Console& console,
                             FailureSubject& subject);
+
+// Errors about `output` name it as the user knows it ("shared/report.bin",
+// not the bare name the codec writes in the input's folder).
+void nameOutput(FailureSubject& subject, const OutputChoice& output);
 
 // Runs `write`; a default output that is taken (or taken while the run goes)
 // fails as "NAME exists; use -f to replace it".

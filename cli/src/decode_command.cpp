@@ -169,6 +169,7 @@ int DecodeCommand::run(const Console& console) const {
         if (!envelope.hasEnvelope) raiseMissingEnvelope(envelope);
         const DecodeOptions options = chooseOptions(input, envelope);
         const OutputChoice output = chooseOutput(input, envelope, console, subject);
+        nameOutput(subject, output);
         input.refuseAsOutput(output.destination);
 
         FindingsReport findings(console.err, input.displayName());

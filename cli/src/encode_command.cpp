@@ -98,6 +98,7 @@ int EncodeCommand::run(const Console& console) const {
         const InputSource input(input_, console);
         subject = input.subject();
         const OutputChoice output = chooseOutput(input, console, subject);
+        nameOutput(subject, output);
         input.refuseAsOutput(output.destination);
         ProgressBar bar(console.err, "encoding " + input.displayName(), progressPolicyFor(console));
         writeRefusingExisting(output, [&] { encodeFile(input.source(), output.destination, options, &bar); });

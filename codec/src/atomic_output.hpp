@@ -3,9 +3,10 @@
 // in the target's folder, which is flushed to disk and renamed onto the
 // target by commit(). Until then the target is untouched, and an output
 // destroyed without commit() (an error or a cancellation) removes its
-// temporary file. A descriptor, or a name of one the process holds open
-// (/dev/stdout, /dev/fd/N, /proc/self/fd/N), is written straight and left
-// open.
+// temporary file. A descriptor, or a name the user gave of one the process
+// holds open (/dev/stdout, /dev/fd/N, /proc/self/fd/N), is written straight
+// and left open; so is a FIFO or character device the user named that
+// belongs to the user or to root (see special_output.hpp).
 //
 // The target's folder is opened once, when the output is opened; the
 // temporary, the checks and the rename all work relative to that folder,
@@ -27,9 +28,10 @@ namespace tarvinel::detail {
 class AtomicOutput {
 public:
     // Checks the target and creates the temporary file. EInOutError
-    // AccessDenied for a folder, a block device or a file that may not be
-    // written, InvalidFilename for a missing folder, OutputExists for a taken
-    // path that may not be replaced.
+    // AccessDenied for a folder or a file that may not be written,
+    // InvalidFilename for a missing folder, OutputExists for a taken path
+    // that may not be replaced; ESpecialOutput for a FIFO, socket or device
+    // that is not written into.
     explicit AtomicOutput(const Destination& destination);
     ~AtomicOutput();
     AtomicOutput(const AtomicOutput&) = delete;
@@ -58,7 +60,7 @@ private:
     bool writeToOpenDescriptor();
     void openFolder(const Destination& destination);
     void openTarget();
-    bool openStraight();
+    bool openedTarget();
     void checkReplaceable(const struct stat& target);
     void createTemporary();
     void setOwnerAndMode();
@@ -76,6 +78,7 @@ private:
     bool committed_ = false;
     bool replacing_ = false;   // a regular file is at the target
     bool mayReplace_ = true;   // false: the commit fails where the target has appeared
+    bool namedByUser_ = false;
     Replaced replaced_;
     UnfinishedOutput unfinished_;  // the temporary, for a process that ends at once
 };

@@ -26,11 +26,19 @@
 //     after its last byte. On any failure, or on cancellation, the temporary
 //     is removed and whatever was at the output path before is untouched.
 //     The output's folder is opened once and everything happens relative to
-//     it. A symbolic link at the output path is never followed: it is
-//     replaced by the new file and what it points to is left alone. Only a
-//     path the kernel opens as a character device or a pipe (/dev/null,
-//     /dev/stdout, a terminal, a FIFO) is written straight; a block device
-//     is refused. The output may be the input.
+//     it. A symbolic link at the output path is never followed, whatever it
+//     leads to: it is replaced by the new file (or, where nothing may be
+//     replaced, counts as something there) and what it points to is left
+//     alone. The output may be the input.
+//   * Only a name the user gave (Destination::namedByUser) may be written
+//     straight, without a temporary: a name of a descriptor the process
+//     holds (/dev/stdout, /dev/stderr, /dev/fd/N, /proc/self/fd/N) through
+//     that descriptor, and an existing FIFO or character device (/dev/null,
+//     a terminal, the user's own FIFO) when it belongs to the user or to
+//     root. Any other FIFO or device at the output, another user's above
+//     all, and every socket and block device, is refused (ESpecialOutput)
+//     with nothing written, whatever the folder. A FIFO that nobody reads
+//     is refused at once rather than waited for.
 //   * A replaced file keeps its owner, group and permission bits where the
 //     process may set them; where the group cannot be kept, the new file
 //     gives no access to group and others. No file that another user owns is
@@ -84,6 +92,12 @@ enum class ErrorCode : std::int32_t {
     NotRegularFile = 2106,
     LineTooLong = 2107,
     ChecksumMismatch = 2108,  // the checksum line after the footer (EChecksumMismatch)
+    // A FIFO, socket or device at the output that the run does not write
+    // into (ESpecialOutput); nothing was written.
+    OthersSpecialFile = 2301,    // a FIFO or device that belongs to another user
+    SpecialFileNotNamed = 2302,  // the user's own, at a name the user did not give
+    NeverAnOutput = 2303,        // a socket or a block device
+    NoReader = 2304,             // a FIFO that nobody reads
     // ProgressSink::cancelRequested() ended the run (ECancelled).
     Cancelled = 2201,
 };
@@ -116,6 +130,25 @@ class EInOutError : public Error {
 public:
     explicit EInOutError(ErrorCode code, std::string path = {}, int systemError = 0);
     static std::string messageFor(ErrorCode code);
+
+protected:
+    EInOutError(ErrorCode code, const std::string& message, std::string path, int systemError);
+};
+
+// What stands at an output path when it is no regular file, link or folder.
+enum class FileKind { Fifo, Socket, CharacterDevice, BlockDevice };
+
+// An existing FIFO, socket or device at the output that the run refused to
+// write into; code() says why (OthersSpecialFile, SpecialFileNotNamed,
+// NeverAnOutput, NoReader), kind() what it is. what() says both, e.g.
+// "a FIFO that belongs to another user; not written".
+class ESpecialOutput : public EInOutError {
+public:
+    ESpecialOutput(ErrorCode code, FileKind kind, std::string path);
+    FileKind kind() const noexcept { return kind_; }
+
+private:
+    FileKind kind_;
 };
 
 // A text that does not convert to a 32-bit integer (see StrToInt):
@@ -379,11 +412,15 @@ struct Destination {
     // as it is, whatever its path names meanwhile (not closed). Readers and
     // writers beside one input use the one folder descriptor they opened.
     int folderFd = -1;
-    static Destination file(std::string p) { return {std::move(p), -1, true, -1}; }
-    static Destination newFile(std::string p) { return {std::move(p), -1, false, -1}; }
-    static Destination descriptor(int d) { return {{}, d, true, -1}; }
-    static Destination inFolder(int folder, std::string name, bool mayReplace) {
-        return {std::move(name), -1, mayReplace, folder};
+    // true: a path the user typed or chose. false: a name taken from a
+    // text's header or made from the input's name, which is only ever a
+    // regular file: never a descriptor's name, a FIFO or a device.
+    bool namedByUser = false;
+    static Destination file(std::string p) { return {std::move(p), -1, true, -1, true}; }
+    static Destination newFile(std::string p) { return {std::move(p), -1, false, -1, true}; }
+    static Destination descriptor(int d) { return {{}, d, true, -1, true}; }
+    static Destination inFolder(int folder, std::string name, bool mayReplace, bool namedByUser = false) {
+        return {std::move(name), -1, mayReplace, folder, namedByUser};
     }
 };
 
