@@ -84,7 +84,9 @@ std::optional<int> openDescriptorNamedBy(const std::string& path) {
 
 void setCommitHookForTesting(CommitHook hook) noexcept { commitHook.store(hook); }
 
-AtomicOutput::AtomicOutput(const Destination& destination) {
+AtomicOutput::AtomicOutput(const Destination& destination, std::optional<mode_t> inputMode)
+    // Execution is no right of a text, nor of the bytes decoded from one.
+    : newFileMode_(inputMode.value_or(0666) & 0666) {
     if (destination.fd >= 0) {
         fd_ = destination.fd;
         return;
@@ -226,7 +228,8 @@ void AtomicOutput::write(const void* data, std::size_t size) {
 }
 
 void AtomicOutput::setOwnerAndMode() {
-    mode_t mode = 0666 & ~currentUmask();
+    // No more open than the input: the text of a private key stays private.
+    mode_t mode = newFileMode_ & ~currentUmask();
     if (replacing_) {
         mode = replaced_.mode;
         // Owner and group where we may set them (only root gives a file

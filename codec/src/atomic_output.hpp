@@ -18,6 +18,7 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <optional>
 #include <string>
 
 #include "tarvinel/codec.hpp"
@@ -31,8 +32,10 @@ public:
     // AccessDenied for a folder or a file that may not be written,
     // InvalidFilename for a missing folder, OutputExists for a taken path
     // that may not be replaced; ESpecialOutput for a FIFO, socket or device
-    // that is not written into.
-    explicit AtomicOutput(const Destination& destination);
+    // that is not written into. `inputMode`: the permission bits of the
+    // input the content comes from, which a new file gets no more of
+    // (nothing: an input with no mode of its own).
+    explicit AtomicOutput(const Destination& destination, std::optional<mode_t> inputMode = std::nullopt);
     ~AtomicOutput();
     AtomicOutput(const AtomicOutput&) = delete;
     AtomicOutput& operator=(const AtomicOutput&) = delete;
@@ -79,6 +82,7 @@ private:
     bool replacing_ = false;   // a regular file is at the target
     bool mayReplace_ = true;   // false: the commit fails where the target has appeared
     bool namedByUser_ = false;
+    mode_t newFileMode_ = 0666;  // before the umask
     Replaced replaced_;
     UnfinishedOutput unfinished_;  // the temporary, for a process that ends at once
 };

@@ -39,6 +39,10 @@
 //     all, and every socket and block device, is refused (ESpecialOutput)
 //     with nothing written, whatever the folder. A FIFO that nobody reads
 //     is refused at once rather than waited for.
+//   * A new file gets the permission bits of the input it comes from, less
+//     execution and the umask (input mode & 0666 & ~umask): the text of a
+//     private file is private. An input with no mode of its own (a pipe,
+//     standard input) gives 0666 & ~umask.
 //   * A replaced file keeps its owner, group and permission bits where the
 //     process may set them; where the group cannot be kept, the new file
 //     gives no access to group and others. No file that another user owns is
@@ -252,9 +256,19 @@ struct Source {
         source.fd = d;
         return source;
     }
+    // A copy the caller made of an input that has no mode of its own
+    // (standard input, a pipe): its own mode says nothing of the data.
+    static Source copy(int d, std::string name) {
+        Source source = descriptor(d, std::move(name));
+        source.hasOwnMode = false;
+        return source;
+    }
 
     std::string path;
     int fd = -1;
+    // false: new outputs get the mode of any new file rather than this
+    // input's (see the contracts at the top).
+    bool hasOwnMode = true;
 };
 
 // An input whose outputs go beside it. Its folder is opened once and the
