@@ -464,18 +464,19 @@ std::string headerNameFor(std::string_view inputPath);
 // A header name made safe as a bare output file name: reduced to its part
 // after the last '/' or '\'; bytes that are not valid UTF-8 read as
 // Windows-1252 (result in UTF-8); control, format, bidirectional and
-// invisible characters (as visibleText escapes them) replaced by '_'; a
-// leading '.' or '-' (a hidden file, an option) and a trailing '.' or ' '
-// replaced by '_'. Empty optional when nothing usable is left (empty, or
-// only dots and spaces).
+// invisible characters and every blank but the space U+0020 (as visibleText
+// escapes them) replaced by '_', so that no run of blanks hides an
+// extension; a leading '.' or '-' (a hidden file, an option) and a trailing
+// '.' or ' ' replaced by '_'. Empty optional when nothing usable is left
+// (empty, or only dots and spaces).
 std::optional<std::string> outputNameFromHeader(std::string_view headerName);
 
 // Text from a file or a file name made safe to show on a terminal or in a
 // message: every byte of a control character (C0, DEL, C1, as a byte or in
-// UTF-8), of a Unicode format or bidirectional character, of a character
-// shown as nothing, or of invalid UTF-8 is shown as \xNN; other UTF-8 stays
-// as it is. A result longer than maxBytes is cut there (between characters)
-// and ends in "...".
+// UTF-8), of a Unicode format or bidirectional character, of a blank other
+// than the space U+0020, of a character shown as nothing, or of invalid
+// UTF-8 is shown as \xNN; other UTF-8 stays as it is. A result longer than
+// maxBytes is cut there (between characters) and ends in "...".
 inline constexpr std::size_t kMaxVisibleText = 512;
 std::string visibleText(std::string_view text, std::size_t maxBytes = kMaxVisibleText);
 
