@@ -88,8 +88,12 @@ QString textFault(const EDataError& error, const QString& file)
     case ErrorCode::DamagedText:
         return damagedText(error, file);
     case ErrorCode::ChecksumMismatch:
+        // What a matching sum would not have proved is said too, so that no
+        // one takes a text whose sum matches for one nobody changed.
         return QStringLiteral(u"El texto «%1» fue alterado: los datos no concuerdan con su suma de "
-                              u"comprobación SHA-256, y no se ha escrito nada")
+                              u"comprobación SHA-256, y no se ha escrito nada. La suma solo descubre "
+                              u"daños accidentales: quien cambie el texto a propósito puede "
+                              u"rehacerla, y no cubre el nombre de la cabecera")
             .arg(file);
     default:
         return fromEnvelopeText(error.what());

@@ -48,6 +48,28 @@ TEST_F(CliTest, HelpIsPrintedForTheProgramAndEveryCommand) {
     }
 }
 
+// The checksum line finds accidental damage and nothing more; the help of
+// every command that writes or reads it says so, and none makes a match
+// sound like proof of who made the text.
+TEST_F(CliTest, TheHelpSaysWhatTheChecksumProvesAndNoMore) {
+    for (const char* command : {"encode", "decode", "info"}) {
+        SCOPED_TRACE(command);
+        const CliRun run = runTool({command, "--help"});
+        ASSERT_EQ(run.status, 0);
+        std::string help;  // lines joined, so that a phrase may cross a line end
+        std::istringstream lines(run.out);
+        for (std::string line; std::getline(lines, line);) {
+            const auto start = line.find_first_not_of(' ');
+            help += (help.empty() ? "" : " ") + (start == std::string::npos ? "" : line.substr(start));
+        }
+        for (const char* said :
+             {"accidental damage", "alters", "can recompute it", "does not cover the name in the header"})
+            EXPECT_NE(help.find(said), std::string::npos) << said << " in\n" << run.out;
+        for (const char* claim : {"authentic", "verif", "tamper", "proves"})
+            EXPECT_EQ(help.find(claim), std::string::npos) << claim << " in\n" << run.out;
+    }
+}
+
 TEST_F(CliTest, VersionIsPrintedForTheProgramAndEveryCommand) {
     for (const std::vector<std::string>& arguments :
          {std::vector<std::string>{"--version"}, std::vector<std::string>{"encode", "--version"},

@@ -409,7 +409,9 @@ struct EncodeOptions {
     std::int32_t width = 4;             // method 2.0 only; same rules as Codificar20
     std::optional<std::string> name;    // header name; default: headerNameFor(input)
     // Writes the SHA-256 line after the footer. Without it the text is
-    // byte for byte what it always was.
+    // byte for byte what it always was. The line finds accidental damage
+    // only: whoever alters a text can recompute it, and it does not cover
+    // the header's name.
     bool checksum = false;
 };
 
