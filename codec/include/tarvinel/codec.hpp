@@ -86,6 +86,9 @@ enum class ErrorCode : std::int32_t {
     ChecksumMismatch = 2108,  // the checksum line after the footer (EChecksumMismatch)
     // ProgressSink::cancelRequested() ended the run (ECancelled).
     Cancelled = 2201,
+    // The kernel path TARVINEL_KERNELS forces (EKernelPath).
+    UnknownKernelPath = 2301,  // no path of that name
+    KernelPathNotRun = 2302,   // this processor lacks its instructions
 };
 
 class Error : public std::runtime_error {
@@ -158,6 +161,19 @@ public:
 class ECancelled : public Error {
 public:
     ECancelled();
+};
+
+// The environment forces a kernel path (see forcedKernelPathProblem) that
+// cannot be taken. requested() is the variable's value as it was set.
+//   UnknownKernelPath  "TARVINEL_KERNELS=sse: no such kernel path (scalar, avx2 or avx512)"
+//   KernelPathNotRun   "TARVINEL_KERNELS=avx512: this processor cannot run that kernel path"
+class EKernelPath : public Error {
+public:
+    EKernelPath(ErrorCode code, std::string requested);
+    const std::string& requested() const noexcept { return requested_; }
+
+private:
+    std::string requested_;
 };
 
 // ---------------------------------------------------------------------------
@@ -455,6 +471,22 @@ void encodeFile(const Source& input, const Destination& output, const EncodeOpti
 // The checksum line, when the text has one, is always verified.
 DecodeResult decodeFile(const Source& input, const Destination& output, const DecodeOptions& options,
                         ProgressSink* progress = nullptr);
+
+// ---------------------------------------------------------------------------
+// Kernel paths
+//
+// The hot loops run on the best instruction set this processor has (AVX-512
+// with VBMI, else AVX2, else plain x86-64), chosen at the first run. The
+// environment variable TARVINEL_KERNELS (scalar, avx2 or avx512; unset or
+// empty: the best) forces one, for tests and benchmarks.
+
+// What keeps the path TARVINEL_KERNELS forces from being taken: nothing
+// when the variable is unset or empty or names a path this processor runs;
+// else the error naming the problem. It only reports: a program asks before
+// its first run and refuses to start, since a run on another path than the
+// forced one would test or measure the wrong thing. (A program that does
+// not ask gets the best path.)
+std::optional<EKernelPath> forcedKernelPathProblem();
 
 // ---------------------------------------------------------------------------
 // Names and conversions
