@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include <tarvinel/version.hpp>
 
 #include "cli_test_support.hpp"
+#include "kernel_choice.hpp"
 
 namespace tarvinel::cli::testing {
 namespace {
@@ -331,6 +333,61 @@ TEST_F(CliTest, AnInterruptedRunWritesNothing) {
         EXPECT_EQ(readFile("data.bin"), original);
         EXPECT_EQ(readFile("data.trv"), text);
     }
+}
+
+// A kernel path forced through TARVINEL_KERNELS that this processor cannot
+// run, or one that does not exist, is refused before anything is read or
+// written: one line naming it, exit 2. The processor is pretended to lack
+// AVX-512 or AVX2, since the one the tests run on may have both.
+TEST_F(CliTest, AForcedKernelPathThisProcessorCannotRunIsRefused) {
+    using test::PretendedProcessor;
+    using Lacking = PretendedProcessor::Lacking;
+    struct Case {
+        const char* name;
+        std::optional<std::string> forced;
+        Lacking lacking;
+        std::string err;  // empty: the run goes on
+    };
+    const Case cases[] = {
+        {"unset", std::nullopt, Lacking::Avx2AndAvx512, ""},
+        {"empty", "", Lacking::Avx2AndAvx512, ""},
+        {"avx2 without AVX-512", "avx2", Lacking::Avx512, ""},
+        {"avx512 without AVX-512", "avx512", Lacking::Avx512,
+         "tarvinel-cli: TARVINEL_KERNELS=avx512: this processor cannot run that kernel path\n"},
+        {"avx2 without AVX2", "avx2", Lacking::Avx2AndAvx512,
+         "tarvinel-cli: TARVINEL_KERNELS=avx2: this processor cannot run that kernel path\n"},
+        {"unknown", "neon", Lacking::Avx512,
+         "tarvinel-cli: TARVINEL_KERNELS=neon: no such kernel path (scalar, avx2 or avx512)\n"},
+        {"escape sequence", "\x1b]0;x\x07", Lacking::Avx512,
+         "tarvinel-cli: TARVINEL_KERNELS=\\x1b]0;x\\x07: no such kernel path (scalar, avx2 or avx512)\n"},
+    };
+    const std::string original = randomBytes(5000);
+    writeFile("data.bin", original);
+    ASSERT_EQ(runTool({"encode", "data.bin", "data.trv"}).status, 0);
+    const std::string text = readFile("data.trv");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PretendedProcessor processor(c.lacking);
+        const test::ForcedKernels forced(c.forced);
+        const std::vector<std::vector<std::string>> runs{
+            {"encode", "data.bin", "out.trv"}, {"decode", "data.trv", "-"}, {"info", "data.trv"}};
+        for (const auto& arguments : runs) {
+            SCOPED_TRACE(arguments.front());
+            const CliRun run = runTool(arguments);
+            EXPECT_EQ(run.err, c.err);
+            if (c.err.empty()) {
+                EXPECT_EQ(run.status, 0);
+                ::unlink("out.trv");
+                continue;
+            }
+            EXPECT_EQ(run.status, 2);
+            EXPECT_EQ(run.out, "");
+            EXPECT_EQ(run.data, "");
+            EXPECT_EQ(folderEntries("."), (std::vector<std::string>{"data.bin", "data.trv"}));
+        }
+    }
+    EXPECT_EQ(readFile("data.bin"), original);
+    EXPECT_EQ(readFile("data.trv"), text);
 }
 
 }  // namespace
