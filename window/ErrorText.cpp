@@ -88,8 +88,12 @@ QString textFault(const EDataError& error, const QString& file)
     case ErrorCode::DamagedText:
         return damagedText(error, file);
     case ErrorCode::ChecksumMismatch:
+        // What a matching sum would not have proved is said too, so that no
+        // one takes a text whose sum matches for one nobody changed.
         return QStringLiteral(u"El texto «%1» fue alterado: los datos no concuerdan con su suma de "
-                              u"comprobación SHA-256, y no se ha escrito nada")
+                              u"comprobación SHA-256, y no se ha escrito nada. La suma solo descubre "
+                              u"daños accidentales: quien cambie el texto a propósito puede "
+                              u"rehacerla, y no cubre el nombre de la cabecera")
             .arg(file);
     default:
         return fromEnvelopeText(error.what());
@@ -125,6 +129,22 @@ QString specialOutputText(const ESpecialOutput& error, const QString& file)
     }
 }
 
+// The environment's value is the user's, but shown escaped all the same:
+// it may hold anything.
+QString kernelPathText(const EKernelPath& error)
+{
+    const QString requested = fromEnvelopeText(visibleText(error.requested()));
+    if (error.code() == ErrorCode::UnknownKernelPath) {
+        return QStringLiteral(u"La variable de entorno TARVINEL_KERNELS pide «%1», que no es ninguno de "
+                              u"los caminos de cálculo de Tarvinel (scalar, avx2 o avx512): Tarvinel no "
+                              u"se abre")
+            .arg(requested);
+    }
+    return QStringLiteral(u"La variable de entorno TARVINEL_KERNELS pide el camino de cálculo «%1», "
+                          u"pero este procesador no tiene sus instrucciones: Tarvinel no se abre")
+        .arg(requested);
+}
+
 QString methodName(Method method) { return method == Method::V12 ? QStringLiteral("Tarvinel 1.2") : QStringLiteral("Tarvinel 2.0"); }
 
 QString mismatchText(const HeaderMismatch& mismatch, const QString& file)
@@ -147,6 +167,8 @@ QString errorText(const std::exception& error, const QString& file)
         return mismatchText(*mismatch, file);
     if (const auto* special = dynamic_cast<const NotARegularFile*>(&error))
         return specialInputMessage(file.isEmpty() ? fromPath(special->path()) : file);
+    if (const auto* kernels = dynamic_cast<const EKernelPath*>(&error))
+        return kernelPathText(*kernels);
     const auto* coded = dynamic_cast<const Error*>(&error);
     if (coded == nullptr)
         return fromEnvelopeText(error.what());

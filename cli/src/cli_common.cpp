@@ -70,6 +70,10 @@ void reportUsageError(std::ostream& err, std::string_view message) {
         << "Try '" << kProgramName << " --help' for more information.\n";
 }
 
+void reportEnvironmentProblem(std::ostream& err, const Error& problem) {
+    err << joinLine({}, reasonFor(problem)) << '\n';
+}
+
 void printToStandardOutput(std::ostream& out, std::string_view text) {
     errno = 0;
     out.write(text.data(), static_cast<std::streamsize>(text.size()));

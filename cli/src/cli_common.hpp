@@ -70,6 +70,10 @@ FailureSubject subjectForArgument(const std::string& inputArgument);
 // "tarvinel-cli: MESSAGE" and the pointer to --help, for wrong usage.
 void reportUsageError(std::ostream& err, std::string_view message);
 
+// "tarvinel-cli: MESSAGE" for a setting of the environment the run cannot
+// follow (wrong usage too, but not one --help explains).
+void reportEnvironmentProblem(std::ostream& err, const Error& problem);
+
 // Writes text for standard output (help, version, the report of `info`) at
 // once and turns a failed write into "tarvinel-cli: write error: REASON"
 // (CliFailure), as the GNU tools check standard output when they close it.

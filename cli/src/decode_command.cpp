@@ -48,7 +48,9 @@ DecodeCommand::DecodeCommand(CLI::App& program)
         "INPUT is -, else the name in the header, in INPUT's folder, never replaced without -f");
     command_->footer(
         "The output holds exactly the bytes that were encoded. The text may sit inside a\n"
-        "longer one, such as a saved mail.\n"
+        "longer one, such as a saved mail. A checksum line after the footer is checked\n"
+        "and a mismatch fails; it finds accidental damage only: whoever alters a text\n"
+        "can recompute it, and it does not cover the name in the header.\n"
         "\n"
         "Examples:\n"
         "  tarvinel-cli decode report.trv             write the file named in its header\n"

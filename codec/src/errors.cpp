@@ -86,4 +86,18 @@ ESpecialOutput::ESpecialOutput(ErrorCode code, FileKind kind, std::string path)
 
 ECancelled::ECancelled() : Error(ErrorCode::Cancelled, "Cancelled") {}
 
+namespace {
+
+std::string kernelPathMessage(ErrorCode code, const std::string& requested) {
+    std::string message = "TARVINEL_KERNELS=";
+    message.append(requested);
+    if (code == ErrorCode::UnknownKernelPath) return message.append(": no such kernel path (scalar, avx2 or avx512)");
+    return message.append(": this processor cannot run that kernel path");
+}
+
+}  // namespace
+
+EKernelPath::EKernelPath(ErrorCode code, std::string requested)
+    : Error(code, kernelPathMessage(code, requested)), requested_(std::move(requested)) {}
+
 }  // namespace tarvinel

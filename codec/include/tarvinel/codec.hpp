@@ -105,6 +105,9 @@ enum class ErrorCode : std::int32_t {
     NoReader = 2304,             // a FIFO that nobody reads
     // ProgressSink::cancelRequested() ended the run (ECancelled).
     Cancelled = 2201,
+    // The kernel path TARVINEL_KERNELS forces (EKernelPath).
+    UnknownKernelPath = 2401,  // no path of that name
+    KernelPathNotRun = 2402,   // this processor lacks its instructions
 };
 
 class Error : public std::runtime_error {
@@ -196,6 +199,19 @@ public:
 class ECancelled : public Error {
 public:
     ECancelled();
+};
+
+// The environment forces a kernel path (see forcedKernelPathProblem) that
+// cannot be taken. requested() is the variable's value as it was set.
+//   UnknownKernelPath  "TARVINEL_KERNELS=sse: no such kernel path (scalar, avx2 or avx512)"
+//   KernelPathNotRun   "TARVINEL_KERNELS=avx512: this processor cannot run that kernel path"
+class EKernelPath : public Error {
+public:
+    EKernelPath(ErrorCode code, std::string requested);
+    const std::string& requested() const noexcept { return requested_; }
+
+private:
+    std::string requested_;
 };
 
 // ---------------------------------------------------------------------------
@@ -495,7 +511,9 @@ struct EncodeOptions {
     std::int32_t width = 4;             // method 2.0 only; same rules as Codificar20
     std::optional<std::string> name;    // header name; default: headerNameFor(input)
     // Writes the SHA-256 line after the footer. Without it the text is
-    // byte for byte what it always was.
+    // byte for byte what it always was. The line finds accidental damage
+    // only: whoever alters a text can recompute it, and it does not cover
+    // the header's name.
     bool checksum = false;
 };
 
@@ -541,6 +559,22 @@ DecodeResult decodeFile(const Source& input, const Destination& output, const De
                         ProgressSink* progress = nullptr);
 
 // ---------------------------------------------------------------------------
+// Kernel paths
+//
+// The hot loops run on the best instruction set this processor has (AVX-512
+// with VBMI, else AVX2, else plain x86-64), chosen at the first run. The
+// environment variable TARVINEL_KERNELS (scalar, avx2 or avx512; unset or
+// empty: the best) forces one, for tests and benchmarks.
+
+// What keeps the path TARVINEL_KERNELS forces from being taken: nothing
+// when the variable is unset or empty or names a path this processor runs;
+// else the error naming the problem. It only reports: a program asks before
+// its first run and refuses to start, since a run on another path than the
+// forced one would test or measure the wrong thing. (A program that does
+// not ask gets the best path.)
+std::optional<EKernelPath> forcedKernelPathProblem();
+
+// ---------------------------------------------------------------------------
 // Names and conversions
 
 // The name written into header and footer: the part after the last '/', with
@@ -550,18 +584,19 @@ std::string headerNameFor(std::string_view inputPath);
 // A header name made safe as a bare output file name: reduced to its part
 // after the last '/' or '\'; bytes that are not valid UTF-8 read as
 // Windows-1252 (result in UTF-8); control, format, bidirectional and
-// invisible characters (as visibleText escapes them) replaced by '_'; a
-// leading '.' or '-' (a hidden file, an option) and a trailing '.' or ' '
-// replaced by '_'. Empty optional when nothing usable is left (empty, or
-// only dots and spaces).
+// invisible characters and every blank but the space U+0020 (as visibleText
+// escapes them) replaced by '_', so that no run of blanks hides an
+// extension; a leading '.' or '-' (a hidden file, an option) and a trailing
+// '.' or ' ' replaced by '_'. Empty optional when nothing usable is left
+// (empty, or only dots and spaces).
 std::optional<std::string> outputNameFromHeader(std::string_view headerName);
 
 // Text from a file or a file name made safe to show on a terminal or in a
 // message: every byte of a control character (C0, DEL, C1, as a byte or in
-// UTF-8), of a Unicode format or bidirectional character, of a character
-// shown as nothing, or of invalid UTF-8 is shown as \xNN; other UTF-8 stays
-// as it is. A result longer than maxBytes is cut there (between characters)
-// and ends in "...".
+// UTF-8), of a Unicode format or bidirectional character, of a blank other
+// than the space U+0020, of a character shown as nothing, or of invalid
+// UTF-8 is shown as \xNN; other UTF-8 stays as it is. A result longer than
+// maxBytes is cut there (between characters) and ends in "...".
 inline constexpr std::size_t kMaxVisibleText = 512;
 std::string visibleText(std::string_view text, std::size_t maxBytes = kMaxVisibleText);
 
