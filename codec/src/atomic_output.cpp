@@ -91,7 +91,8 @@ AtomicOutput::AtomicOutput(const Destination& destination, std::optional<mode_t>
         fd_ = destination.fd;
         return;
     }
-    path_ = destination.path;
+    const bool shownAsGiven = destination.folderFd >= 0 && !destination.shownAs.empty();
+    path_ = shownAsGiven ? destination.shownAs : destination.path;
     mayReplace_ = destination.mayReplace;
     namedByUser_ = destination.namedByUser;
     // A header's name never leads to a descriptor: only the user means one.

@@ -448,6 +448,9 @@ struct Destination {
     // made from the input's name, which is only ever a regular file: never
     // a descriptor's name, a FIFO or a device.
     bool namedByUser = false;
+    // With folderFd: what errors call the output (empty: the bare name), so
+    // that they name it as the user knows it.
+    std::string shownAs = {};
     static Destination file(std::string p) { return {std::move(p), -1, true, -1, true}; }
     static Destination newFile(std::string p) { return {std::move(p), -1, false, -1, true}; }
     static Destination descriptor(int d) { return {{}, d, true, -1, true}; }
