@@ -309,7 +309,7 @@ DecodeResult decodeReading(Reading& reading, const Source& input, const Destinat
     const DecodeOptions settled = optionsFor(layout, options);
     LineReader& reader = reading.reader();
     const QuotedHeader& header = *reading.header();
-    AtomicOutput out(output);
+    AtomicOutput out(output, reading.inputMode());
     DecodeResult result;
     auto verdict = ChecksumCheck::Verdict::None;
     if (options.mode == DecodeMode::Strict) {

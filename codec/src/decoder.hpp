@@ -47,6 +47,8 @@ public:
     const QuotedHeader* header() const noexcept { return header_ ? &*header_ : nullptr; }
     LineReader& reader() noexcept { return reader_; }
     ChecksumCheck& checksum() noexcept { return checksum_; }
+    // The input's mode, which a new output takes no more of.
+    std::optional<mode_t> inputMode() const noexcept { return in_.mode(); }
     // The footer a strict decode met before it ended.
     std::optional<FoundFooter>& footerSeen() noexcept { return footerSeen_; }
 

@@ -22,6 +22,35 @@ std::string quotedNotAnInteger(std::string_view text) {
     return message;
 }
 
+std::string kindName(const std::optional<FileKind>& kind) {
+    if (!kind) return "a special file";
+    switch (*kind) {
+        case FileKind::Fifo: return "a FIFO";
+        case FileKind::Socket: return "a socket";
+        case FileKind::CharacterDevice: return "a character device";
+        case FileKind::BlockDevice: return "a block device";
+    }
+    return "a special file";
+}
+
+std::string specialOutputWords(ErrorCode code, const std::optional<FileKind>& kind) {
+    std::string message = kindName(kind);
+    switch (code) {
+        case ErrorCode::OthersSpecialFile: return message.append(" that belongs to another user; not written");
+        case ErrorCode::SpecialFileNotNamed:
+            return message.append(", not a regular file; not written (name it as the output to write into it)");
+        case ErrorCode::NoReader: return message.append(" that nobody reads; not written");
+        default: return message.append(", not a regular file; not written");
+    }
+}
+
+std::string kernelPathWords(ErrorCode code, const std::string& requested) {
+    std::string message = "TARVINEL_KERNELS=";
+    message.append(requested);
+    if (code == ErrorCode::UnknownKernelPath) return message.append(": no such kernel path (scalar, avx2 or avx512)");
+    return message.append(": this processor cannot run that kernel path");
+}
+
 std::string withLinePrefix(const std::string& message, std::int64_t line) {
     if (line <= 0) return message;
     return std::string("Line ").append(number(line)).append(": ").append(message);
@@ -52,7 +81,13 @@ std::string wordsFor(ErrorCode code, const ErrorFields& f) {
         case ErrorCode::NoKnownMethod: return "no known method in the footer or the header";
         case ErrorCode::NoHeaderWidth: return "the header holds no width from 1 to 5";
         case ErrorCode::NothingRecovered: return "text ends early: nothing to recover";
+        case ErrorCode::OthersSpecialFile:
+        case ErrorCode::SpecialFileNotNamed:
+        case ErrorCode::NeverAnOutput:
+        case ErrorCode::NoReader: return specialOutputWords(code, f.fileKind);
         case ErrorCode::Cancelled: return "Cancelled";
+        case ErrorCode::UnknownKernelPath:
+        case ErrorCode::KernelPathNotRun: return kernelPathWords(code, f.text);
         case ErrorCode::HashFailed: return "SHA-256: " + f.text + " failed";
         default: return EInOutError::messageFor(code);
     }
@@ -62,7 +97,13 @@ std::string wordsFor(ErrorCode code, const ErrorFields& f) {
 
 ErrorTopic topicOf(ErrorCode code) noexcept {
     switch (code) {
+        case ErrorCode::OthersSpecialFile:
+        case ErrorCode::SpecialFileNotNamed:
+        case ErrorCode::NeverAnOutput:
+        case ErrorCode::NoReader: return ErrorTopic::File;
         case ErrorCode::Cancelled:
+        case ErrorCode::UnknownKernelPath:
+        case ErrorCode::KernelPathNotRun:
         case ErrorCode::HashFailed: return ErrorTopic::Run;
         default: break;
     }
@@ -104,6 +145,9 @@ std::string EInOutError::messageFor(ErrorCode code) {
 EInOutError::EInOutError(ErrorCode code, std::string path, int systemError)
     : Error(code, ErrorFields{}, std::move(path), systemError) {}
 
+EInOutError::EInOutError(ErrorCode code, ErrorFields fields, std::string path)
+    : Error(code, std::move(fields), std::move(path)) {}
+
 EConvertError::EConvertError(std::string_view text)
     : Error(ErrorCode::NotAnInteger, ErrorFields{.text = std::string(text)}) {}
 
@@ -119,6 +163,12 @@ EDataError::EDataError(ErrorCode code, const std::string& message, std::int64_t 
 
 EChecksumMismatch::EChecksumMismatch() : EDataError(ErrorCode::ChecksumMismatch) {}
 
+ESpecialOutput::ESpecialOutput(ErrorCode code, FileKind kind, std::string path)
+    : EInOutError(code, ErrorFields{.fileKind = kind}, std::move(path)) {}
+
 ECancelled::ECancelled() : Error(ErrorCode::Cancelled) {}
+
+EKernelPath::EKernelPath(ErrorCode code, std::string requested)
+    : Error(code, ErrorFields{.text = std::move(requested)}) {}
 
 }  // namespace tarvinel

@@ -62,6 +62,51 @@ std::string damagedText(ErrorCode code, const ErrorFields& fields, std::string_v
     return filled("El texto %1 está dañado: %2", {quoted(file), dataFault(code, fields)});
 }
 
+std::string kindName(const std::optional<FileKind>& kind)
+{
+    if (!kind)
+        return "un archivo especial";
+    switch (*kind) {
+    case FileKind::Fifo:
+        return "una tubería con nombre (FIFO)";
+    case FileKind::Socket:
+        return "un socket";
+    case FileKind::CharacterDevice:
+        return "un dispositivo de caracteres";
+    case FileKind::BlockDevice:
+        return "un dispositivo de bloques";
+    }
+    return "un archivo especial";
+}
+
+// Why the run wrote nothing into a FIFO, socket or device at the output.
+std::string specialOutput(ErrorCode code, const ErrorFields& f, std::string_view file)
+{
+    switch (code) {
+    case ErrorCode::OthersSpecialFile:
+        return filled("%1 es %2 de otro usuario: no se ha escrito nada", {quoted(file), kindName(f.fileKind)});
+    case ErrorCode::NoReader:
+        return filled("%1 es %2 que nadie lee: no se ha escrito nada", {quoted(file), kindName(f.fileKind)});
+    default:
+        return filled("%1 es %2, no un archivo normal: no se ha escrito nada", {quoted(file), kindName(f.fileKind)});
+    }
+}
+
+// The environment's value is the user's, but shown escaped all the same:
+// it may hold anything.
+std::string kernelPath(ErrorCode code, const ErrorFields& f)
+{
+    const std::string requested = visibleText(f.text);
+    if (code == ErrorCode::UnknownKernelPath) {
+        return filled("La variable de entorno TARVINEL_KERNELS pide «%1», que no es ninguno de los caminos de "
+                      "cálculo de Tarvinel (scalar, avx2 o avx512): Tarvinel no se abre",
+                      {requested});
+    }
+    return filled("La variable de entorno TARVINEL_KERNELS pide el camino de cálculo «%1», pero este procesador "
+                  "no tiene sus instrucciones: Tarvinel no se abre",
+                  {requested});
+}
+
 // The method or width the user chose is not the one the text was encoded with.
 std::string headerMismatch(const ErrorFields& f, std::string_view file)
 {
@@ -107,9 +152,20 @@ std::string spanishMessage(ErrorCode code, const ErrorFields& fields, std::strin
     case ErrorCode::InvalidWidth:
         return "Ancho de codificación incorrecto: los textos de Tarvinel 2.0 tienen de 1 a 5 grupos por línea";
     case ErrorCode::ChecksumMismatch:
+        // What a matching sum would not have proved is said too, so that no
+        // one takes a text whose sum matches for one nobody changed.
         return filled("El texto %1 fue alterado: los datos no concuerdan con su suma de comprobación SHA-256, "
-                      "y no se ha escrito nada",
+                      "y no se ha escrito nada. La suma solo descubre daños accidentales: quien cambie el texto "
+                      "a propósito puede rehacerla, y no cubre el nombre de la cabecera",
                       {quoted(file)});
+    case ErrorCode::OthersSpecialFile:
+    case ErrorCode::SpecialFileNotNamed:
+    case ErrorCode::NeverAnOutput:
+    case ErrorCode::NoReader:
+        return specialOutput(code, fields, file);
+    case ErrorCode::UnknownKernelPath:
+    case ErrorCode::KernelPathNotRun:
+        return kernelPath(code, fields);
     case ErrorCode::NoKnownMethod:
         return filled("%1 no nombra ningún método conocido, ni en su pie ni en su cabecera", {quoted(file)});
     case ErrorCode::NoHeaderWidth:

@@ -47,7 +47,17 @@ const MessageCase kCases[] = {
      "Ancho de codificación incorrecto: los textos de Tarvinel 2.0 tienen de 1 a 5 grupos por línea"},
     {"checksum", ErrorCode::ChecksumMismatch, {},
      "El texto «d.trv» fue alterado: los datos no concuerdan con su suma de comprobación SHA-256, y no se ha "
-     "escrito nada"},
+     "escrito nada. La suma solo descubre daños accidentales: quien cambie el texto a propósito puede rehacerla, "
+     "y no cubre el nombre de la cabecera"},
+    {"another user's FIFO", ErrorCode::OthersSpecialFile, {.fileKind = FileKind::Fifo},
+     "«d.trv» es una tubería con nombre (FIFO) de otro usuario: no se ha escrito nada"},
+    {"a FIFO nobody reads", ErrorCode::NoReader, {.fileKind = FileKind::Fifo},
+     "«d.trv» es una tubería con nombre (FIFO) que nadie lee: no se ha escrito nada"},
+    {"a socket", ErrorCode::NeverAnOutput, {.fileKind = FileKind::Socket},
+     "«d.trv» es un socket, no un archivo normal: no se ha escrito nada"},
+    {"an unknown kernel path", ErrorCode::UnknownKernelPath, {.text = "sse\x1b"},
+     "La variable de entorno TARVINEL_KERNELS pide «sse\\x1b», que no es ninguno de los caminos de cálculo de "
+     "Tarvinel (scalar, avx2 o avx512): Tarvinel no se abre"},
     {"no regular file", ErrorCode::NotRegularFile, {},
      "«d.trv» no es un archivo normal (es una tubería, un dispositivo o un socket): Tarvinel solo lee archivos "
      "normales"},

@@ -29,6 +29,8 @@ TEST(ErrorTextTest, OtherEnglishWordsChangeNoMessage)
         {ErrorCode::ChecksumMismatch, {}},
         {ErrorCode::NotRegularFile, {}},
         {ErrorCode::OutputExists, {}},
+        {ErrorCode::OthersSpecialFile, {.fileKind = FileKind::CharacterDevice}},
+        {ErrorCode::UnknownKernelPath, {.text = "sse"}},
         {ErrorCode::FileNotFound, {}},
         {ErrorCode::NotAnInteger, {.text = "abc"}},
         {ErrorCode::OutOfRange, {}},
