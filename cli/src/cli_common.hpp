@@ -1,6 +1,5 @@
 // Pieces every command shares: its failures, how a failure becomes the one
-// error line, the "-" convention for standard streams, and a sink for data
-// that is only checked.
+// error line, and the "-" convention for standard streams.
 #pragma once
 
 #include <functional>
@@ -119,18 +118,5 @@ void nameOutput(FailureSubject& subject, const OutputChoice& output);
 // Runs `write`; a default output that is taken (or taken while the run goes)
 // fails as "NAME exists; use -f to replace it".
 void writeRefusingExisting(const OutputChoice& output, const std::function<void()>& write);
-
-// A write-only descriptor whose data nobody keeps, for runs that only check.
-class DiscardedOutput {
-public:
-    DiscardedOutput();
-    ~DiscardedOutput();
-    DiscardedOutput(const DiscardedOutput&) = delete;
-    DiscardedOutput& operator=(const DiscardedOutput&) = delete;
-    Destination destination() const { return Destination::descriptor(fd_); }
-
-private:
-    int fd_;
-};
 
 }  // namespace tarvinel::cli
