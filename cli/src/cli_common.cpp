@@ -25,7 +25,6 @@ namespace {
 std::string nameForPath(const std::string& path, const FailureSubject& subject) {
     if (path.empty()) return subject.descriptorName;
     if (path == subject.path) return subject.displayName;
-    if (path == subject.outputPath) return subject.outputName;
     return path;
 }
 
@@ -68,8 +67,8 @@ void printToStandardOutput(std::ostream& out, std::string_view text) {
 }
 
 FailureSubject subjectForArgument(const std::string& inputArgument) {
-    if (isStandardStream(inputArgument)) return {{}, std::string{kStandardInputName}, {}, {}, {}};
-    return {inputArgument, inputArgument, {}, {}, {}};
+    if (isStandardStream(inputArgument)) return {{}, std::string{kStandardInputName}, {}};
+    return {inputArgument, inputArgument, {}};
 }
 
 int runReportingFailures(std::ostream& err, const std::string& inputArgument,
@@ -130,10 +129,10 @@ OutputChoice explicitOutput(const std::string& output, const Console& console,
     return {Destination::descriptor(console.dataFd), "standard output", false};
 }
 
-void nameOutput(FailureSubject& subject, const OutputChoice& output) {
-    if (output.destination.fd >= 0) return;
-    subject.outputPath = output.destination.path;
-    subject.outputName = output.shownName;
+OutputChoice outputInFolder(int folderFd, const std::string& name, const std::string& shown, bool mayReplace) {
+    Destination destination = Destination::inFolder(folderFd, name, mayReplace);
+    destination.shownAs = shown;
+    return {std::move(destination), shown, true};
 }
 
 void writeRefusingExisting(const OutputChoice& output, const std::function<void()>& write) {

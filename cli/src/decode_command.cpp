@@ -101,7 +101,7 @@ OutputChoice DecodeCommand::outputNamedByHeader(const InputSource& input,
                                                 const EnvelopeInfo& envelope) const {
     const auto name = outputNameFromHeader(envelope.name);
     if (!name) throw CliFailure("the header names no usable file name; give OUTPUT", input.displayName());
-    return {Destination::inFolder(input.opened()->folderFd(), *name, force_), folderPart(input_) + *name, true};
+    return outputInFolder(input.opened()->folderFd(), *name, folderPart(input_) + *name, force_);
 }
 
 int DecodeCommand::run(const Console& console) const {
@@ -115,7 +115,6 @@ int DecodeCommand::run(const Console& console) const {
         ProgressBar bar(console.err, "decoding " + input.displayName(), progressPolicyFor(console));
         const EnvelopeInfo envelope = readHeaderOf(input, bar);
         const OutputChoice output = chooseOutput(input, envelope, console, subject);
-        nameOutput(subject, output);
         input.refuseAsOutput(output.destination);
 
         FindingsReport findings(console.err, input.displayName());
