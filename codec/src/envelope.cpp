@@ -2,10 +2,6 @@
 
 #include <algorithm>
 
-#include "checksum_line.hpp"
-#include "footer_search.hpp"
-#include "progress_reporter.hpp"
-
 namespace tarvinel::detail {
 namespace {
 
@@ -188,39 +184,6 @@ std::string cutMethod(std::string_view footer) {
 }  // namespace tarvinel::detail
 
 namespace tarvinel {
-
-namespace {
-
-enum class Reach { HeaderOnly, WithFooter };
-
-EnvelopeInfo readUpTo(const Source& input, ProgressSink* progress, Reach reach) {
-    detail::ProgressReporter cancellation(progress);
-    detail::InputFile file(input);
-    file.watchCancellation(&cancellation);
-    detail::LineReader reader(file);
-    EnvelopeInfo info;
-    const auto header = detail::findHeader(reader, &info.status);
-    if (!header) return info;
-    if (!detail::takeHeader(*header, info) || reach == Reach::HeaderOnly) return info;
-
-    if (const auto footer = detail::findFooter(reader)) {
-        if (footer->truncated) detail::throwLineTooLong(footer->number);
-        detail::takeFooterMethod(detail::cutMethod(footer->text), footer->number, info);
-        detail::TextLine next;
-        info.hasChecksum = reader.next(next) && detail::isChecksumLine(next.text);
-    }
-    return info;
-}
-
-}  // namespace
-
-EnvelopeInfo readEnvelope(const Source& input, ProgressSink* progress) {
-    return readUpTo(input, progress, Reach::WithFooter);
-}
-
-EnvelopeInfo readHeader(const Source& input, ProgressSink* progress) {
-    return readUpTo(input, progress, Reach::HeaderOnly);
-}
 
 std::optional<Method> methodOf(const EnvelopeInfo& info) {
     if (info.status != EnvelopeStatus::Found) return std::nullopt;
