@@ -25,12 +25,25 @@ bool tailMentionsChecksum(InputFile& in) {
     return std::string_view(tail.data(), got).find(kChecksumLiteral) != std::string_view::npos;
 }
 
+std::string hexOf(const Sha256::Digest& digest) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string hex;
+    hex.reserve(2 * digest.size());
+    for (const std::uint8_t byte : digest) {
+        hex += kHex[byte >> 4];
+        hex += kHex[byte & 15];
+    }
+    return hex;
+}
+
 }  // namespace
 
 std::string checksumLine(std::string_view hexDigest) {
     std::string line(kChecksumLiteral);
     return line.append(hexDigest).append(kChecksumEnd).append(kLineEnd);
 }
+
+std::string checksumLine(Sha256& hash) { return checksumLine(hexOf(hash.finish())); }
 
 bool isChecksumLine(std::string_view line) noexcept { return line.starts_with(kChecksumLiteral); }
 
@@ -45,7 +58,7 @@ std::optional<std::string> digestOf(std::string_view line) {
 }
 
 ChecksumCheck::ChecksumCheck(InputFile& in, bool alwaysHash)
-    : hashing_(alwaysHash || tailMentionsChecksum(in)) {}
+    : hash_(alwaysHash || tailMentionsChecksum(in) ? makeSha256() : nullptr) {}
 
 ChecksumCheck::Verdict ChecksumCheck::verify(LineReader& reader, std::string_view quotePrefix) {
     TextLine next;
@@ -58,9 +71,9 @@ ChecksumCheck::Verdict ChecksumCheck::verify(LineReader& reader, std::string_vie
 ChecksumCheck::Verdict ChecksumCheck::verifyLine(std::string_view text, std::int64_t number) {
     if (!isChecksumLine(text)) return Verdict::None;
     line_ = number;
-    if (!hashing_) return Verdict::NotHashed;
+    if (!hash_) return Verdict::NotHashed;
     const auto expected = digestOf(text);
-    return expected && *expected == hash_.hexDigest() ? Verdict::Ok : Verdict::Mismatch;
+    return expected && *expected == hexOf(hash_->finish()) ? Verdict::Ok : Verdict::Mismatch;
 }
 
 ChecksumStatus statusOf(ChecksumCheck::Verdict verdict) noexcept {

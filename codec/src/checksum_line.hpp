@@ -6,13 +6,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "input_file.hpp"
 #include "line_reader.hpp"
-#include "sha256.hpp"
 #include "tarvinel/codec.hpp"
 
 namespace tarvinel::detail {
@@ -21,6 +21,8 @@ inline constexpr std::string_view kChecksumLiteral = "*** SHA-256 ";
 
 // The complete line, CR LF included.
 std::string checksumLine(std::string_view hexDigest);
+// The line for the digest of the bytes `hash` was fed; ends the hashing.
+std::string checksumLine(Sha256& hash);
 
 bool isChecksumLine(std::string_view line) noexcept;
 
@@ -38,7 +40,7 @@ public:
     ChecksumCheck(InputFile& in, bool alwaysHash);
 
     // Where the decoded bytes go to be hashed; null when they are not.
-    Sha256* hasher() noexcept { return hashing_ ? &hash_ : nullptr; }
+    Sha256* hasher() noexcept { return hash_.get(); }
 
     enum class Verdict { None, Ok, Mismatch, NotHashed };
     // Reads the line after the footer (the reader stands right after it),
@@ -52,8 +54,7 @@ public:
     std::int64_t line() const noexcept { return line_; }
 
 private:
-    Sha256 hash_;
-    bool hashing_;
+    std::unique_ptr<Sha256> hash_;  // null: not hashing
     std::int64_t line_ = 0;
 };
 

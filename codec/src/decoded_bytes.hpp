@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "atomic_output.hpp"
-#include "sha256.hpp"
+#include "tarvinel/codec.hpp"
 
 namespace tarvinel::detail {
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -50,8 +51,7 @@ void encodeFileInBlocks(const Source& input, const Destination& output, const En
     const std::string name = headerNameFor(options.name ? std::string_view(*options.name) : std::string_view(input.path));
     const std::string header = headerLine(method, name, size, lineGroups);
     const std::string footer = footerLine(name, method);
-    std::optional<Sha256> hash;
-    if (options.checksum) hash.emplace();
+    const std::unique_ptr<Sha256> hash = options.checksum ? makeSha256() : nullptr;
 
     const std::size_t groupBytes = kernels.groupBytes;
     blockGroups = std::max(lineGroups, blockGroups / lineGroups * lineGroups);
@@ -79,7 +79,7 @@ void encodeFileInBlocks(const Source& input, const Destination& output, const En
         out.write(text.data(), textLength);
         textLength = 0;
         if (last && hash) {
-            const std::string line = checksumLine(hash->hexDigest());
+            const std::string line = checksumLine(*hash);
             out.write(line.data(), line.size());
         }
         progress.add(static_cast<std::int64_t>(groups * groupBytes));

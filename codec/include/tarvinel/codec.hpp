@@ -54,9 +54,11 @@
 //     written: the byte count field is a signed 32-bit number.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -314,6 +316,29 @@ public:
     // run with ECancelled; nothing is written to the output path.
     virtual bool cancelRequested() { return false; }
 };
+
+// ---------------------------------------------------------------------------
+// SHA-256, for the checksum line after the footer
+
+// One hashing of a stream of bytes, fed block by block as a run reads or
+// writes them. The codec holds no hashing of its own: each platform gives
+// one through makeSha256 (the native programs libcrypto's, which the file
+// layer brings; a page in a browser its own).
+class Sha256 {
+public:
+    static constexpr std::size_t kDigestSize = 32;
+    using Digest = std::array<std::uint8_t, kDigestSize>;
+
+    virtual ~Sha256() = default;
+    virtual void update(const void* data, std::size_t size) = 0;
+    // The digest of every byte fed; ends the hashing.
+    virtual Digest finish() = 0;
+};
+
+// A new hashing, for each run that needs one. Defined by the platform's
+// library, not by the codec; a failure of the hashing machinery is an Error
+// ErrorCode::HashFailed.
+std::unique_ptr<Sha256> makeSha256();
 
 // ---------------------------------------------------------------------------
 // Where a run reads from
