@@ -13,6 +13,7 @@
 
 #include "codec_test_support.hpp"
 #include "decoder.hpp"
+#include "file_runs.hpp"
 #include "line_reader.hpp"
 #include "tarvinel/codec.hpp"
 

@@ -16,12 +16,13 @@ constexpr std::size_t kTailBytes = 64 * 1024;
 
 bool isLowerHex(char c) noexcept { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); }
 
-bool tailMentionsChecksum(InputFile& in) {
-    if (!in.isRegular()) return true;
-    const std::int64_t size = in.size();
-    const auto n = static_cast<std::size_t>(std::min<std::int64_t>(size, kTailBytes));
+// An input of no known size (a pipe) cannot be looked at from its end.
+bool tailMentionsChecksum(ByteReader& in) {
+    const std::optional<std::int64_t> size = in.size();
+    if (!size) return true;
+    const auto n = static_cast<std::size_t>(std::min<std::int64_t>(*size, kTailBytes));
     std::vector<char> tail(n);
-    const std::size_t got = in.readAt(size - static_cast<std::int64_t>(n), tail.data(), n);
+    const std::size_t got = in.readAt(*size - static_cast<std::int64_t>(n), tail.data(), n);
     return std::string_view(tail.data(), got).find(kChecksumLiteral) != std::string_view::npos;
 }
 
@@ -57,7 +58,7 @@ std::optional<std::string> digestOf(std::string_view line) {
     return std::string(digest);
 }
 
-ChecksumCheck::ChecksumCheck(InputFile& in, bool alwaysHash)
+ChecksumCheck::ChecksumCheck(ByteReader& in, bool alwaysHash)
     : hash_(alwaysHash || tailMentionsChecksum(in) ? makeSha256() : nullptr) {}
 
 ChecksumCheck::Verdict ChecksumCheck::verify(LineReader& reader, std::string_view quotePrefix) {

@@ -11,9 +11,8 @@
 #include <string>
 #include <string_view>
 
-#include "input_file.hpp"
 #include "line_reader.hpp"
-#include "tarvinel/codec.hpp"
+#include "tarvinel/core.hpp"
 
 namespace tarvinel::detail {
 
@@ -37,7 +36,7 @@ std::optional<std::string> digestOf(std::string_view line);
 // decode.
 class ChecksumCheck {
 public:
-    ChecksumCheck(InputFile& in, bool alwaysHash);
+    ChecksumCheck(ByteReader& in, bool alwaysHash);
 
     // Where the decoded bytes go to be hashed; null when they are not.
     Sha256* hasher() noexcept { return hash_.get(); }

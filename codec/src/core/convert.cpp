@@ -1,7 +1,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "tarvinel/codec.hpp"
+#include "tarvinel/core.hpp"
 
 namespace tarvinel {
 namespace {

@@ -52,7 +52,7 @@ void refuseIfTheEnvelopeDisagrees(Reading& reading, const DecodeOptions& options
 
 // The footer's method where it must be known before the data: the quoted
 // footer a lenient decode goes by.
-std::optional<Method> quotedFooterMethod(const Source& input, ProgressReporter& progress, std::int64_t takenLine) {
+std::optional<Method> quotedFooterMethod(const ByteInput& input, ProgressReporter& progress, std::int64_t takenLine) {
     const EnvelopeInfo envelope = readQuotedEnvelope(input, progress, takenLine);
     if (!envelope.footerMethod) return std::nullopt;
     return methodNamed(*envelope.footerMethod);
@@ -69,8 +69,8 @@ std::optional<Method> footerMethodFor(Reading& reading) {
 
 }  // namespace
 
-DecodeResult decodeFileInBlocks(const Source& input, const Destination& output, const DecodeOptions& options,
-                                ProgressSink* sink, std::size_t readBlock, bool alwaysHash) {
+DecodeResult decodeInBlocks(const ByteInput& input, ByteOutput& output, const DecodeOptions& options,
+                            ProgressSink* sink, std::size_t readBlock, bool alwaysHash) {
     ProgressReporter progress(sink);
     LayoutChoice choice(options, progress);
     const bool lenient = options.mode == DecodeMode::Lenient;
@@ -104,7 +104,7 @@ DecodeResult decodeFileInBlocks(const Source& input, const Destination& output, 
     }
 }
 
-DecodeResult decodeConfirmingMethod(const Source& input, const Destination& output, const DecodeOptions& options,
+DecodeResult decodeConfirmingMethod(const ByteInput& input, ByteOutput& output, const DecodeOptions& options,
                                     std::size_t readBlock) {
     ProgressReporter progress(nullptr);
     LayoutChoice choice(options, progress);
@@ -118,20 +118,8 @@ DecodeResult decodeConfirmingMethod(const Source& input, const Destination& outp
 
 namespace tarvinel {
 
-DecodeResult decodeFile(const Source& input, const Destination& output, const DecodeOptions& options,
-                        ProgressSink* progress) {
-    return detail::decodeFileInBlocks(input, output, options, progress, detail::LineReader::kBlockSize);
-}
-
-void Decodificar20(const std::string& input, const std::string& output, std::int32_t width,
-                   std::int32_t byteCount, ProgressSink* progress, DecodeMode mode) {
-    decodeFile(input, Destination::file(output), DecodeOptions{Method::V20, width, byteCount, mode}, progress);
-}
-
-void Decodificar12(const std::string& input, const std::string& output, std::int32_t byteCount,
-                   ProgressSink* progress, DecodeMode mode) {
-    decodeFile(input, Destination::file(output),
-               DecodeOptions{.method = Method::V12, .byteCount = byteCount, .mode = mode}, progress);
+DecodeResult decode(const ByteInput& input, ByteOutput& output, const DecodeOptions& options, ProgressSink* progress) {
+    return detail::decodeInBlocks(input, output, options, progress, detail::LineReader::kBlockSize);
 }
 
 }  // namespace tarvinel

@@ -7,7 +7,7 @@
 
 #include "envelope.hpp"
 #include "progress_reporter.hpp"
-#include "tarvinel/codec.hpp"
+#include "tarvinel/core.hpp"
 
 namespace tarvinel::detail {
 

@@ -10,7 +10,7 @@ constexpr std::size_t kInitialBuffer = 512 * 1024;
 
 }  // namespace
 
-DecodedBytes::DecodedBytes(AtomicOutput& out, std::int64_t byteCount, std::int64_t holdFrom, Sha256* hash)
+DecodedBytes::DecodedBytes(ByteWriter& out, std::int64_t byteCount, std::int64_t holdFrom, Sha256* hash)
     : out_(out), byteCount_(byteCount), holdFrom_(holdFrom), buffer_(kInitialBuffer), hash_(hash) {}
 
 std::uint8_t* DecodedBytes::reserve(std::size_t n) {

@@ -9,15 +9,14 @@
 #include <span>
 #include <vector>
 
-#include "atomic_output.hpp"
-#include "tarvinel/codec.hpp"
+#include "tarvinel/core.hpp"
 
 namespace tarvinel::detail {
 
 class DecodedBytes {
 public:
     // `hash`, when given, is fed every byte written, in order.
-    DecodedBytes(AtomicOutput& out, std::int64_t byteCount, std::int64_t holdFrom, Sha256* hash = nullptr);
+    DecodedBytes(ByteWriter& out, std::int64_t byteCount, std::int64_t holdFrom, Sha256* hash = nullptr);
 
     // Room for n more bytes at the end; added(k) then appends the first k.
     std::uint8_t* reserve(std::size_t n);
@@ -43,7 +42,7 @@ public:
 private:
     void writeUpTo(std::int64_t limit);
 
-    AtomicOutput& out_;
+    ByteWriter& out_;
     std::int64_t byteCount_;
     std::int64_t holdFrom_;
     std::vector<std::uint8_t> buffer_;

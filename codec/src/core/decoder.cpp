@@ -5,12 +5,11 @@
 #include <optional>
 #include <string>
 
-#include "atomic_output.hpp"
 #include "checksum_line.hpp"
 #include "decoded_bytes.hpp"
 #include "envelope.hpp"
 #include "footer_search.hpp"
-#include "input_file.hpp"
+#include "input_pass.hpp"
 #include "kernels/alphabet.hpp"
 #include "kernels/kernel_table.hpp"
 #include "line_reader.hpp"
@@ -275,13 +274,13 @@ std::int64_t heldBackFrom(const LineShape& shape, const Layout& layout) noexcept
 
 // The checksum line was found where the cheap look at the text's end had
 // not seen it, so the bytes were not hashed: decode once more, hashing.
-ChecksumCheck::Verdict verifyBySecondDecode(const Source& input, const DecodeOptions& settled,
+ChecksumCheck::Verdict verifyBySecondDecode(const ByteInput& input, const DecodeOptions& settled,
                                             std::size_t readBlock) {
-    const NullOutput nowhere;
+    NullOutput nowhere;
     DecodeOptions again = settled;
     again.onFinding = nullptr;
     try {
-        const DecodeResult result = decodeFileInBlocks(input, nowhere.destination(), again, nullptr, readBlock, true);
+        const DecodeResult result = decodeInBlocks(input, nowhere, again, nullptr, readBlock, true);
         return result.checksum == ChecksumStatus::Ok ? ChecksumCheck::Verdict::Ok : ChecksumCheck::Verdict::Mismatch;
     } catch (const EChecksumMismatch&) {
         return ChecksumCheck::Verdict::Mismatch;
@@ -290,10 +289,9 @@ ChecksumCheck::Verdict verifyBySecondDecode(const Source& input, const DecodeOpt
 
 }  // namespace
 
-Reading::Reading(const Source& input, DecodeMode mode, std::int64_t lenientTakes, std::size_t readBlock,
+Reading::Reading(const ByteInput& input, DecodeMode mode, std::int64_t lenientTakes, std::size_t readBlock,
                  bool alwaysHash, ProgressReporter& progress)
-    : in_(input), checksum_(in_, alwaysHash), reader_(in_, readBlock) {
-    in_.watchCancellation(&progress);
+    : in_(input, &progress), checksum_(in_, alwaysHash), reader_(in_, readBlock) {
     header_ = mode == DecodeMode::Strict ? strictHeader(reader_) : findQuotedHeader(reader_, lenientTakes);
 }
 
@@ -303,13 +301,14 @@ std::optional<Method> Reading::footerMethodAfterFault() {
     return methodNamed(cutMethod(footerSeen_->text));
 }
 
-DecodeResult decodeReading(Reading& reading, const Source& input, const Destination& output, const Layout& layout,
+DecodeResult decodeReading(Reading& reading, const ByteInput& input, ByteOutput& output, const Layout& layout,
                            const DecodeOptions& options, ProgressReporter& progress, std::size_t readBlock) {
     const LineShape shape = shapeFor(layout);
     const DecodeOptions settled = optionsFor(layout, options);
     LineReader& reader = reading.reader();
     const QuotedHeader& header = *reading.header();
-    AtomicOutput out(output, reading.inputMode());
+    const std::unique_ptr<ByteWriter> writer = output.open();
+    ByteWriter& out = *writer;
     DecodeResult result;
     auto verdict = ChecksumCheck::Verdict::None;
     if (options.mode == DecodeMode::Strict) {

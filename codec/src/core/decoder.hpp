@@ -12,25 +12,25 @@
 #include "checksum_line.hpp"
 #include "decode_layout.hpp"
 #include "footer_search.hpp"
-#include "input_file.hpp"
+#include "input_pass.hpp"
 #include "line_reader.hpp"
 #include "progress_reporter.hpp"
 #include "quoted_envelope.hpp"
-#include "tarvinel/codec.hpp"
+#include "tarvinel/core.hpp"
 
 namespace tarvinel::detail {
 
 // alwaysHash: hash the decoded bytes even when the text's end shows no
 // checksum line.
-DecodeResult decodeFileInBlocks(const Source& input, const Destination& output, const DecodeOptions& options,
-                                ProgressSink* progress, std::size_t readBlock, bool alwaysHash = false);
+DecodeResult decodeInBlocks(const ByteInput& input, ByteOutput& output, const DecodeOptions& options,
+                            ProgressSink* progress, std::size_t readBlock, bool alwaysHash = false);
 
 // A strict decode by the method, width and count `options` gives, with the
 // method taken as a guess the footer must confirm, as the header form's
 // method is: a footer naming the other method ends it with
 // FooterNamesOtherMethod, nothing written. No decode by the footer's method
 // follows.
-DecodeResult decodeConfirmingMethod(const Source& input, const Destination& output, const DecodeOptions& options,
+DecodeResult decodeConfirmingMethod(const ByteInput& input, ByteOutput& output, const DecodeOptions& options,
                                     std::size_t readBlock);
 
 // The text opened for one decode and read up to and including its header
@@ -38,7 +38,7 @@ DecodeResult decodeConfirmingMethod(const Source& input, const Destination& outp
 // names, see strictHeaderLine, or the first quoted or indented one).
 class Reading {
 public:
-    Reading(const Source& input, DecodeMode mode, std::int64_t lenientTakes, std::size_t readBlock, bool alwaysHash,
+    Reading(const ByteInput& input, DecodeMode mode, std::int64_t lenientTakes, std::size_t readBlock, bool alwaysHash,
             ProgressReporter& progress);
     Reading(const Reading&) = delete;
     Reading& operator=(const Reading&) = delete;
@@ -47,8 +47,6 @@ public:
     const QuotedHeader* header() const noexcept { return header_ ? &*header_ : nullptr; }
     LineReader& reader() noexcept { return reader_; }
     ChecksumCheck& checksum() noexcept { return checksum_; }
-    // The input's mode, which a new output takes no more of.
-    std::optional<mode_t> inputMode() const noexcept { return in_.mode(); }
     // The footer a strict decode met before it ended.
     std::optional<FoundFooter>& footerSeen() noexcept { return footerSeen_; }
 
@@ -59,7 +57,7 @@ public:
     std::optional<Method> footerMethodAfterFault();
 
 private:
-    InputFile in_;
+    InputPass in_;
     ChecksumCheck checksum_;
     LineReader reader_;
     std::optional<QuotedHeader> header_;
@@ -68,7 +66,7 @@ private:
 
 // Decodes the text `reading` stands in (it has a header) by `layout`, up to
 // committing the output. options: the mode and where findings go.
-DecodeResult decodeReading(Reading& reading, const Source& input, const Destination& output, const Layout& layout,
+DecodeResult decodeReading(Reading& reading, const ByteInput& input, ByteOutput& output, const Layout& layout,
                            const DecodeOptions& options, ProgressReporter& progress, std::size_t readBlock);
 
 }  // namespace tarvinel::detail

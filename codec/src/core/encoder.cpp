@@ -7,10 +7,9 @@
 #include <optional>
 #include <vector>
 
-#include "atomic_output.hpp"
 #include "checksum_line.hpp"
 #include "envelope.hpp"
-#include "input_file.hpp"
+#include "input_pass.hpp"
 #include "kernels/kernel_table.hpp"
 #include "line_reader.hpp"
 #include "progress_reporter.hpp"
@@ -36,19 +35,19 @@ std::size_t appendPadBytes(std::uint8_t* end, std::int64_t size, std::size_t gro
 
 }  // namespace
 
-void encodeFileInBlocks(const Source& input, const Destination& output, const EncodeOptions& options,
-                        ProgressSink* sink, std::size_t blockGroups) {
+void encodeInBlocks(const ByteInput& input, ByteOutput& output, const EncodeOptions& options,
+                    ProgressSink* sink, std::size_t blockGroups) {
     const Method method = options.method;
     const MethodKernels& kernels = kernelsFor(method);
     const std::size_t lineGroups = lineGroupsFor(kernels, options);
     ProgressReporter progress(sink);
-    InputFile in(input);
-    in.watchCancellation(&progress);
-    if (!in.isRegular()) throw EDataError(ErrorCode::NotRegularFile);
-    const std::int32_t size = in.byteCount();
+    InputPass in(input, &progress);
+    const std::optional<std::int64_t> inputSize = in.size();
+    if (!inputSize) throw EDataError(ErrorCode::NotRegularFile);
+    const std::int32_t size = byteCountOfSize(*inputSize);
     progress.setMaxValue(size);
 
-    const std::string name = headerNameFor(options.name ? std::string_view(*options.name) : std::string_view(input.path));
+    const std::string name = headerNameFor(options.name ? *options.name : input.name());
     const std::string header = headerLine(method, name, size, lineGroups);
     const std::string footer = footerLine(name, method);
     const std::unique_ptr<Sha256> hash = options.checksum ? makeSha256() : nullptr;
@@ -60,7 +59,8 @@ void encodeFileInBlocks(const Source& input, const Destination& output, const En
     std::vector<std::uint8_t> data((blockGroups + 1) * groupBytes);
     std::vector<char> text(header.size() + kernels.lineChars(blockGroups + 1, lineGroups) + footer.size());
 
-    AtomicOutput out(output, in.mode());
+    const std::unique_ptr<ByteWriter> writer = output.open();
+    ByteWriter& out = *writer;
     std::size_t textLength = header.copy(text.data(), header.size());
     std::int64_t remaining = size;
     for (bool last = false; !last;) {
@@ -94,20 +94,8 @@ void encodeFileInBlocks(const Source& input, const Destination& output, const En
 
 namespace tarvinel {
 
-void encodeFile(const Source& input, const Destination& output, const EncodeOptions& options,
-                ProgressSink* progress) {
-    detail::encodeFileInBlocks(input, output, options, progress, detail::kEncodeBlockGroups);
-}
-
-void Codificar20(const std::string& input, const std::string& output, std::int32_t width,
-                 ProgressSink* progress) {
-    encodeFile(input, Destination::file(output), EncodeOptions{Method::V20, width, std::nullopt}, progress);
-}
-
-void Codificar12(const std::string& input, const std::string& output, ProgressSink* progress) {
-    EncodeOptions options;
-    options.method = Method::V12;
-    encodeFile(input, Destination::file(output), options, progress);
+void encode(const ByteInput& input, ByteOutput& output, const EncodeOptions& options, ProgressSink* progress) {
+    detail::encodeInBlocks(input, output, options, progress, detail::kEncodeBlockGroups);
 }
 
 }  // namespace tarvinel

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <string>
 
-#include "tarvinel/codec.hpp"
+#include "tarvinel/core.hpp"
 
 namespace tarvinel::detail {
 
@@ -13,9 +13,9 @@ namespace tarvinel::detail {
 // of 9 and of 1..5), about 256 KiB of input.
 inline constexpr std::size_t kEncodeBlockGroups = 180 * 110;
 
-// encodeFile with blocks of `blockGroups` groups, rounded down to whole
-// lines (at least one line).
-void encodeFileInBlocks(const Source& input, const Destination& output, const EncodeOptions& options,
-                        ProgressSink* progress, std::size_t blockGroups);
+// encode with blocks of `blockGroups` groups, rounded down to whole lines
+// (at least one line).
+void encodeInBlocks(const ByteInput& input, ByteOutput& output, const EncodeOptions& options,
+                    ProgressSink* progress, std::size_t blockGroups);
 
 }  // namespace tarvinel::detail

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "line_reader.hpp"
-#include "tarvinel/codec.hpp"
+#include "tarvinel/core.hpp"
 
 namespace tarvinel::detail {
 

@@ -4,7 +4,7 @@
 #include "checksum_line.hpp"
 #include "envelope.hpp"
 #include "footer_search.hpp"
-#include "input_file.hpp"
+#include "input_pass.hpp"
 #include "line_reader.hpp"
 #include "progress_reporter.hpp"
 
@@ -14,10 +14,9 @@ namespace {
 
 enum class Reach { HeaderOnly, WithFooter };
 
-EnvelopeInfo readUpTo(const Source& input, ProgressSink* progress, Reach reach) {
+EnvelopeInfo readUpTo(const ByteInput& input, ProgressSink* progress, Reach reach) {
     detail::ProgressReporter cancellation(progress);
-    detail::InputFile file(input);
-    file.watchCancellation(&cancellation);
+    detail::InputPass file(input, &cancellation);
     detail::LineReader reader(file);
     EnvelopeInfo info;
     const auto header = detail::findHeader(reader, &info.status);
@@ -35,11 +34,11 @@ EnvelopeInfo readUpTo(const Source& input, ProgressSink* progress, Reach reach) 
 
 }  // namespace
 
-EnvelopeInfo readEnvelope(const Source& input, ProgressSink* progress) {
+EnvelopeInfo readEnvelope(const ByteInput& input, ProgressSink* progress) {
     return readUpTo(input, progress, Reach::WithFooter);
 }
 
-EnvelopeInfo readHeader(const Source& input, ProgressSink* progress) {
+EnvelopeInfo readHeader(const ByteInput& input, ProgressSink* progress) {
     return readUpTo(input, progress, Reach::HeaderOnly);
 }
 

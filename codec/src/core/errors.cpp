@@ -1,6 +1,6 @@
 #include <string>
 
-#include "tarvinel/codec.hpp"
+#include "tarvinel/core.hpp"
 
 namespace tarvinel {
 

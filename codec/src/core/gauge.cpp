@@ -1,4 +1,4 @@
-#include "tarvinel/codec.hpp"
+#include "tarvinel/core.hpp"
 
 namespace tarvinel {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "tarvinel/codec.hpp"
+#include "tarvinel/core.hpp"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -51,7 +51,7 @@ const char* findLineEnd(const char* p, const char* e) noexcept {
 
 }  // namespace
 
-LineReader::LineReader(InputFile& file, std::size_t blockSize)
+LineReader::LineReader(ByteReader& file, std::size_t blockSize)
     : file_(file), block_(blockSize > 0 ? blockSize : 1) {}
 
 bool LineReader::refill() {

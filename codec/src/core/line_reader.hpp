@@ -19,7 +19,7 @@
 #include <string_view>
 #include <vector>
 
-#include "input_file.hpp"
+#include "tarvinel/core.hpp"
 
 namespace tarvinel::detail {
 
@@ -38,7 +38,7 @@ public:
     static constexpr std::size_t kBlockSize = 256 * 1024;
     static constexpr std::size_t kMaxKeptLine = 1024 * 1024;
 
-    explicit LineReader(InputFile& file, std::size_t blockSize = kBlockSize);
+    explicit LineReader(ByteReader& file, std::size_t blockSize = kBlockSize);
 
     // The next line; false when the text has ended.
     bool next(TextLine& line);
@@ -63,7 +63,7 @@ private:
     void skipPendingLineFeed();
     void keep(const char* data, std::size_t n);
 
-    InputFile& file_;
+    ByteReader& file_;
     std::vector<char> block_;
     std::size_t pos_ = 0;
     std::size_t end_ = 0;

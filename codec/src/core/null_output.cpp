@@ -1,18 +1,15 @@
 #include "null_output.hpp"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-
-#include "os_error.hpp"
-
 namespace tarvinel::detail {
+namespace {
 
-NullOutput::NullOutput() : fd_(::open("/dev/null", O_WRONLY | O_CLOEXEC)) {
-    if (fd_ < 0) throwOsError(errno, "/dev/null");
-}
+class NullWriter final : public ByteWriter {
+public:
+    void write(const void*, std::size_t) override {}
+};
 
-NullOutput::~NullOutput() { ::close(fd_); }
+}  // namespace
+
+std::unique_ptr<ByteWriter> NullOutput::open() { return std::make_unique<NullWriter>(); }
 
 }  // namespace tarvinel::detail

@@ -1,21 +1,16 @@
-// A descriptor that swallows what is written to it, for decodes whose bytes
+// An output that swallows what is written to it, for decodes whose bytes
 // only count for their checks.
 #pragma once
 
-#include "tarvinel/codec.hpp"
+#include <memory>
+
+#include "tarvinel/core.hpp"
 
 namespace tarvinel::detail {
 
-class NullOutput {
+class NullOutput final : public ByteOutput {
 public:
-    NullOutput();
-    ~NullOutput();
-    NullOutput(const NullOutput&) = delete;
-    NullOutput& operator=(const NullOutput&) = delete;
-    Destination destination() const { return Destination::descriptor(fd_); }
-
-private:
-    int fd_;
+    std::unique_ptr<ByteWriter> open() override;
 };
 
 }  // namespace tarvinel::detail

@@ -1,18 +1,13 @@
 #include "envelope.hpp"
-#include "input_file.hpp"
+#include "input_pass.hpp"
 #include "line_reader.hpp"
-#include "tarvinel/codec.hpp"
+#include "tarvinel/core.hpp"
 
 namespace tarvinel {
 
-std::int32_t TamanoArchivo(const std::string& path) {
-    const detail::InputFile file(path);
-    return file.byteCount();
-}
-
-std::int32_t LeerBytesCabecera(const Source& input) {
-    detail::InputFile file(input);
-    detail::LineReader reader(file);
+std::int32_t LeerBytesCabecera(const ByteInput& input) {
+    detail::InputPass pass(input);
+    detail::LineReader reader(pass);
     const auto header = detail::findHeader(reader);
     if (!header) return 0;
     return detail::byteCountByRule(detail::fieldsOf(*header));

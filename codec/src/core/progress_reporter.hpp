@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "tarvinel/codec.hpp"
+#include "tarvinel/core.hpp"
 
 namespace tarvinel::detail {
 

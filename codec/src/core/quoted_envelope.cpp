@@ -2,7 +2,7 @@
 
 #include "checksum_line.hpp"
 #include "envelope.hpp"
-#include "input_file.hpp"
+#include "input_pass.hpp"
 #include "progress_reporter.hpp"
 
 namespace tarvinel::detail {
@@ -26,9 +26,8 @@ std::optional<QuotedHeader> findQuotedHeader(LineReader& reader, std::int64_t ta
     return std::nullopt;
 }
 
-std::int64_t strictHeaderLine(const Source& input, ProgressReporter& cancellation) {
-    InputFile file(input);
-    file.watchCancellation(&cancellation);
+std::int64_t strictHeaderLine(const ByteInput& input, ProgressReporter& cancellation) {
+    InputPass file(input, &cancellation);
     LineReader reader(file);
     const auto found = findHeader(reader);
     return found && !found->truncated && cutHeader(found->text) ? found->number : 0;
@@ -39,9 +38,8 @@ std::string_view unquoted(std::string_view line, std::string_view quotePrefix) n
     return line;
 }
 
-EnvelopeInfo readQuotedEnvelope(const Source& input, ProgressReporter& cancellation, std::int64_t takenLine) {
-    InputFile file(input);
-    file.watchCancellation(&cancellation);
+EnvelopeInfo readQuotedEnvelope(const ByteInput& input, ProgressReporter& cancellation, std::int64_t takenLine) {
+    InputPass file(input, &cancellation);
     LineReader reader(file);
     EnvelopeInfo info;
     const auto header = findQuotedHeader(reader, takenLine);
@@ -68,7 +66,7 @@ EnvelopeInfo readQuotedEnvelope(const Source& input, ProgressReporter& cancellat
 
 namespace tarvinel {
 
-EnvelopeInfo readEnvelope(const Source& input, DecodeMode mode, ProgressSink* progress) {
+EnvelopeInfo readEnvelope(const ByteInput& input, DecodeMode mode, ProgressSink* progress) {
     if (mode == DecodeMode::Strict) return readEnvelope(input, progress);
     detail::ProgressReporter cancellation(progress);
     // Before this reading starts: a descriptor's readers share its position.

@@ -11,7 +11,7 @@
 #include "envelope.hpp"
 #include "line_reader.hpp"
 #include "progress_reporter.hpp"
-#include "tarvinel/codec.hpp"
+#include "tarvinel/core.hpp"
 
 namespace tarvinel::detail {
 
@@ -31,7 +31,7 @@ std::optional<QuotedHeader> findQuotedHeader(LineReader& reader, std::int64_t ta
 // takes that header too, however many quoted or indented ones come before
 // it, so that a text both decoders accept gives the same bytes. Reads the
 // text from its start, up to that header (to its end when there is none).
-std::int64_t strictHeaderLine(const Source& input, ProgressReporter& cancellation);
+std::int64_t strictHeaderLine(const ByteInput& input, ProgressReporter& cancellation);
 
 // `line` without the quote prefix when it starts with it. Data lines can
 // start with '>' themselves: only the header's exact prefix is dropped.
@@ -42,6 +42,6 @@ std::string_view trimLeadingBlanks(std::string_view line) noexcept;
 
 // readEnvelope for lenient decoding: header, footer and checksum line found
 // behind quote marks or leading blanks; takenLine as strictHeaderLine gave it.
-EnvelopeInfo readQuotedEnvelope(const Source& input, ProgressReporter& cancellation, std::int64_t takenLine);
+EnvelopeInfo readQuotedEnvelope(const ByteInput& input, ProgressReporter& cancellation, std::int64_t takenLine);
 
 }  // namespace tarvinel::detail

@@ -87,7 +87,7 @@ std::optional<std::int64_t> headerCount(const QuotedHeader& header) {
 class Recovery {
 public:
     Recovery(const MethodKernels& kernels, std::size_t lineGroups, const DecodeOptions& options,
-             const QuotedHeader& header, LineReader& reader, AtomicOutput& out, ProgressReporter& progress,
+             const QuotedHeader& header, LineReader& reader, ByteWriter& out, ProgressReporter& progress,
              ChecksumCheck& checksum)
         : kernels_(kernels),
           method12_(options.method == Method::V12),
@@ -362,7 +362,7 @@ private:
 }  // namespace
 
 Recovered recoverData(const MethodKernels& kernels, std::size_t lineGroups, const DecodeOptions& options,
-                      const QuotedHeader& header, LineReader& reader, AtomicOutput& out, ProgressReporter& progress,
+                      const QuotedHeader& header, LineReader& reader, ByteWriter& out, ProgressReporter& progress,
                       ChecksumCheck& checksum) {
     return Recovery(kernels, lineGroups, options, header, reader, out, progress, checksum).run();
 }

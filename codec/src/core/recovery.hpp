@@ -5,13 +5,12 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "atomic_output.hpp"
 #include "checksum_line.hpp"
 #include "kernels/kernel_table.hpp"
 #include "line_reader.hpp"
 #include "progress_reporter.hpp"
 #include "quoted_envelope.hpp"
-#include "tarvinel/codec.hpp"
+#include "tarvinel/core.hpp"
 
 namespace tarvinel::detail {
 
@@ -28,7 +27,7 @@ struct Recovered {
 // from a re-wrapped one (0: no layout is known). EDataError when nothing
 // can be recovered.
 Recovered recoverData(const MethodKernels& kernels, std::size_t lineGroups, const DecodeOptions& options,
-                      const QuotedHeader& header, LineReader& reader, AtomicOutput& out, ProgressReporter& progress,
+                      const QuotedHeader& header, LineReader& reader, ByteWriter& out, ProgressReporter& progress,
                       ChecksumCheck& checksum);
 
 }  // namespace tarvinel::detail

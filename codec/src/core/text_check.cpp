@@ -2,17 +2,17 @@
 // and for a text it refuses, what the checksum line says of the bytes a
 // lenient decode still recovers (they may be the very bytes encoded).
 #include "null_output.hpp"
-#include "tarvinel/codec.hpp"
+#include "tarvinel/core.hpp"
 
 namespace tarvinel {
 namespace {
 
-ChecksumStatus recoveredChecksum(const Source& input) {
+ChecksumStatus recoveredChecksum(const ByteInput& input) {
     DecodeOptions lenient;
     lenient.mode = DecodeMode::Lenient;
     try {
-        const detail::NullOutput nowhere;
-        return decodeFile(input, nowhere.destination(), lenient).checksum;
+        detail::NullOutput nowhere;
+        return decode(input, nowhere, lenient).checksum;
     } catch (const Error&) {
         return ChecksumStatus::Mismatch;
     }
@@ -20,10 +20,10 @@ ChecksumStatus recoveredChecksum(const Source& input) {
 
 }  // namespace
 
-TextCheck checkText(const Source& input, ProgressSink* progress) {
+TextCheck checkText(const ByteInput& input, ProgressSink* progress) {
     try {
-        const detail::NullOutput nowhere;
-        return TextCheck{std::nullopt, decodeFile(input, nowhere.destination(), DecodeOptions{}, progress).checksum};
+        detail::NullOutput nowhere;
+        return TextCheck{std::nullopt, decode(input, nowhere, DecodeOptions{}, progress).checksum};
     } catch (const Error& fault) {
         if (fault.code() == ErrorCode::Cancelled) throw;
         TextCheck check{fault, ChecksumStatus::None};

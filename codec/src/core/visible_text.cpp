@@ -1,7 +1,7 @@
 #include <string>
 #include <string_view>
 
-#include "tarvinel/codec.hpp"
+#include "tarvinel/core.hpp"
 #include "unicode_text.hpp"
 
 namespace tarvinel {

@@ -26,7 +26,7 @@
 
 namespace tarvinel::detail {
 
-class AtomicOutput {
+class AtomicOutput final : public ByteWriter {
 public:
     // Checks the target and creates the temporary file. EInOutError
     // AccessDenied for a folder or a file that may not be written,
@@ -36,18 +36,18 @@ public:
     // input the content comes from, which a new file gets no more of
     // (nothing: an input with no mode of its own).
     explicit AtomicOutput(const Destination& destination, std::optional<mode_t> inputMode = std::nullopt);
-    ~AtomicOutput();
+    ~AtomicOutput() override;
     AtomicOutput(const AtomicOutput&) = delete;
     AtomicOutput& operator=(const AtomicOutput&) = delete;
 
-    void write(const void* data, std::size_t size);
+    void write(const void* data, std::size_t size) override;
     // Gives the written bytes their final owner and mode and flushes them
     // to disk: everything of the commit that may take long. The run can
     // still be cancelled after it.
-    void finishWriting();
+    void finishWriting() override;
     // Makes the written bytes the target's content (finishing the writing
     // first if that has not been done). This is the point of no return.
-    void commit();
+    void commit() override;
 
     // The temporary file's name in the target's folder; empty when writing
     // straight.

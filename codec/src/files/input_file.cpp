@@ -5,10 +5,9 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <limits>
 
 #include "os_error.hpp"
-#include "progress_reporter.hpp"
+#include "input_pass.hpp"
 
 namespace tarvinel::detail {
 
@@ -61,9 +60,11 @@ InputFile::~InputFile() {
     if (fd_ >= 0) ::close(fd_);
 }
 
-std::int32_t InputFile::byteCount() const {
-    if (size_ > std::numeric_limits<std::int32_t>::max()) throw EDataError(ErrorCode::FileTooLarge);
-    return static_cast<std::int32_t>(size_);
+std::int32_t InputFile::byteCount() const { return byteCountOfSize(size_); }
+
+std::optional<std::int64_t> InputFile::size() const {
+    if (!regular_) return std::nullopt;
+    return size_;
 }
 
 namespace {
@@ -89,7 +90,6 @@ std::size_t readUntilFullOrEnd(void* buffer, std::size_t n, const std::string& p
 }  // namespace
 
 std::size_t InputFile::read(void* buffer, std::size_t n) {
-    if (progress_ != nullptr) progress_->checkCancel();
     return readUntilFullOrEnd(buffer, n, path_, [this](char* out, std::size_t count, std::size_t) {
         return ::read(fd_, out, count);
     });
@@ -99,10 +99,6 @@ std::size_t InputFile::readAt(std::int64_t offset, void* buffer, std::size_t n) 
     return readUntilFullOrEnd(buffer, n, path_, [this, offset](char* out, std::size_t count, std::size_t done) {
         return ::pread(fd_, out, count, static_cast<off_t>(offset) + static_cast<off_t>(done));
     });
-}
-
-void InputFile::readExactly(void* buffer, std::size_t n) {
-    if (read(buffer, n) != n) throwShortRead(path_);
 }
 
 }  // namespace tarvinel::detail

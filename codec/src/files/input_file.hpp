@@ -15,15 +15,13 @@
 
 namespace tarvinel::detail {
 
-class ProgressReporter;
-
 // Reading a device can have effects of its own (a tape rewinds) or never
 // end (/dev/zero), and a folder is no input at all: these are refused.
 bool refusedKind(mode_t mode);
 // Throws EInOutError AccessDenied for a refused kind of file.
 [[noreturn]] void refuseAsInput(mode_t mode, const std::string& path);
 
-class InputFile {
+class InputFile final : public ByteReader {
 public:
     // Opens the source's path, or takes a duplicate of its descriptor and
     // reads from its start. EInOutError when it cannot be opened; a folder,
@@ -35,8 +33,8 @@ public:
 
     const std::string& path() const noexcept { return path_; }
     bool isRegular() const noexcept { return regular_; }
-    // Size at opening time.
-    std::int64_t size() const noexcept { return size_; }
+    // Size at opening time; known for a regular file alone.
+    std::optional<std::int64_t> size() const override;
     // The permission bits of a regular file that stands for itself, which
     // its outputs take after; nothing for a pipe or a caller's copy.
     std::optional<mode_t> mode() const noexcept { return mode_; }
@@ -44,17 +42,11 @@ public:
     // from 2^31 bytes on.
     std::int32_t byteCount() const;
 
-    // Every read first asks `progress` whether the run is cancelled, so that
-    // a run reading an endless input still stops when asked.
-    void watchCancellation(ProgressReporter* progress) noexcept { progress_ = progress; }
-
     // Up to n bytes; fewer only at the end of the file (0 at the end).
-    std::size_t read(void* buffer, std::size_t n);
-    // Exactly n bytes; EInOutError ReadBeyondEnd when the file ends first.
-    void readExactly(void* buffer, std::size_t n);
+    std::size_t read(void* buffer, std::size_t n) override;
     // Up to n bytes from `offset` on, leaving the read position where it is
     // (a regular file only).
-    std::size_t readAt(std::int64_t offset, void* buffer, std::size_t n);
+    std::size_t readAt(std::int64_t offset, void* buffer, std::size_t n) override;
 
 private:
     void openPath();
@@ -67,7 +59,6 @@ private:
     bool hasOwnMode_ = true;
     std::optional<mode_t> mode_;
     std::int64_t size_ = 0;
-    ProgressReporter* progress_ = nullptr;
 };
 
 }  // namespace tarvinel::detail

@@ -42,6 +42,4 @@ void throwOsError(int err, const std::string& path) {
     throw EInOutError(ioCodeFor(err, path), path, err);
 }
 
-void throwShortRead(const std::string& path) { throw EInOutError(ErrorCode::ReadBeyondEnd, path); }
-
 }  // namespace tarvinel::detail

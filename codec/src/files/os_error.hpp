@@ -16,8 +16,4 @@ ErrorCode ioCodeFor(int err, const std::string& path);
 // Throws EInOutError(ioCodeFor(err, path), path, err).
 [[noreturn]] void throwOsError(int err, const std::string& path);
 
-// Throws EInOutError ReadBeyondEnd for `path`: the file ended before a read
-// that had to be whole.
-[[noreturn]] void throwShortRead(const std::string& path);
-
 }  // namespace tarvinel::detail

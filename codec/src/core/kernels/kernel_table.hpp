@@ -19,7 +19,7 @@
 #include <span>
 #include <string_view>
 
-#include "tarvinel/codec.hpp"
+#include "tarvinel/core.hpp"
 
 namespace tarvinel::detail {
 
