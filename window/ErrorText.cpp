@@ -96,13 +96,13 @@ QString textFault(const EDataError& error, const QString& file)
     }
 }
 
-QString methodName(Method method) { return method == Method::V12 ? QStringLiteral("Tarvinel 1.2") : QStringLiteral("Tarvinel 2.0"); }
+QString methodText(Method method) { return QString::fromLatin1(methodName(method)); }
 
 QString mismatchText(const HeaderMismatch& mismatch, const QString& file)
 {
     if (mismatch.headerMethod != mismatch.chosenMethod) {
         return QStringLiteral(u"El texto «%1» se codificó con %2, pero se eligió %3")
-            .arg(file, methodName(mismatch.headerMethod), methodName(mismatch.chosenMethod));
+            .arg(file, methodText(mismatch.headerMethod), methodText(mismatch.chosenMethod));
     }
     return QStringLiteral(u"El texto «%1» se codificó con ancho %2, según su cabecera, pero se eligió el ancho %3")
         .arg(file)

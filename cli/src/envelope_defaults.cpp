@@ -5,7 +5,7 @@
 namespace tarvinel::cli {
 
 std::optional<std::int32_t> headerWidth(const EnvelopeInfo& envelope) {
-    if (envelope.widthChar < '1' || envelope.widthChar > '5') return std::nullopt;
+    if (envelope.widthChar < '0' + kMinWidth || envelope.widthChar > '0' + kMaxWidth) return std::nullopt;
     return envelope.widthChar - '0';
 }
 

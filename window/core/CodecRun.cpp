@@ -9,7 +9,7 @@ namespace {
 // The width a method 2.0 header names, 0 when it names none.
 int headerWidth(const EnvelopeInfo& envelope)
 {
-    if (envelope.form != HeaderForm::V20 || envelope.widthChar < '1' || envelope.widthChar > '5')
+    if (envelope.form != HeaderForm::V20 || envelope.widthChar < '0' + kMinWidth || envelope.widthChar > '0' + kMaxWidth)
         return 0;
     return envelope.widthChar - '0';
 }
