@@ -351,8 +351,16 @@ void TfrmMain::connectHandlers()
     connect(TabControl, &TabbedPage::changed, this, [this] { guarded([this] { TabControlChange(); }); });
     connect(EditArchivoEntrada, &QLineEdit::editingFinished, this,
             [this] { guarded([this] { inputEditingFinished(); }); });
-    connect(headerReader_, &HeaderReader::read, this, &TfrmMain::onHeaderRead);
-    connect(headerReader_, &HeaderReader::failed, this, &TfrmMain::onHeaderFailed);
+    connect(headerReader_, &HeaderReader::read, this,
+            [this](const EnvelopeInfo& envelope, const HeaderReader::NextStep& then) {
+                guarded([&] {
+                    fillFieldsFromEnvelope(envelope);
+                    if (then)
+                        then();
+                });
+            });
+    connect(headerReader_, &HeaderReader::failed, this, &TfrmMain::showErrorBox);
+    connect(headerReader_, &HeaderReader::goReleased, this, [this] { guarded([this] { btnGOClick(); }); });
 }
 
 // Every action is reachable from the keyboard: Tab walks the controls, Space
@@ -403,14 +411,10 @@ bool TfrmMain::decodeTabSelected() const { return TabControl->tabIndex() == kTab
 
 void TfrmMain::btnGOClick()
 {
-    if (worker_->isRunning())
-        return;
     // The header being read will fill the fields this run is made of: the
     // click waits for it rather than run on the fields as they stand.
-    if (headerReader_->isReading()) {
-        goWaitsForHeader_ = true;
+    if (worker_->isRunning() || headerReader_->holdGo())
         return;
-    }
     const QString input = EditArchivoEntrada->text();
     const QString output = EditArchivoSalida->text();
     if (input.isEmpty() || output.isEmpty()) {
@@ -587,8 +591,8 @@ void TfrmMain::colourWidthBox()
 
 void TfrmMain::TabControlChange()
 {
-    // Nor does one pressed on the other tab.
-    goWaitsForHeader_ = false;
+    // A GO! waiting for a header was pressed on the other tab.
+    headerReader_->dropHeldGo();
     if (!decodeTabSelected() || !EditArchivoSalida->text().isEmpty())
         return;
     const QString input = EditArchivoEntrada->text();
@@ -655,33 +659,10 @@ void TfrmMain::LimitarTamano()
 // goes to the error box and then does not run.
 void TfrmMain::LeerCabecera(const QString& path, std::function<void()> then)
 {
-    // A "GO!" still waiting for an earlier header was pressed on fields the
-    // user has changed since: it runs nothing.
-    goWaitsForHeader_ = false;
-    afterHeader_ = std::move(then);
-    headerReader_->start(path);
+    headerReader_->start(path, std::move(then));
 }
 
 bool TfrmMain::headerInspectionPending() const { return headerReader_->isReading(); }
-
-void TfrmMain::onHeaderRead(const EnvelopeInfo& envelope)
-{
-    guarded([this, &envelope] {
-        fillFieldsFromEnvelope(envelope);
-        if (const std::function<void()> then = std::exchange(afterHeader_, {}))
-            then();
-    });
-    // A "GO!" pressed while the header was read runs now, with its fields.
-    if (std::exchange(goWaitsForHeader_, false))
-        guarded([this] { btnGOClick(); });
-}
-
-void TfrmMain::onHeaderFailed(const QString& message)
-{
-    afterHeader_ = {};
-    goWaitsForHeader_ = false;
-    showErrorBox(message);
-}
 
 void TfrmMain::fillFieldsFromEnvelope(const EnvelopeInfo& envelope)
 {

@@ -89,16 +89,12 @@ private:
     bool fieldsHeldForRun() const;
     void inputEditingFinished();
     void folderUsed(const QString& chosen);
-    void onHeaderRead(const EnvelopeInfo& envelope);
-    void onHeaderFailed(const QString& message);
     void fillFieldsFromEnvelope(const EnvelopeInfo& envelope);
 
     Dialogs& dialogs_;
     QStringList arguments_;
     RunWorker* worker_ = nullptr;
     HeaderReader* headerReader_ = nullptr;
-    std::function<void()> afterHeader_;
-    bool goWaitsForHeader_ = false;
     // The width the box held when the method last made it unavailable.
     QString widthBeforeUnavailable_;
     QPointer<QWidget> focusBeforeRun_;
