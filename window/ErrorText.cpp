@@ -81,7 +81,7 @@ QString textFault(const EDataError& error, const QString& file)
     case ErrorCode::FileTooLarge:
         return QStringLiteral(u"«%1» es demasiado grande: Tarvinel trabaja con archivos de menos de 2 GiB").arg(file);
     case ErrorCode::NotRegularFile:
-        return specialInputMessage(file);
+        return QString::fromStdString(specialInputMessage(toPath(file)));
     case ErrorCode::InvalidWidth:
         return QStringLiteral(u"Ancho de codificación incorrecto: los textos de Tarvinel 2.0 tienen de 1 a 5 "
                               u"grupos por línea");
@@ -117,7 +117,7 @@ QString errorText(const std::exception& error, const QString& file)
     if (const auto* mismatch = dynamic_cast<const HeaderMismatch*>(&error))
         return mismatchText(*mismatch, file);
     if (const auto* special = dynamic_cast<const NotARegularFile*>(&error))
-        return specialInputMessage(file.isEmpty() ? fromPath(special->path()) : file);
+        return QString::fromStdString(specialInputMessage(file.isEmpty() ? special->path() : toPath(file)));
     const auto* coded = dynamic_cast<const Error*>(&error);
     if (coded == nullptr)
         return fromEnvelopeText(error.what());

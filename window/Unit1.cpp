@@ -9,7 +9,6 @@
 #include "EnterKey.hpp"
 #include "ErrorText.hpp"
 #include "HeaderReader.hpp"
-#include "InputKind.hpp"
 #include "PathText.hpp"
 #include "RememberedFolder.hpp"
 #include "ReplaceQuestion.hpp"
@@ -35,10 +34,10 @@
 #include <QUrl>
 
 #include <exception>
-#include <filesystem>
 #include <limits>
 #include <optional>
 #include <utility>
+#include <variant>
 
 // Resources compiled into a static library must be registered by hand.
 static void registerWindowResources() { Q_INIT_RESOURCE(tarvinel); }
@@ -50,16 +49,6 @@ namespace {
 const QString kCaption = QStringLiteral("Tarvinel for Linux");
 const QString kTabCodificar = QStringLiteral("Codificar");
 const QString kTabDecodificar = QStringLiteral("Decodificar");
-
-const QString kMetodo12 = QStringLiteral("Tarvinel 1.2");
-const QString kMetodo20 = QStringLiteral("Tarvinel 2.0");
-const QString kDesconocido = QStringLiteral("Desconocido");
-const QString kAnchoInactivo = QStringLiteral("0");
-
-const QString kMsgFaltaNombre = QStringLiteral("Por favor, introduzca un nombre de Archivo");
-const QString kMsgEntradaInexistente = QStringLiteral("Archivo de Entrada inexistente!!!");
-const QString kMsgMetodoIncorrecto = QStringLiteral(u"Método de codificación incorrecto");
-const QString kMsgAnchoIncorrecto = QStringLiteral(u"Ancho de codificación incorrecto");
 
 const QString kEncodedWildcard = QStringLiteral("*.trv");
 const QString kFilterEncoded = QStringLiteral("Textos Tarvinel (*.trv)");
@@ -255,11 +244,13 @@ void TfrmMain::setTexts()
     GroupBoxPropiedades->setTitle(QStringLiteral("Propiedades:"));
     Label1->setText(QStringLiteral(u"Método de Codificación:"));
     Label2->setText(QStringLiteral(u"Ancho de Codificación:"));
-    ComboBoxMetodo->addItems({kMetodo12, kMetodo20});
-    ComboBoxMetodo->setCurrentIndex(1);
-    ComboBoxAncho->addItems({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
-                             QStringLiteral("4"), QStringLiteral("5")});
-    ComboBoxAncho->setCurrentIndex(3);
+    // Both start at the codec's defaults.
+    const EncodeOptions defaults;
+    ComboBoxMetodo->addItems({QString::fromUtf8(kMetodo12), QString::fromUtf8(kMetodo20)});
+    ComboBoxMetodo->setCurrentIndex(ComboBoxMetodo->findText(QString::fromUtf8(methodName(defaults.method))));
+    for (int width = kMinWidth; width <= kMaxWidth; ++width)
+        ComboBoxAncho->addItem(QString::number(width));
+    ComboBoxAncho->setCurrentIndex(defaults.width - kMinWidth);
     btnGO->setText(QStringLiteral("GO!"));
     GroupBoxArchivoSalida->setTitle(QStringLiteral("Archivo Salida:"));
     btnBuscarSalida->setText(QStringLiteral("Buscar"));
@@ -409,70 +400,58 @@ void TfrmMain::showErrorBox(const QString& message) { dialogs_.showError(this, e
 
 bool TfrmMain::decodeTabSelected() const { return TabControl->tabIndex() == kTabDecode; }
 
+RunFields TfrmMain::runFields() const
+{
+    RunFields fields;
+    fields.decode = decodeTabSelected();
+    fields.input = toPath(EditArchivoEntrada->text());
+    fields.output = toPath(EditArchivoSalida->text());
+    fields.method = ComboBoxMetodo->currentText().toStdString();
+    fields.width = ComboBoxAncho->currentText().toStdString();
+    fields.inputKind = inputKindOf(fields.input);
+    return fields;
+}
+
+QWidget* TfrmMain::control(FormControl which) const
+{
+    switch (which) {
+    case FormControl::Input:
+        return EditArchivoEntrada;
+    case FormControl::Output:
+        return EditArchivoSalida;
+    case FormControl::Method:
+        return ComboBoxMetodo;
+    case FormControl::Width:
+        return ComboBoxAncho;
+    }
+    return EditArchivoEntrada;
+}
+
 void TfrmMain::btnGOClick()
 {
     // The header being read will fill the fields this run is made of: the
     // click waits for it rather than run on the fields as they stand.
     if (worker_->isRunning() || headerReader_->holdGo())
         return;
-    const QString input = EditArchivoEntrada->text();
-    const QString output = EditArchivoSalida->text();
-    if (input.isEmpty() || output.isEmpty()) {
-        showMessage(kMsgFaltaNombre);
-        (input.isEmpty() ? EditArchivoEntrada : EditArchivoSalida)->setFocus();
+    const std::variant<CodecRun, RunRefusal> request = runRequest(runFields());
+    if (const auto* refusal = std::get_if<RunRefusal>(&request)) {
+        showMessage(QString::fromStdString(refusal->message));
+        control(refusal->focus)->setFocus();
         return;
     }
-    switch (inputKindOf(input)) {
-    case InputKind::Missing:
-        showMessage(kMsgEntradaInexistente);
-        EditArchivoEntrada->setFocus();
-        return;
-    case InputKind::Special:
-        showMessage(specialInputMessage(input));
-        EditArchivoEntrada->setFocus();
-        return;
-    case InputKind::Regular:
-        break;
-    }
-
-    CodecRun run;
-    run.decode = decodeTabSelected();
-    // The run works on names fixed now: a dialog used while it runs changes
-    // the current folder, and a relative name would then mean another file.
-    run.input = std::filesystem::absolute(toPath(input)).string();
-    run.output = std::filesystem::absolute(toPath(output)).string();
-    const QString method = ComboBoxMetodo->currentText();
-    if (method == kMetodo12) {
-        run.method = Method::V12;
-    } else if (method == kMetodo20) {
-        run.method = Method::V20;
-        // A text that is no number fails here with the conversion error; a
-        // number below 1 can lay out no line and gets a message of its own.
-        run.width = StrToInt(ComboBoxAncho->currentText().toStdString());
-        if (run.width < 1) {
-            showMessage(kMsgAnchoIncorrecto);
-            ComboBoxAncho->setFocus();
-            return;
-        }
-    } else {
-        showMessage(kMsgMetodoIncorrecto);
-        ComboBoxMetodo->setFocus();
-        return;
-    }
-
+    CodecRun run = std::get<CodecRun>(request);
     // Something at the output is replaced only when the user says so here;
     // otherwise the run never replaces anything, not even a file that
     // appears there while it runs.
-    if (const std::optional<QString> question = replaceQuestion(input, output)) {
+    if (const std::optional<QString> question = replaceQuestion(EditArchivoEntrada->text(), EditArchivoSalida->text())) {
         if (!dialogs_.askYesNo(this, *question))
             return;
         run.mayReplace = true;
     }
-
     // The run's end arrives queued, after this returns: the controls are
     // disabled before it can come back, and stay enabled when no run could
     // start.
-    worker_->start([run](ProgressSink& progress) { executeRun(run, progress); }, input);
+    worker_->start([run](ProgressSink& progress) { executeRun(run, progress); }, EditArchivoEntrada->text());
     setControlsEnabledForRun(false);
 }
 
@@ -563,21 +542,13 @@ void TfrmMain::btnBuscarSalidaClick()
 
 void TfrmMain::ComboBoxMetodoChange()
 {
-    if (ComboBoxMetodo->currentText() == kMetodo20) {
-        ComboBoxAncho->setEnabled(true);
-        colourWidthBox();
-        Label2->setEnabled(true);
-        // The "0" only stood for "no width": the width the user had comes back.
-        if (ComboBoxAncho->currentText() == kAnchoInactivo && !widthBeforeUnavailable_.isEmpty())
-            ComboBoxAncho->setEditText(widthBeforeUnavailable_);
-        return;
-    }
-    if (ComboBoxAncho->currentText() != kAnchoInactivo)
-        widthBeforeUnavailable_ = ComboBoxAncho->currentText();
-    ComboBoxAncho->setEnabled(false);
+    const WidthBoxState state =
+        methodWidth_.follow(ComboBoxMetodo->currentText().toStdString(), ComboBoxAncho->currentText().toStdString());
+    ComboBoxAncho->setEnabled(state.available);
+    Label2->setEnabled(state.available);
     colourWidthBox();
-    ComboBoxAncho->setEditText(kAnchoInactivo);
-    Label2->setEnabled(false);
+    if (const QString text = QString::fromStdString(state.text); text != ComboBoxAncho->currentText())
+        ComboBoxAncho->setEditText(text);
 }
 
 // Available, the width box has the colour of an edit box (white in a light
@@ -596,7 +567,7 @@ void TfrmMain::TabControlChange()
     if (!decodeTabSelected() || !EditArchivoSalida->text().isEmpty())
         return;
     const QString input = EditArchivoEntrada->text();
-    if (inputKindOf(input) == InputKind::Regular)
+    if (inputKindOf(toPath(input)) == InputKind::Regular)
         LeerCabecera(input);
 }
 
@@ -609,7 +580,7 @@ void TfrmMain::inputEditingFinished()
         return;
     EditArchivoEntrada->setModified(false);
     const QString input = EditArchivoEntrada->text();
-    if (decodeTabSelected() && inputKindOf(input) == InputKind::Regular)
+    if (decodeTabSelected() && inputKindOf(toPath(input)) == InputKind::Regular)
         LeerCabecera(input);
 }
 
@@ -673,9 +644,9 @@ void TfrmMain::fillFieldsFromEnvelope(const EnvelopeInfo& envelope)
     // header cannot point the output anywhere else.
     if (const auto name = outputNameFromHeader(envelope.name)) {
         const QString folder = fromPath(folderPart(toPath(EditArchivoEntrada->text())));
-        EditArchivoSalida->setText(folder + QString::fromUtf8(name->data(), static_cast<qsizetype>(name->size())));
+        EditArchivoSalida->setText(folder + QString::fromStdString(*name));
     }
-    ComboBoxMetodo->setEditText(envelope.method ? fromEnvelopeText(*envelope.method) : kDesconocido);
+    ComboBoxMetodo->setEditText(envelope.method ? fromEnvelopeText(*envelope.method) : QString::fromUtf8(kMetodoDesconocido));
 }
 
 QString TfrmMain::Mayusculas(const QString& text)

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "Dialogs.hpp"
+#include "MethodWidth.hpp"
+#include "RunRequest.hpp"
 #include "RunWorker.hpp"
 
 #include <QPointer>
@@ -83,6 +85,8 @@ private:
     void showErrorBox(const QString& message);
 
     bool decodeTabSelected() const;
+    RunFields runFields() const;
+    QWidget* control(FormControl which) const;
     void inputChosen(const QString& path);
     void onRunEnded(RunWorker::Outcome outcome, const QString& message);
     void setControlsEnabledForRun(bool enabled);
@@ -95,8 +99,7 @@ private:
     QStringList arguments_;
     RunWorker* worker_ = nullptr;
     HeaderReader* headerReader_ = nullptr;
-    // The width the box held when the method last made it unavailable.
-    QString widthBeforeUnavailable_;
+    MethodWidth methodWidth_;
     QPointer<QWidget> focusBeforeRun_;
 
     QPointer<FocusRing> focusRing_;

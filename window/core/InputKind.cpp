@@ -1,24 +1,22 @@
 #include "InputKind.hpp"
 
-#include "PathText.hpp"
-
 #include <sys/stat.h>
 
 namespace tarvinel::window {
 
-InputKind inputKindOf(const QString& path)
+InputKind inputKindOf(const std::string& path)
 {
     struct stat status {};
-    if (path.isEmpty() || ::stat(toPath(path).c_str(), &status) != 0 || S_ISDIR(status.st_mode))
+    if (path.empty() || ::stat(path.c_str(), &status) != 0 || S_ISDIR(status.st_mode))
         return InputKind::Missing;
     return S_ISREG(status.st_mode) ? InputKind::Regular : InputKind::Special;
 }
 
-QString specialInputMessage(const QString& path)
+std::string specialInputMessage(std::string_view path)
 {
-    return QStringLiteral(u"«%1» no es un archivo normal (es una tubería, un dispositivo o un socket): "
-                          u"Tarvinel solo lee archivos normales")
-        .arg(path);
+    return "«" + std::string(path) +
+           "» no es un archivo normal (es una tubería, un dispositivo o un socket): "
+           "Tarvinel solo lee archivos normales";
 }
 
 NotARegularFile::NotARegularFile(std::string path)
@@ -30,7 +28,7 @@ std::unique_ptr<OpenedInput> openRegularInput(const std::string& path)
 {
     // Looked at first only for the message: the codec would refuse a device
     // as a denied access, while the user is told what the name stands for.
-    if (inputKindOf(fromPath(path)) == InputKind::Special)
+    if (inputKindOf(path) == InputKind::Special)
         throw NotARegularFile(path);
     auto input = std::make_unique<OpenedInput>(path);
     if (!input->isRegular())

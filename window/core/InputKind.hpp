@@ -2,11 +2,10 @@
 
 #include <tarvinel/codec.hpp>
 
-#include <QString>
-
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace tarvinel::window {
 
@@ -18,10 +17,10 @@ enum class InputKind {
     Special,  // a FIFO, a device or a socket: never read by the window
 };
 
-InputKind inputKindOf(const QString& path);
+InputKind inputKindOf(const std::string& path);
 
-// The message for an input the window will not read, naming it.
-QString specialInputMessage(const QString& path);
+// The message for an input the window will not read, naming it (UTF-8).
+std::string specialInputMessage(std::string_view path);
 
 // The input was found to be no regular file when it was opened.
 class NotARegularFile : public std::runtime_error {
