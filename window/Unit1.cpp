@@ -2,12 +2,14 @@
 
 #include "Bevel.hpp"
 #include "ButtonTabBar.hpp"
-#include "CodecRun.hpp"
+#include "ClassicComboBox.hpp"
+#include "ClassicGroupBox.hpp"
+#include "EnterKey.hpp"
+#include "ErrorText.hpp"
+#include "FileDrops.hpp"
 #include "FocusRing.hpp"
 #include "FontFit.hpp"
 #include "GaugeWidget.hpp"
-#include "EnterKey.hpp"
-#include "ErrorText.hpp"
 #include "HeaderReader.hpp"
 #include "PathText.hpp"
 #include "RememberedFolder.hpp"
@@ -18,20 +20,14 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QDir>
-#include <QDragEnterEvent>
-#include <QDropEvent>
 #include <QFileInfo>
 #include <QFontInfo>
 #include <QGroupBox>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMimeData>
 #include <QPushButton>
-#include <QShortcut>
-#include <QUrl>
 
 #include <exception>
 #include <limits>
@@ -63,39 +59,18 @@ constexpr int kTabButtonHeight = 23;
 // below this it would no longer be comfortable to read.
 constexpr int kSmallestFontPixels = 9;
 
-// A group box in the classic look: the frame's top edge runs through the
-// middle of the title, so the controls keep their designed places below it.
-const QString kGroupBoxStyle = QStringLiteral(
-    "QGroupBox { border: 1px solid palette(mid); border-radius: 2px; margin-top: 0.5em; }"
-    "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left;"
-    " left: 6px; padding: 0 2px; }");
-
-// An editable combo box takes Enter, and the end of editing when the focus
-// leaves it, as choosing the item its text names, and reports that as the
-// user's choice: after the header set the method text from code, merely
-// passing through the box would run the method handler. Only picking from
-// the list and typing count.
-void chooseOnlyFromTheList(QComboBox* box)
+// A control of the form: its name, so that it can be found, and its place.
+template <typename Control>
+Control* placed(Control* control, const char* name, const QRect& place)
 {
-    QObject::disconnect(box->lineEdit(), &QLineEdit::returnPressed, box, nullptr);
-    QObject::disconnect(box->lineEdit(), &QLineEdit::editingFinished, box, nullptr);
-}
-
-// Only the one colour is the box's own: every other one still follows the
-// window's palette when the desktop changes it.
-void setWidthBoxColour(QComboBox* box, const QColor& colour)
-{
-    QPalette palette;
-    palette.setColor(QPalette::Base, colour);
-    box->setPalette(palette);
+    control->setObjectName(QString::fromLatin1(name));
+    control->setGeometry(place);
+    return control;
 }
 
 // Names chosen in a dialog make their folder the current one, so that names
 // typed afterwards are found beside them.
-void adoptFolderOf(const QString& path)
-{
-    QDir::setCurrent(QFileInfo(path).absolutePath());
-}
+void adoptFolderOf(const QString& path) { QDir::setCurrent(QFileInfo(path).absolutePath()); }
 
 }  // namespace
 
@@ -111,12 +86,15 @@ TfrmMain::TfrmMain(Dialogs& dialogs, QStringList arguments, QWidget* parent)
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(kCaption);
     setWindowIcon(QIcon(QStringLiteral(":/tarvinel.svg")));
-    setAcceptDrops(true);
     move(161, 93);
     resize(kClientWidth, kClientHeight);
 
     createControls();
-    passDropsToTheWindow();
+    // The window itself stays enabled during a run, so it refuses drops
+    // while the fields are held for one.
+    takeDroppedFiles(
+        this, [this] { return fieldsHeldForRun(); },
+        [this](const QString& path) { guarded([this, &path] { inputChosen(path); }); });
     setTexts();
     setTabOrders();
     setAccessibleNames();
@@ -126,15 +104,6 @@ TfrmMain::TfrmMain(Dialogs& dialogs, QStringList arguments, QWidget* parent)
     connectWorker();
     setKeyboard();
     guarded([this] { FormCreate(); });
-}
-
-void TfrmMain::passDropsToTheWindow()
-{
-    // A file dropped on a text box would be inserted there as its address;
-    // without drops of their own, the boxes leave every drop to the window,
-    // which takes the file as the input.
-    for (QLineEdit* edit : findChildren<QLineEdit*>())
-        edit->setAcceptDrops(false);
 }
 
 TfrmMain::~TfrmMain()
@@ -152,84 +121,31 @@ TfrmMain::~TfrmMain()
 
 void TfrmMain::createControls()
 {
-    Bevel3 = new Bevel(Bevel::Shape::LoweredBox, this);
-    Bevel3->setObjectName(QStringLiteral("Bevel3"));
-    Bevel3->setGeometry(0, 0, kClientWidth, kClientHeight);
+    Bevel3 = placed(new Bevel(Bevel::Shape::LoweredBox, this), "Bevel3", {0, 0, kClientWidth, kClientHeight});
+    TabControl = placed(new TabbedPage({kTabCodificar, kTabDecodificar}, kTabButtonWidth, kTabButtonHeight, this),
+                        "TabControl", {8, 8, 345, 241});
+    Bevel4 = placed(new Bevel(Bevel::Shape::LoweredBox, TabControl), "Bevel4", {176, 0, 169, 20});
+    Bevel2 = placed(new Bevel(Bevel::Shape::RaisedBox, TabControl), "Bevel2", {0, 26, 345, 215});
+    ProgressBar = placed(new GaugeWidget(TabControl), "ProgressBar", {177, 1, 167, 18});
 
-    TabControl = new TabbedPage({kTabCodificar, kTabDecodificar}, kTabButtonWidth, kTabButtonHeight, this);
-    TabControl->setObjectName(QStringLiteral("TabControl"));
-    TabControl->setGeometry(8, 8, 345, 241);
+    GroupBoxPropiedades = placed(new QGroupBox(TabControl), "GroupBoxPropiedades", {8, 144, 329, 89});
+    Label1 = placed(new QLabel(GroupBoxPropiedades), "Label1", {16, 24, 121, 17});
+    Label2 = placed(new QLabel(GroupBoxPropiedades), "Label2", {16, 56, 121, 17});
+    Bevel1 = placed(new Bevel(Bevel::Shape::RightLine, GroupBoxPropiedades), "Bevel1", {232, 16, 17, 65});
+    ComboBoxMetodo = placed(new QComboBox(GroupBoxPropiedades), "ComboBoxMetodo", {144, 20, 97, 21});
+    ComboBoxAncho = placed(new QComboBox(GroupBoxPropiedades), "ComboBoxAncho", {144, 52, 97, 21});
+    btnGO = placed(new QPushButton(GroupBoxPropiedades), "btnGO", {256, 16, 65, 65});
 
-    Bevel4 = new Bevel(Bevel::Shape::LoweredBox, TabControl);
-    Bevel4->setObjectName(QStringLiteral("Bevel4"));
-    Bevel4->setGeometry(176, 0, 169, 20);
+    GroupBoxArchivoSalida = placed(new QGroupBox(TabControl), "GroupBoxArchivoSalida", {8, 88, 329, 45});
+    EditArchivoSalida = placed(new QLineEdit(GroupBoxArchivoSalida), "EditArchivoSalida", {8, 16, 257, 21});
+    btnBuscarSalida = placed(new QPushButton(GroupBoxArchivoSalida), "btnBuscarSalida", {272, 14, 49, 25});
 
-    Bevel2 = new Bevel(Bevel::Shape::RaisedBox, TabControl);
-    Bevel2->setObjectName(QStringLiteral("Bevel2"));
-    Bevel2->setGeometry(0, 26, 345, 215);
+    GroupBoxArchivoEntrada = placed(new QGroupBox(TabControl), "GroupBoxArchivoEntrada", {8, 32, 329, 45});
+    EditArchivoEntrada = placed(new QLineEdit(GroupBoxArchivoEntrada), "EditArchivoEntrada", {8, 16, 257, 21});
+    btnBuscarEntrada = placed(new QPushButton(GroupBoxArchivoEntrada), "btnBuscarEntrada", {272, 14, 49, 25});
 
-    ProgressBar = new GaugeWidget(TabControl);
-    ProgressBar->setObjectName(QStringLiteral("ProgressBar"));
-    ProgressBar->setGeometry(177, 1, 167, 18);
-
-    GroupBoxPropiedades = new QGroupBox(TabControl);
-    GroupBoxPropiedades->setObjectName(QStringLiteral("GroupBoxPropiedades"));
-    GroupBoxPropiedades->setGeometry(8, 144, 329, 89);
-
-    Label1 = new QLabel(GroupBoxPropiedades);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setGeometry(16, 24, 121, 17);
-
-    Label2 = new QLabel(GroupBoxPropiedades);
-    Label2->setObjectName(QStringLiteral("Label2"));
-    Label2->setGeometry(16, 56, 121, 17);
-
-    Bevel1 = new Bevel(Bevel::Shape::RightLine, GroupBoxPropiedades);
-    Bevel1->setObjectName(QStringLiteral("Bevel1"));
-    Bevel1->setGeometry(232, 16, 17, 65);
-
-    // Editable like the classic combo boxes, and nothing more: no inline
-    // completion (it would change the text between two keystrokes) and no
-    // new items from typed texts.
-    for (QComboBox** box : {&ComboBoxMetodo, &ComboBoxAncho}) {
-        *box = new QComboBox(GroupBoxPropiedades);
-        (*box)->setEditable(true);
-        (*box)->setInsertPolicy(QComboBox::NoInsert);
-        (*box)->setCompleter(nullptr);
-    }
-    ComboBoxMetodo->setObjectName(QStringLiteral("ComboBoxMetodo"));
-    ComboBoxMetodo->setGeometry(144, 20, 97, 21);
-    ComboBoxAncho->setObjectName(QStringLiteral("ComboBoxAncho"));
-    ComboBoxAncho->setGeometry(144, 52, 97, 21);
-
-    btnGO = new QPushButton(GroupBoxPropiedades);
-    btnGO->setObjectName(QStringLiteral("btnGO"));
-    btnGO->setGeometry(256, 16, 65, 65);
-
-    GroupBoxArchivoSalida = new QGroupBox(TabControl);
-    GroupBoxArchivoSalida->setObjectName(QStringLiteral("GroupBoxArchivoSalida"));
-    GroupBoxArchivoSalida->setGeometry(8, 88, 329, 45);
-
-    EditArchivoSalida = new QLineEdit(GroupBoxArchivoSalida);
-    EditArchivoSalida->setObjectName(QStringLiteral("EditArchivoSalida"));
-    EditArchivoSalida->setGeometry(8, 16, 257, 21);
-
-    btnBuscarSalida = new QPushButton(GroupBoxArchivoSalida);
-    btnBuscarSalida->setObjectName(QStringLiteral("btnBuscarSalida"));
-    btnBuscarSalida->setGeometry(272, 14, 49, 25);
-
-    GroupBoxArchivoEntrada = new QGroupBox(TabControl);
-    GroupBoxArchivoEntrada->setObjectName(QStringLiteral("GroupBoxArchivoEntrada"));
-    GroupBoxArchivoEntrada->setGeometry(8, 32, 329, 45);
-
-    EditArchivoEntrada = new QLineEdit(GroupBoxArchivoEntrada);
-    EditArchivoEntrada->setObjectName(QStringLiteral("EditArchivoEntrada"));
-    EditArchivoEntrada->setGeometry(8, 16, 257, 21);
-
-    btnBuscarEntrada = new QPushButton(GroupBoxArchivoEntrada);
-    btnBuscarEntrada->setObjectName(QStringLiteral("btnBuscarEntrada"));
-    btnBuscarEntrada->setGeometry(272, 14, 49, 25);
-
+    for (QComboBox* box : {ComboBoxMetodo, ComboBoxAncho})
+        makeClassicEditable(box);
     for (QLineEdit* edit : {EditArchivoEntrada, EditArchivoSalida})
         edit->setMaxLength(std::numeric_limits<int>::max());
     for (QPushButton* button : {btnGO, btnBuscarEntrada, btnBuscarSalida})
@@ -292,56 +208,32 @@ void TfrmMain::setAccessibleNames()
 // size at which every text still fits inside its control.
 void TfrmMain::fitFont()
 {
-    constexpr int kButtonPadding = 10;
-    constexpr int kComboArrow = 26;
-    constexpr int kGroupTitlePadding = 16;
-    QList<TextRoom> rooms;
-    for (QLabel* label : {Label1, Label2})
-        rooms.append({label->text(), label->width()});
-    for (QPushButton* button : {btnGO, btnBuscarEntrada, btnBuscarSalida})
-        rooms.append({button->text(), button->width() - kButtonPadding});
-    for (QGroupBox* group : {GroupBoxArchivoEntrada, GroupBoxArchivoSalida, GroupBoxPropiedades})
-        rooms.append({group->title(), group->width() - kGroupTitlePadding});
-    for (QComboBox* box : {ComboBoxMetodo, ComboBoxAncho}) {
-        for (int i = 0; i < box->count(); ++i)
-            rooms.append({box->itemText(i), box->width() - kComboArrow});
-    }
+    QList<TextRoom> rooms = textRoomsIn(this);
     for (int i = 0; i < TabControl->tabBar()->count(); ++i)
-        rooms.append({TabControl->tabBar()->tabText(i), kTabButtonWidth - kButtonPadding});
-
+        rooms.append({TabControl->tabBar()->tabText(i), kTabButtonWidth - kButtonTextPadding});
     QFont windowFont = font();
     const int desktopSize = QFontInfo(windowFont).pixelSize();
     windowFont.setPixelSize(fittingPixelSize(windowFont, rooms, desktopSize, kSmallestFontPixels));
     setFont(windowFont);
-    // Style sheets stop later font changes from reaching the children: the
-    // group boxes get theirs once the font is settled.
-    styleGroupBoxes();
-}
-
-// A style sheet fixes the colours of the widgets under it when it is set,
-// palette(mid) included: set again, it takes those of the palette in force.
-void TfrmMain::styleGroupBoxes()
-{
-    for (QGroupBox* group : {GroupBoxArchivoEntrada, GroupBoxArchivoSalida, GroupBoxPropiedades})
-        group->setStyleSheet(kGroupBoxStyle);
+    frameClassically({GroupBoxArchivoEntrada, GroupBoxArchivoSalida, GroupBoxPropiedades});
 }
 
 void TfrmMain::connectHandlers()
 {
-    connect(btnGO, &QPushButton::clicked, this, [this] { guarded([this] { btnGOClick(); }); });
-    connect(btnBuscarEntrada, &QPushButton::clicked, this,
-            [this] { guarded([this] { btnBuscarEntradaClick(); }); });
-    connect(btnBuscarSalida, &QPushButton::clicked, this,
-            [this] { guarded([this] { btnBuscarSalidaClick(); }); });
+    const auto onUser = [this](auto* sender, auto signal, void (TfrmMain::*handler)()) {
+        connect(sender, signal, this, [this, handler] { guarded([this, handler] { (this->*handler)(); }); });
+    };
+    onUser(btnGO, &QPushButton::clicked, &TfrmMain::btnGOClick);
+    onUser(btnBuscarEntrada, &QPushButton::clicked, &TfrmMain::btnBuscarEntradaClick);
+    onUser(btnBuscarSalida, &QPushButton::clicked, &TfrmMain::btnBuscarSalidaClick);
     // Only what the user does: picking an item, or each edit of the text.
     // Texts set from code (setEditText) emit neither.
-    const auto methodChanged = [this] { guarded([this] { ComboBoxMetodoChange(); }); };
     chooseOnlyFromTheList(ComboBoxMetodo);
-    connect(ComboBoxMetodo, &QComboBox::textActivated, this, methodChanged);
-    connect(ComboBoxMetodo->lineEdit(), &QLineEdit::textEdited, this, methodChanged);
-    connect(TabControl, &TabbedPage::changed, this, [this] { guarded([this] { TabControlChange(); }); });
-    connect(EditArchivoEntrada, &QLineEdit::editingFinished, this,
-            [this] { guarded([this] { inputEditingFinished(); }); });
+    onUser(ComboBoxMetodo, &QComboBox::textActivated, &TfrmMain::ComboBoxMetodoChange);
+    onUser(ComboBoxMetodo->lineEdit(), &QLineEdit::textEdited, &TfrmMain::ComboBoxMetodoChange);
+    onUser(TabControl, &TabbedPage::changed, &TfrmMain::TabControlChange);
+    onUser(EditArchivoEntrada, &QLineEdit::editingFinished, &TfrmMain::inputEditingFinished);
+
     connect(headerReader_, &HeaderReader::read, this,
             [this](const EnvelopeInfo& envelope, const HeaderReader::NextStep& then) {
                 guarded([&] {
@@ -361,17 +253,7 @@ void TfrmMain::setKeyboard()
 {
     for (QPushButton* button : {btnGO, btnBuscarEntrada, btnBuscarSalida})
         pressOnEnter(button);
-    const std::pair<QKeySequence, int> tabKeys[] = {
-        {QKeySequence(Qt::CTRL | Qt::Key_Tab), 1},
-        {QKeySequence(Qt::CTRL | Qt::Key_PageDown), 1},
-        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), -1},
-        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), -1},
-        {QKeySequence(Qt::CTRL | Qt::Key_PageUp), -1},
-    };
-    for (const auto& [keys, step] : tabKeys) {
-        auto* shortcut = new QShortcut(keys, this);
-        connect(shortcut, &QShortcut::activated, this, [this, step = step] { TabControl->stepAsUser(step); });
-    }
+    TabControl->stepWithKeysIn(this);
     EditArchivoEntrada->setFocus();
 }
 
@@ -514,15 +396,12 @@ void TfrmMain::inputChosen(const QString& path)
     OpenDialog.fileName = path;
     adoptFolderOf(path);
     EditArchivoEntrada->setText(path);
-    if (!decodeTabSelected() && EditArchivoSalida->text().isEmpty()) {
-        EditArchivoSalida->setText(fromPath(encodedNameFor(toPath(path))));
-        ComboBoxMetodoChange();
-        return;
-    }
     if (decodeTabSelected()) {
         LeerCabecera(path, [this] { ComboBoxMetodoChange(); });
         return;
     }
+    if (EditArchivoSalida->text().isEmpty())
+        EditArchivoSalida->setText(fromPath(encodedNameFor(toPath(path))));
     ComboBoxMetodoChange();
 }
 
@@ -544,20 +423,10 @@ void TfrmMain::ComboBoxMetodoChange()
 {
     const WidthBoxState state =
         methodWidth_.follow(ComboBoxMetodo->currentText().toStdString(), ComboBoxAncho->currentText().toStdString());
-    ComboBoxAncho->setEnabled(state.available);
+    setAvailable(ComboBoxAncho, state.available);
     Label2->setEnabled(state.available);
-    colourWidthBox();
     if (const QString text = QString::fromStdString(state.text); text != ComboBoxAncho->currentText())
         ComboBoxAncho->setEditText(text);
-}
-
-// Available, the width box has the colour of an edit box (white in a light
-// palette); not available, that of a button's face. Both are the palette's,
-// so that a dark one keeps the box's text readable.
-void TfrmMain::colourWidthBox()
-{
-    const bool available = ComboBoxAncho->isEnabledTo(GroupBoxPropiedades);
-    setWidthBoxColour(ComboBoxAncho, palette().color(available ? QPalette::Base : QPalette::Button));
 }
 
 void TfrmMain::TabControlChange()
@@ -677,39 +546,6 @@ void TfrmMain::closeEvent(QCloseEvent* event)
     // what it had begun to write, so no half-written output is left behind.
     worker_->cancelAndWait();
     event->accept();
-}
-
-void TfrmMain::changeEvent(QEvent* event)
-{
-    QWidget::changeEvent(event);
-    if (event->type() != QEvent::PaletteChange || GroupBoxPropiedades == nullptr)
-        return;
-    // What the window coloured itself follows the desktop's new palette by hand.
-    if (!GroupBoxPropiedades->styleSheet().isEmpty())
-        styleGroupBoxes();
-    if (ComboBoxAncho->testAttribute(Qt::WA_SetPalette))
-        colourWidthBox();
-}
-
-// The window itself takes drops and stays enabled during a run, so a drop
-// is refused here while the fields are held for one.
-void TfrmMain::dragEnterEvent(QDragEnterEvent* event)
-{
-    if (fieldsHeldForRun())
-        return;
-    const QMimeData* data = event->mimeData();
-    if (data->hasUrls() && !data->urls().isEmpty() && data->urls().first().isLocalFile())
-        event->acceptProposedAction();
-}
-
-void TfrmMain::dropEvent(QDropEvent* event)
-{
-    const QList<QUrl> urls = event->mimeData()->urls();
-    if (fieldsHeldForRun() || urls.isEmpty() || !urls.first().isLocalFile())
-        return;
-    event->acceptProposedAction();
-    const QString path = urls.first().toLocalFile();
-    guarded([this, &path] { inputChosen(path); });
 }
 
 }  // namespace tarvinel::window

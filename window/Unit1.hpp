@@ -25,11 +25,17 @@ class HeaderReader;
 class GaugeWidget;
 class TabbedPage;
 
-// The one main window of Tarvinel. Each control carries its name as object
-// name, so tests and tools find it with findChild. The handlers are public
-// and throw like any other function; when the user triggers one, an error
-// that leaves it is shown in the application's error box and the window goes
-// on.
+// The one main window of Tarvinel: its controls, their texts and places,
+// and the handlers that act on them. The form, its controls, its handlers
+// and routines keep the names the form has always had (TfrmMain, btnGOClick,
+// LeerCabecera, ComboBoxAncho, ...); each control carries its name as
+// object name, so tests and tools find it with findChild. What a handler
+// decides lives apart: RunRequest for GO!, MethodWidth for the width box,
+// HeaderReader for reading a header and what waits for it.
+//
+// The handlers are public and throw like any other function; when the user
+// triggers one, an error that leaves it is shown in the application's error
+// box and the window goes on.
 class TfrmMain : public QWidget {
     Q_OBJECT
 public:
@@ -62,22 +68,16 @@ public:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    void dragEnterEvent(QDragEnterEvent* event) override;
-    void dropEvent(QDropEvent* event) override;
-    void changeEvent(QEvent* event) override;
 
 private:
     void createControls();
-    void passDropsToTheWindow();
     void setTexts();
     void setTabOrders();
     void setAccessibleNames();
     void fitFont();
-    void styleGroupBoxes();
     void connectHandlers();
     void connectWorker();
     void setKeyboard();
-    void colourWidthBox();
 
     // Runs handler; an error that leaves it goes to the error box.
     void guarded(const std::function<void()>& handler);
