@@ -79,7 +79,6 @@ TfrmMain::TfrmMain(Dialogs& dialogs, QStringList arguments, QWidget* parent)
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       dialogs_(dialogs),
       arguments_(std::move(arguments)),
-      worker_(new RunWorker(this)),
       headerReader_(new HeaderReader(this))
 {
     registerWindowResources();
@@ -90,10 +89,13 @@ TfrmMain::TfrmMain(Dialogs& dialogs, QStringList arguments, QWidget* parent)
     resize(kClientWidth, kClientHeight);
 
     createControls();
+    run_ = new FormRun(ProgressBar,
+                       {btnGO, TabControl->tabBar(), GroupBoxArchivoEntrada, GroupBoxArchivoSalida, GroupBoxPropiedades},
+                       [this](const QString& message) { showErrorBox(message); }, this);
     // The window itself stays enabled during a run, so it refuses drops
     // while the fields are held for one.
     takeDroppedFiles(
-        this, [this] { return fieldsHeldForRun(); },
+        this, [this] { return run_->holdsTheFields(); },
         [this](const QString& path) { guarded([this, &path] { inputChosen(path); }); });
     setTexts();
     setTabOrders();
@@ -101,7 +103,6 @@ TfrmMain::TfrmMain(Dialogs& dialogs, QStringList arguments, QWidget* parent)
     fitFont();
     LimitarTamano();
     connectHandlers();
-    connectWorker();
     setKeyboard();
     guarded([this] { FormCreate(); });
 }
@@ -109,7 +110,7 @@ TfrmMain::TfrmMain(Dialogs& dialogs, QStringList arguments, QWidget* parent)
 TfrmMain::~TfrmMain()
 {
     // The worker's thread reports to this window: it must be gone first.
-    worker_->cancelAndWait();
+    runWorker().cancelAndWait();
     // The ring follows the focus, which moves while the controls are torn down.
     delete focusRing_;
     // The children outlive this class's part of the window: a box that loses
@@ -257,16 +258,6 @@ void TfrmMain::setKeyboard()
     EditArchivoEntrada->setFocus();
 }
 
-void TfrmMain::connectWorker()
-{
-    connect(worker_, &RunWorker::maxValueReported, this,
-            [this](qint32 maxValue) { guarded([this, maxValue] { ProgressBar->setMaxValue(maxValue); }); });
-    connect(worker_, &RunWorker::progressReported, this,
-            [this](qint32 progress) { ProgressBar->setProgress(progress); });
-    connect(worker_, &RunWorker::runFinishedReported, this, [this] { ProgressBar->setProgress(0); });
-    connect(worker_, &RunWorker::ended, this, &TfrmMain::onRunEnded);
-}
-
 void TfrmMain::guarded(const std::function<void()>& handler)
 {
     try {
@@ -313,7 +304,7 @@ void TfrmMain::btnGOClick()
 {
     // The header being read will fill the fields this run is made of: the
     // click waits for it rather than run on the fields as they stand.
-    if (worker_->isRunning() || headerReader_->holdGo())
+    if (runWorker().isRunning() || headerReader_->holdGo())
         return;
     const std::variant<CodecRun, RunRefusal> request = runRequest(runFields());
     if (const auto* refusal = std::get_if<RunRefusal>(&request)) {
@@ -330,40 +321,7 @@ void TfrmMain::btnGOClick()
             return;
         run.mayReplace = true;
     }
-    // The run's end arrives queued, after this returns: the controls are
-    // disabled before it can come back, and stay enabled when no run could
-    // start.
-    worker_->start([run](ProgressSink& progress) { executeRun(run, progress); }, EditArchivoEntrada->text());
-    setControlsEnabledForRun(false);
-}
-
-// From GO! until the run has ended nothing may change the fields; GO! is
-// off for exactly that time.
-bool TfrmMain::fieldsHeldForRun() const { return !btnGO->isEnabled(); }
-
-// The window stays responsive during a run, so everything the run was
-// started from is disabled until it ends: the fields cannot drift from it.
-void TfrmMain::setControlsEnabledForRun(bool enabled)
-{
-    if (!enabled)
-        focusBeforeRun_ = focusWidget();
-    btnGO->setEnabled(enabled);
-    TabControl->tabBar()->setEnabled(enabled);
-    // A group box passes its state to its children and, enabled again, gives
-    // each back the state it had of its own (the width box may stay off).
-    for (QGroupBox* group : {GroupBoxArchivoEntrada, GroupBoxArchivoSalida, GroupBoxPropiedades})
-        group->setEnabled(enabled);
-    if (enabled && focusBeforeRun_ != nullptr && focusBeforeRun_->isEnabled())
-        focusBeforeRun_->setFocus();
-}
-
-void TfrmMain::onRunEnded(RunWorker::Outcome outcome, const QString& message)
-{
-    if (outcome != RunWorker::Outcome::Finished)
-        ProgressBar->setProgress(0);
-    setControlsEnabledForRun(true);
-    if (outcome == RunWorker::Outcome::Failed)
-        showErrorBox(message);
+    run_->start([run](ProgressSink& progress) { executeRun(run, progress); }, EditArchivoEntrada->text());
 }
 
 void TfrmMain::btnBuscarEntradaClick()
@@ -544,7 +502,7 @@ void TfrmMain::closeEvent(QCloseEvent* event)
 {
     // A run still under way stops at its next block; the codec then removes
     // what it had begun to write, so no half-written output is left behind.
-    worker_->cancelAndWait();
+    runWorker().cancelAndWait();
     event->accept();
 }
 

@@ -3,6 +3,7 @@
 #include "Dialogs.hpp"
 #include "MethodWidth.hpp"
 #include "RunRequest.hpp"
+#include "FormRun.hpp"
 #include "RunWorker.hpp"
 
 #include <QPointer>
@@ -63,7 +64,7 @@ public:
     static QString Mayusculas(const QString& text);
 
     // The worker that runs the codec; tests wait on its ended() signal.
-    RunWorker& runWorker() noexcept { return *worker_; }
+    RunWorker& runWorker() noexcept { return run_->worker(); }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -76,7 +77,6 @@ private:
     void setAccessibleNames();
     void fitFont();
     void connectHandlers();
-    void connectWorker();
     void setKeyboard();
 
     // Runs handler; an error that leaves it goes to the error box.
@@ -88,19 +88,15 @@ private:
     RunFields runFields() const;
     QWidget* control(FormControl which) const;
     void inputChosen(const QString& path);
-    void onRunEnded(RunWorker::Outcome outcome, const QString& message);
-    void setControlsEnabledForRun(bool enabled);
-    bool fieldsHeldForRun() const;
     void inputEditingFinished();
     void folderUsed(const QString& chosen);
     void fillFieldsFromEnvelope(const EnvelopeInfo& envelope);
 
     Dialogs& dialogs_;
     QStringList arguments_;
-    RunWorker* worker_ = nullptr;
     HeaderReader* headerReader_ = nullptr;
+    FormRun* run_ = nullptr;
     MethodWidth methodWidth_;
-    QPointer<QWidget> focusBeforeRun_;
 
     QPointer<FocusRing> focusRing_;
 
