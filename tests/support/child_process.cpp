@@ -2,6 +2,7 @@
 
 #include <grp.h>
 #include <signal.h>
+#include <string.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -11,6 +12,7 @@
 #include <cstdio>
 #include <exception>
 #include <stdexcept>
+#include <string>
 
 namespace tarvinel::test {
 namespace {
@@ -35,8 +37,9 @@ std::string drain(int fd) {
 void applySetup(const ChildSetup& setup, int out, int err) {
     if (::dup2(out, STDOUT_FILENO) < 0 || ::dup2(err, STDERR_FILENO) < 0) ::_exit(120);
     if (!setup.workingFolder.empty() && ::chdir(setup.workingFolder.c_str()) != 0) ::_exit(121);
+    for (const int signal : setup.ignoredSignals) ::signal(signal, SIG_IGN);
     if (setup.fileSizeLimit > 0) {
-        ::signal(SIGXFSZ, SIG_IGN);
+        ::signal(SIGXFSZ, setup.ignoreFileSizeSignal ? SIG_IGN : SIG_DFL);
         const rlimit limit{static_cast<rlim_t>(setup.fileSizeLimit), static_cast<rlim_t>(setup.fileSizeLimit)};
         if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(122);
     }
@@ -108,14 +111,17 @@ ChildResult runForked(const std::function<int()>& body, const ChildSetup& setup)
     return reap(pid, out, err);
 }
 
-RunningProgram::RunningProgram(const std::string& program, const std::vector<std::string>& args)
+RunningProgram::RunningProgram(const std::string& program, const std::vector<std::string>& args,
+                               const ChildSetup& setup)
     : outFd_(captureFd("child-out")), errFd_(captureFd("child-err")) {
     pid_ = forkOrThrow();
     if (pid_ == 0) {
-        applySetup({}, outFd_, errFd_);
         // A test runner started in the background ignores SIGINT, and the
         // child would inherit that: give it the signals a terminal gives.
-        for (const int signal : {SIGINT, SIGTERM, SIGHUP}) ::signal(signal, SIG_DFL);
+        for (int signal = 1; signal <= SIGRTMAX; ++signal) {
+            if (signal != SIGKILL && signal != SIGSTOP) ::signal(signal, SIG_DFL);
+        }
+        applySetup(setup, outFd_, errFd_);
         execProgram(program, args);
     }
 }
@@ -141,6 +147,12 @@ ChildResult RunningProgram::wait() {
 ChildResult RunningProgram::kill(int signal) {
     if (!reaped_) ::kill(pid_, signal);
     return wait();
+}
+
+std::string signalName(int signal) {
+    if (signal >= SIGRTMIN && signal <= SIGRTMAX) return "RTMIN_" + std::to_string(signal - SIGRTMIN);
+    const char* name = ::sigabbrev_np(signal);
+    return name != nullptr ? name : "SIG" + std::to_string(signal);
 }
 
 }  // namespace tarvinel::test

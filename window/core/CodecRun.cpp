@@ -6,6 +6,14 @@ namespace tarvinel::window {
 
 namespace {
 
+std::function<void()> beforeOutputHook;
+
+void beforeOutput()
+{
+    if (beforeOutputHook)
+        beforeOutputHook();
+}
+
 // The width a method 2.0 header names, 0 when it names none.
 int headerWidth(const EnvelopeInfo& envelope)
 {
@@ -35,6 +43,7 @@ void decode(const CodecRun& run, const Source& input, const Destination& output,
     options.method = run.method;
     options.width = run.width;
     options.byteCount = LeerBytesCabecera(input);
+    beforeOutput();
     try {
         decodeFile(input, output, options, &progress);
     } catch (const EDataError& error) {
@@ -42,6 +51,20 @@ void decode(const CodecRun& run, const Source& input, const Destination& output,
             checkAgainstHeader(run, input);
         throw;
     }
+}
+
+// An output beside the input is created in the folder opened for the
+// input, not by its path again: a folder swapped for a link meanwhile (by
+// another user of a shared folder) would send the file, under a name the
+// text's sender chose, into a folder of the user's. The output box is the
+// user's own choice, even where a header filled it.
+Destination outputOf(const CodecRun& run, const OpenedInput& input)
+{
+    const std::string folder = folderPart(run.output);
+    const std::string name = run.output.substr(folder.size());
+    if (folder == folderPart(run.input) && !name.empty() && name != "." && name != "..")
+        return Destination::inFolder(input.folderFd(), name, run.mayReplace, true);
+    return run.mayReplace ? Destination::file(run.output) : Destination::newFile(run.output);
 }
 
 }  // namespace
@@ -61,7 +84,7 @@ void executeRun(const CodecRun& run, ProgressSink& progress)
     // what is opened here, checked again on its descriptor.
     const std::unique_ptr<OpenedInput> opened = openRegularInput(run.input);
     const Source input = opened->source();
-    const Destination output = run.mayReplace ? Destination::file(run.output) : Destination::newFile(run.output);
+    const Destination output = outputOf(run, *opened);
     if (run.decode) {
         decode(run, input, output, progress);
         return;
@@ -69,7 +92,10 @@ void executeRun(const CodecRun& run, ProgressSink& progress)
     EncodeOptions options;
     options.method = run.method;
     options.width = run.width;
+    beforeOutput();
     encodeFile(input, output, options, &progress);
 }
+
+void setBeforeOutputHookForTesting(std::function<void()> hook) { beforeOutputHook = std::move(hook); }
 
 }  // namespace tarvinel::window

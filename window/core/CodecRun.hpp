@@ -3,6 +3,7 @@
 #include <tarvinel/codec.hpp>
 
 #include <cstdint>
+#include <functional>
 #include <stdexcept>
 #include <string>
 
@@ -37,5 +38,11 @@ public:
 // refused decode whose header names another method or width than run's:
 // that ends in HeaderMismatch.
 void executeRun(const CodecRun& run, ProgressSink& progress);
+
+// For tests of a folder changed under a run: called on the run's thread
+// once the input is open (and, for a decode, its header read), before the
+// output is created.
+// Empty: nothing is called.
+void setBeforeOutputHookForTesting(std::function<void()> hook);
 
 }  // namespace tarvinel::window

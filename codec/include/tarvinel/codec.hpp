@@ -49,6 +49,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tarvinel {
 
@@ -389,11 +390,14 @@ struct Destination {
     // as it is, whatever its path names meanwhile (not closed). Readers and
     // writers beside one input use the one folder descriptor they opened.
     int folderFd = -1;
-    static Destination file(std::string p) { return {std::move(p), -1, true, -1}; }
-    static Destination newFile(std::string p) { return {std::move(p), -1, false, -1}; }
-    static Destination descriptor(int d) { return {{}, d, true, -1}; }
-    static Destination inFolder(int folder, std::string name, bool mayReplace) {
-        return {std::move(name), -1, mayReplace, folder};
+    // The user typed or chose this name (the command line's OUTPUT, the
+    // window's output box); false for a name a header gave.
+    bool namedByUser = false;
+    static Destination file(std::string p) { return {std::move(p), -1, true, -1, false}; }
+    static Destination newFile(std::string p) { return {std::move(p), -1, false, -1, false}; }
+    static Destination descriptor(int d) { return {{}, d, true, -1, false}; }
+    static Destination inFolder(int folder, std::string name, bool mayReplace, bool namedByUser = false) {
+        return {std::move(name), -1, mayReplace, folder, namedByUser};
     }
 };
 
@@ -408,6 +412,39 @@ void removeUnfinishedOutputs() noexcept;
 // finish rather than end by the signal as if nothing had been replaced).
 // Async-signal-safe.
 bool anOutputIsInPlace() noexcept;
+// For the same handler, on any thread: removes the temporaries and ends
+// the process by `signal`, as if nothing had caught it. While another
+// thread is creating a temporary (with signals held back, so that it may
+// list it) this returns at once instead, and that thread ends the process
+// the same way as soon as its temporary is listed: none is ever missed.
+// Async-signal-safe.
+void endProcessBySignal(int signal) noexcept;
+
+// The signals that end a process unless caught, and that a program writing
+// outputs catches so that it removes its temporaries first: SIGINT,
+// SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF,
+// SIGXCPU, SIGPIPE and every real-time signal.
+std::vector<int> endingSignals();
+
+// While it lives, every ending signal goes to `handler`, except one that
+// was ignored when it was made (nohup), which stays ignored. Each of them
+// waits while the handler runs, and calls they interrupt are restarted.
+// SIGXFSZ is ignored, so that a write past the file-size limit fails with
+// EFBIG ("File too large") and is reported like a full disk, instead of
+// ending the process with its temporary left behind. Destroyed, it gives
+// these signals back what they had before.
+class EndingSignalHandlers {
+public:
+    using Handler = void (*)(int);
+    explicit EndingSignalHandlers(Handler handler);
+    ~EndingSignalHandlers();
+    EndingSignalHandlers(const EndingSignalHandlers&) = delete;
+    EndingSignalHandlers& operator=(const EndingSignalHandlers&) = delete;
+
+private:
+    struct Previous;
+    std::vector<Previous> previous_;
+};
 
 // The size of the longest text an encoder writes (a 2147483647-byte input
 // at the layout that takes the most characters) with room for its header,
