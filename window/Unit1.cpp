@@ -89,9 +89,9 @@ TfrmMain::TfrmMain(Dialogs& dialogs, QStringList arguments, QWidget* parent)
     resize(kClientWidth, kClientHeight);
 
     createControls();
-    run_ = new FormRun(ProgressBar,
-                       {btnGO, TabControl->tabBar(), GroupBoxArchivoEntrada, GroupBoxArchivoSalida, GroupBoxPropiedades},
-                       [this](const QString& message) { showErrorBox(message); }, this);
+    const QList<QWidget*> heldDuringRuns = {btnGO, TabControl->tabBar(), GroupBoxArchivoEntrada,
+                                            GroupBoxArchivoSalida, GroupBoxPropiedades};
+    run_ = new FormRun(ProgressBar, heldDuringRuns, [this](const QString& message) { showErrorBox(message); }, this);
     // The window itself stays enabled during a run, so it refuses drops
     // while the fields are held for one.
     takeDroppedFiles(
@@ -316,12 +316,13 @@ void TfrmMain::btnGOClick()
     // Something at the output is replaced only when the user says so here;
     // otherwise the run never replaces anything, not even a file that
     // appears there while it runs.
-    if (const std::optional<QString> question = replaceQuestion(EditArchivoEntrada->text(), EditArchivoSalida->text())) {
+    const QString input = EditArchivoEntrada->text();
+    if (const std::optional<QString> question = replaceQuestion(input, EditArchivoSalida->text())) {
         if (!dialogs_.askYesNo(this, *question))
             return;
         run.mayReplace = true;
     }
-    run_->start([run](ProgressSink& progress) { executeRun(run, progress); }, EditArchivoEntrada->text());
+    run_->start([run](ProgressSink& progress) { executeRun(run, progress); }, input);
 }
 
 void TfrmMain::btnBuscarEntradaClick()
@@ -473,7 +474,8 @@ void TfrmMain::fillFieldsFromEnvelope(const EnvelopeInfo& envelope)
         const QString folder = fromPath(folderPart(toPath(EditArchivoEntrada->text())));
         EditArchivoSalida->setText(folder + QString::fromStdString(*name));
     }
-    ComboBoxMetodo->setEditText(envelope.method ? fromEnvelopeText(*envelope.method) : QString::fromUtf8(kMetodoDesconocido));
+    const QString method = envelope.method ? fromEnvelopeText(*envelope.method) : QString::fromUtf8(kMetodoDesconocido);
+    ComboBoxMetodo->setEditText(method);
 }
 
 QString TfrmMain::Mayusculas(const QString& text)

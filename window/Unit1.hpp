@@ -1,9 +1,9 @@
 #pragma once
 
 #include "Dialogs.hpp"
+#include "FormRun.hpp"
 #include "MethodWidth.hpp"
 #include "RunRequest.hpp"
-#include "FormRun.hpp"
 #include "RunWorker.hpp"
 
 #include <QPointer>
@@ -32,7 +32,8 @@ class TabbedPage;
 // LeerCabecera, ComboBoxAncho, ...); each control carries its name as
 // object name, so tests and tools find it with findChild. What a handler
 // decides lives apart: RunRequest for GO!, MethodWidth for the width box,
-// HeaderReader for reading a header and what waits for it.
+// HeaderReader for reading a header and what waits for it, FormRun for the
+// run under way.
 //
 // The handlers are public and throw like any other function; when the user
 // triggers one, an error that leaves it is shown in the application's error

@@ -17,9 +17,10 @@ void beforeOutput()
 // The width a method 2.0 header names, 0 when it names none.
 int headerWidth(const EnvelopeInfo& envelope)
 {
-    if (envelope.form != HeaderForm::V20 || envelope.widthChar < '0' + kMinWidth || envelope.widthChar > '0' + kMaxWidth)
+    const int width = envelope.widthChar - '0';
+    if (envelope.form != HeaderForm::V20 || width < kMinWidth || width > kMaxWidth)
         return 0;
-    return envelope.widthChar - '0';
+    return width;
 }
 
 // Throws HeaderMismatch when the text's envelope names another method, or

@@ -30,6 +30,9 @@ private:
 
 }  // namespace
 
-void whenPaletteChanges(QWidget* watched, std::function<void()> action) { new PaletteFilter(watched, std::move(action)); }
+void whenPaletteChanges(QWidget* watched, std::function<void()> action)
+{
+    new PaletteFilter(watched, std::move(action));
+}
 
 }  // namespace tarvinel::window

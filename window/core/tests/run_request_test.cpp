@@ -48,7 +48,8 @@ RunFields with(void (*change)(RunFields&))
 }
 
 const Refused kRefusals[] = {
-    {"both_names_empty", with([](RunFields& f) { f.input.clear(), f.output.clear(); }), {kFaltaNombre, FormControl::Input}},
+    {"both_names_empty", with([](RunFields& f) { f.input.clear(), f.output.clear(); }),
+     {kFaltaNombre, FormControl::Input}},
     {"output_empty", with([](RunFields& f) { f.output.clear(); }), {kFaltaNombre, FormControl::Output}},
     {"input_empty", with([](RunFields& f) { f.input.clear(), f.inputKind = InputKind::Missing; }),
      {kFaltaNombre, FormControl::Input}},
@@ -58,7 +59,8 @@ const Refused kRefusals[] = {
     {"input_before_method", with([](RunFields& f) { f.inputKind = InputKind::Missing, f.method = "x"; }),
      {kInexistente, FormControl::Input}},
     {"method_unknown", with([](RunFields& f) { f.method = "Desconocido"; }), {kMetodoIncorrecto, FormControl::Method}},
-    {"method_other_case", with([](RunFields& f) { f.method = "tarvinel 2.0"; }), {kMetodoIncorrecto, FormControl::Method}},
+    {"method_other_case", with([](RunFields& f) { f.method = "tarvinel 2.0"; }),
+     {kMetodoIncorrecto, FormControl::Method}},
     {"method_trailing_space", with([](RunFields& f) { f.method = "Tarvinel 2.0 "; }),
      {kMetodoIncorrecto, FormControl::Method}},
     {"method_longer", with([](RunFields& f) { f.method = "Tarvinel 1.20"; }), {kMetodoIncorrecto, FormControl::Method}},
