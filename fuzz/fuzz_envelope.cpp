@@ -1,6 +1,8 @@
 // Header and footer finding and field cutting (readEnvelope) against the
 // model of the cutting rules; and the name taken from a header for an output
-// path must be one bare, printable file name.
+// path must be one bare, printable file name that shows as it is: nothing in
+// it is escaped where it is shown (no blank but the space, nothing that draws
+// nothing), and it neither hides nor ends in a blank or a dot.
 //
 // Input: the text.
 #include <cstdint>
@@ -38,6 +40,9 @@ void checkSafeOutputName(const std::string& headerName) {
         FUZZ_REQUIRE(b >= 32 && b != 127, "output name keeps a control character");
     }
     FUZZ_REQUIRE(isValidUtf8(*name), "output name is not UTF-8");
+    FUZZ_REQUIRE(visibleText(*name, name->size()) == *name, "output name keeps a character shown escaped");
+    FUZZ_REQUIRE(name->front() != '.' && name->front() != '-', "output name is hidden or taken for an option");
+    FUZZ_REQUIRE(name->back() != '.' && name->back() != ' ', "output name ends in a dot or a blank");
 }
 
 }  // namespace

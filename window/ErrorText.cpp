@@ -88,12 +88,61 @@ QString textFault(const EDataError& error, const QString& file)
     case ErrorCode::DamagedText:
         return damagedText(error, file);
     case ErrorCode::ChecksumMismatch:
+        // What a matching sum would not have proved is said too, so that no
+        // one takes a text whose sum matches for one nobody changed.
         return QStringLiteral(u"El texto «%1» fue alterado: los datos no concuerdan con su suma de "
-                              u"comprobación SHA-256, y no se ha escrito nada")
+                              u"comprobación SHA-256, y no se ha escrito nada. La suma solo descubre "
+                              u"daños accidentales: quien cambie el texto a propósito puede "
+                              u"rehacerla, y no cubre el nombre de la cabecera")
             .arg(file);
     default:
         return fromEnvelopeText(error.what());
     }
+}
+
+QString kindName(FileKind kind)
+{
+    switch (kind) {
+    case FileKind::Fifo:
+        return QStringLiteral(u"una tubería con nombre (FIFO)");
+    case FileKind::Socket:
+        return QStringLiteral(u"un socket");
+    case FileKind::CharacterDevice:
+        return QStringLiteral(u"un dispositivo de caracteres");
+    case FileKind::BlockDevice:
+        return QStringLiteral(u"un dispositivo de bloques");
+    }
+    return QStringLiteral(u"un archivo especial");
+}
+
+// Why the run wrote nothing into a FIFO, socket or device at the output.
+QString specialOutputText(const ESpecialOutput& error, const QString& file)
+{
+    const QString kind = kindName(error.kind());
+    switch (error.code()) {
+    case ErrorCode::OthersSpecialFile:
+        return QStringLiteral(u"«%1» es %2 de otro usuario: no se ha escrito nada").arg(file, kind);
+    case ErrorCode::NoReader:
+        return QStringLiteral(u"«%1» es %2 que nadie lee: no se ha escrito nada").arg(file, kind);
+    default:
+        return QStringLiteral(u"«%1» es %2, no un archivo normal: no se ha escrito nada").arg(file, kind);
+    }
+}
+
+// The environment's value is the user's, but shown escaped all the same:
+// it may hold anything.
+QString kernelPathText(const EKernelPath& error)
+{
+    const QString requested = fromEnvelopeText(visibleText(error.requested()));
+    if (error.code() == ErrorCode::UnknownKernelPath) {
+        return QStringLiteral(u"La variable de entorno TARVINEL_KERNELS pide «%1», que no es ninguno de "
+                              u"los caminos de cálculo de Tarvinel (scalar, avx2 o avx512): Tarvinel no "
+                              u"se abre")
+            .arg(requested);
+    }
+    return QStringLiteral(u"La variable de entorno TARVINEL_KERNELS pide el camino de cálculo «%1», "
+                          u"pero este procesador no tiene sus instrucciones: Tarvinel no se abre")
+        .arg(requested);
 }
 
 QString methodText(Method method) { return QString::fromLatin1(methodName(method)); }
@@ -118,6 +167,8 @@ QString errorText(const std::exception& error, const QString& file)
         return mismatchText(*mismatch, file);
     if (const auto* special = dynamic_cast<const NotARegularFile*>(&error))
         return QString::fromStdString(specialInputMessage(file.isEmpty() ? special->path() : toPath(file)));
+    if (const auto* kernels = dynamic_cast<const EKernelPath*>(&error))
+        return kernelPathText(*kernels);
     const auto* coded = dynamic_cast<const Error*>(&error);
     if (coded == nullptr)
         return fromEnvelopeText(error.what());
@@ -127,6 +178,8 @@ QString errorText(const std::exception& error, const QString& file)
                               u"pulse GO! de nuevo para decidir")
             .arg(named);
     }
+    if (const auto* special = dynamic_cast<const ESpecialOutput*>(&error))
+        return specialOutputText(*special, named);
     if (const auto* dataError = dynamic_cast<const EDataError*>(&error))
         return textFault(*dataError, named);
     return fromEnvelopeText(error.what());

@@ -28,6 +28,7 @@ namespace {
 std::string nameForPath(const std::string& path, const FailureSubject& subject) {
     if (path.empty()) return subject.descriptorName;
     if (path == subject.path) return subject.displayName;
+    if (path == subject.outputPath) return subject.outputName;
     return path;
 }
 
@@ -69,6 +70,10 @@ void reportUsageError(std::ostream& err, std::string_view message) {
         << "Try '" << kProgramName << " --help' for more information.\n";
 }
 
+void reportEnvironmentProblem(std::ostream& err, const Error& problem) {
+    err << joinLine({}, reasonFor(problem)) << '\n';
+}
+
 void printToStandardOutput(std::ostream& out, std::string_view text) {
     errno = 0;
     out.write(text.data(), static_cast<std::streamsize>(text.size()));
@@ -79,8 +84,8 @@ void printToStandardOutput(std::ostream& out, std::string_view text) {
 }
 
 FailureSubject subjectForArgument(const std::string& inputArgument) {
-    if (isStandardStream(inputArgument)) return {{}, std::string{kStandardInputName}, {}};
-    return {inputArgument, inputArgument, {}};
+    if (isStandardStream(inputArgument)) return {{}, std::string{kStandardInputName}, {}, {}, {}};
+    return {inputArgument, inputArgument, {}, {}, {}};
 }
 
 int runReportingFailures(std::ostream& err, const std::string& inputArgument,
@@ -138,6 +143,12 @@ OutputChoice explicitOutput(const std::string& output, const Console& console,
     if (!isStandardStream(output)) return {Destination::file(output), output, false};
     subject.descriptorName = kWriteError;
     return {Destination::descriptor(console.dataFd), "standard output", false};
+}
+
+void nameOutput(FailureSubject& subject, const OutputChoice& output) {
+    if (output.destination.fd >= 0) return;
+    subject.outputPath = output.destination.path;
+    subject.outputName = output.shownName;
 }
 
 void writeRefusingExisting(const OutputChoice& output, const std::function<void()>& write) {

@@ -58,6 +58,10 @@ struct FailureSubject {
     std::string path;
     std::string displayName;
     std::string descriptorName;
+    // The output as the codec names it (a bare name in the input's folder)
+    // and as the user knows it; see nameOutput.
+    std::string outputPath;
+    std::string outputName;
 };
 
 // The subject before the input is open: the argument as the user wrote it.
@@ -65,6 +69,10 @@ FailureSubject subjectForArgument(const std::string& inputArgument);
 
 // "tarvinel-cli: MESSAGE" and the pointer to --help, for wrong usage.
 void reportUsageError(std::ostream& err, std::string_view message);
+
+// "tarvinel-cli: MESSAGE" for a setting of the environment the run cannot
+// follow (wrong usage too, but not one --help explains).
+void reportEnvironmentProblem(std::ostream& err, const Error& problem);
 
 // Writes text for standard output (help, version, the report of `info`) at
 // once and turns a failed write into "tarvinel-cli: write error: REASON"
@@ -103,6 +111,10 @@ struct OutputChoice {
 // replaced.
 OutputChoice explicitOutput(const std::string& output, const Console& console,
                             FailureSubject& subject);
+
+// Errors about `output` name it as the user knows it ("shared/report.bin",
+// not the bare name the codec writes in the input's folder).
+void nameOutput(FailureSubject& subject, const OutputChoice& output);
 
 // Runs `write`; a default output that is taken (or taken while the run goes)
 // fails as "NAME exists; use -f to replace it".

@@ -48,7 +48,9 @@ DecodeCommand::DecodeCommand(CLI::App& program)
         "INPUT is -, else the name in the header, in INPUT's folder, never replaced without -f");
     command_->footer(
         "The output holds exactly the bytes that were encoded. The text may sit inside a\n"
-        "longer one, such as a saved mail.\n"
+        "longer one, such as a saved mail. A checksum line after the footer is checked\n"
+        "and a mismatch fails; it finds accidental damage only: whoever alters a text\n"
+        "can recompute it, and it does not cover the name in the header.\n"
         "\n"
         "Examples:\n"
         "  tarvinel-cli decode report.trv             write the file named in its header\n"
@@ -169,6 +171,7 @@ int DecodeCommand::run(const Console& console) const {
         if (!envelope.hasEnvelope) raiseMissingEnvelope(envelope);
         const DecodeOptions options = chooseOptions(input, envelope);
         const OutputChoice output = chooseOutput(input, envelope, console, subject);
+        nameOutput(subject, output);
         input.refuseAsOutput(output.destination);
 
         FindingsReport findings(console.err, input.displayName());

@@ -20,8 +20,9 @@ EncodeCommand::EncodeCommand(CLI::App& program)
         "-w,--width", width_, "groups of 16 characters per line, 1 to 5 (method 2.0; default: 4)")
         ->type_name("N");
     command_->add_flag("--checksum", checksum_,
-                       "add a line with the SHA-256 of INPUT after the footer; decode and info "
-                       "verify it");
+                       "add a line with the SHA-256 of INPUT after the footer, which decode and "
+                       "info check. It finds accidental damage only: whoever alters the text can "
+                       "recompute it, and it does not cover the name in the header");
     nameOption_ = command_->add_option(
         "--name", name_,
         "file name recorded in the text (default: INPUT's file name; needed when INPUT is "
@@ -98,6 +99,7 @@ int EncodeCommand::run(const Console& console) const {
         const InputSource input(input_, console);
         subject = input.subject();
         const OutputChoice output = chooseOutput(input, console, subject);
+        nameOutput(subject, output);
         input.refuseAsOutput(output.destination);
         ProgressBar bar(console.err, "encoding " + input.displayName(), progressPolicyFor(console));
         writeRefusingExisting(output, [&] { encodeFile(input.source(), output.destination, options, &bar); });

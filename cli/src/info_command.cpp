@@ -89,7 +89,9 @@ InfoCommand::InfoCommand(CLI::App& program)
     command_->footer(
         "Prints what the text's envelope records (name, byte count, method, width),\n"
         "whether its checksum line matches, and whether the whole text decodes\n"
-        "without fault. Nothing is written.\n"
+        "without fault. Nothing is written. A checksum that matches says the text\n"
+        "came through without accidental damage, not who made it: whoever alters a\n"
+        "text can recompute it, and it does not cover the name in the header.\n"
         "\n"
         "Examples:\n"
         "  tarvinel-cli info report.trv\n"

@@ -321,7 +321,7 @@ DecodeResult decodeFileInBlocks(const Source& input, const Destination& output, 
                                                            : findQuotedHeader(reader, lenientTakes);
     if (!header) throw EDataError(ErrorCode::NoEnvelope, "No envelope found");
 
-    AtomicOutput out(output);
+    AtomicOutput out(output, in.mode());
     const std::int64_t byteCount = options.byteCount;
     DecodeResult result;
     auto verdict = ChecksumCheck::Verdict::None;

@@ -60,7 +60,7 @@ void encodeFileInBlocks(const Source& input, const Destination& output, const En
     std::vector<std::uint8_t> data((blockGroups + 1) * groupBytes);
     std::vector<char> text(header.size() + kernels.lineChars(blockGroups + 1, lineGroups) + footer.size());
 
-    AtomicOutput out(output);
+    AtomicOutput out(output, in.mode());
     std::size_t textLength = header.copy(text.data(), header.size());
     std::int64_t remaining = size;
     for (bool last = false; !last;) {

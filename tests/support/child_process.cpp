@@ -1,5 +1,6 @@
 #include "child_process.hpp"
 
+#include <fcntl.h>
 #include <grp.h>
 #include <signal.h>
 #include <string.h>
@@ -9,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <exception>
 #include <stdexcept>
@@ -50,14 +52,29 @@ void applySetup(const ChildSetup& setup, int out, int err) {
     }
 }
 
-ChildResult reap(pid_t pid, int out, int err) {
+// Everything that comes through a pipe until its writers close it.
+std::string readToEnd(int fd) {
+    std::string text;
+    char block[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, block, sizeof block);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        text.append(block, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return text;
+}
+
+// `out` < 0: what came through a pipe is `piped`.
+ChildResult reap(pid_t pid, int out, int err, std::string piped = {}) {
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0) {
     }
     ChildResult result;
     if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
     if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
-    result.out = drain(out);
+    result.out = out >= 0 ? drain(out) : std::move(piped);
     result.err = drain(err);
     return result;
 }
@@ -82,14 +99,20 @@ pid_t forkOrThrow() {
 }  // namespace
 
 ChildResult runProgram(const std::string& program, const std::vector<std::string>& args, const ChildSetup& setup) {
-    const int out = captureFd("child-out");
+    int pipe[2] = {-1, -1};
+    if (setup.pipedOutput && ::pipe2(pipe, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+    const int out = setup.pipedOutput ? pipe[1] : captureFd("child-out");
     const int err = captureFd("child-err");
     const pid_t pid = forkOrThrow();
     if (pid == 0) {
         applySetup(setup, out, err);
         execProgram(program, args);
     }
-    return reap(pid, out, err);
+    if (!setup.pipedOutput) return reap(pid, out, err);
+    ::close(pipe[1]);
+    // Read while the child runs, so that a full pipe never stops it.
+    std::string piped = readToEnd(pipe[0]);
+    return reap(pid, -1, err, std::move(piped));
 }
 
 ChildResult runForked(const std::function<int()>& body, const ChildSetup& setup) {

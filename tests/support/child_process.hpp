@@ -32,6 +32,9 @@ struct ChildSetup {
     // Supplementary groups of that user (none by default).
     std::vector<gid_t> groups;
     std::string workingFolder;
+    // Standard output is a pipe, as in "cmd | less", rather than a file
+    // (runProgram only); `out` holds what came through it.
+    bool pipedOutput = false;
 };
 
 // Runs `program` with `args` and waits for it.

@@ -64,7 +64,12 @@ Destination outputOf(const CodecRun& run, const OpenedInput& input)
     const std::string folder = folderPart(run.output);
     const std::string name = run.output.substr(folder.size());
     if (folder == folderPart(run.input) && !name.empty() && name != "." && name != "..")
-        return Destination::inFolder(input.folderFd(), name, run.mayReplace, true);
+    {
+        Destination output = Destination::inFolder(input.folderFd(), name, run.mayReplace, true);
+        // Messages name the output as the box shows it.
+        output.shownAs = run.output;
+        return output;
+    }
     return run.mayReplace ? Destination::file(run.output) : Destination::newFile(run.output);
 }
 

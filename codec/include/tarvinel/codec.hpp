@@ -26,11 +26,23 @@
 //     after its last byte. On any failure, or on cancellation, the temporary
 //     is removed and whatever was at the output path before is untouched.
 //     The output's folder is opened once and everything happens relative to
-//     it. A symbolic link at the output path is never followed: it is
-//     replaced by the new file and what it points to is left alone. Only a
-//     path the kernel opens as a character device or a pipe (/dev/null,
-//     /dev/stdout, a terminal, a FIFO) is written straight; a block device
-//     is refused. The output may be the input.
+//     it. A symbolic link at the output path is never followed, whatever it
+//     leads to: it is replaced by the new file (or, where nothing may be
+//     replaced, counts as something there) and what it points to is left
+//     alone. The output may be the input.
+//   * Only a name the user gave (Destination::namedByUser) may be written
+//     straight, without a temporary: a name of a descriptor the process
+//     holds (/dev/stdout, /dev/stderr, /dev/fd/N, /proc/self/fd/N) through
+//     that descriptor, and an existing FIFO or character device (/dev/null,
+//     a terminal, the user's own FIFO) when it belongs to the user or to
+//     root. Any other FIFO or device at the output, another user's above
+//     all, and every socket and block device, is refused (ESpecialOutput)
+//     with nothing written, whatever the folder. A FIFO that nobody reads
+//     is refused at once rather than waited for.
+//   * A new file gets the permission bits of the input it comes from, less
+//     execution and the umask (input mode & 0666 & ~umask): the text of a
+//     private file is private. An input with no mode of its own (a pipe,
+//     standard input) gives 0666 & ~umask.
 //   * A replaced file keeps its owner, group and permission bits where the
 //     process may set them; where the group cannot be kept, the new file
 //     gives no access to group and others. No file that another user owns is
@@ -85,8 +97,17 @@ enum class ErrorCode : std::int32_t {
     NotRegularFile = 2106,
     LineTooLong = 2107,
     ChecksumMismatch = 2108,  // the checksum line after the footer (EChecksumMismatch)
+    // A FIFO, socket or device at the output that the run does not write
+    // into (ESpecialOutput); nothing was written.
+    OthersSpecialFile = 2301,    // a FIFO or device that belongs to another user
+    SpecialFileNotNamed = 2302,  // the user's own, at a name the user did not give
+    NeverAnOutput = 2303,        // a socket or a block device
+    NoReader = 2304,             // a FIFO that nobody reads
     // ProgressSink::cancelRequested() ended the run (ECancelled).
     Cancelled = 2201,
+    // The kernel path TARVINEL_KERNELS forces (EKernelPath).
+    UnknownKernelPath = 2401,  // no path of that name
+    KernelPathNotRun = 2402,   // this processor lacks its instructions
 };
 
 class Error : public std::runtime_error {
@@ -117,6 +138,25 @@ class EInOutError : public Error {
 public:
     explicit EInOutError(ErrorCode code, std::string path = {}, int systemError = 0);
     static std::string messageFor(ErrorCode code);
+
+protected:
+    EInOutError(ErrorCode code, const std::string& message, std::string path, int systemError);
+};
+
+// What stands at an output path when it is no regular file, link or folder.
+enum class FileKind { Fifo, Socket, CharacterDevice, BlockDevice };
+
+// An existing FIFO, socket or device at the output that the run refused to
+// write into; code() says why (OthersSpecialFile, SpecialFileNotNamed,
+// NeverAnOutput, NoReader), kind() what it is. what() says both, e.g.
+// "a FIFO that belongs to another user; not written".
+class ESpecialOutput : public EInOutError {
+public:
+    ESpecialOutput(ErrorCode code, FileKind kind, std::string path);
+    FileKind kind() const noexcept { return kind_; }
+
+private:
+    FileKind kind_;
 };
 
 // A text that does not convert to a 32-bit integer (see StrToInt):
@@ -159,6 +199,19 @@ public:
 class ECancelled : public Error {
 public:
     ECancelled();
+};
+
+// The environment forces a kernel path (see forcedKernelPathProblem) that
+// cannot be taken. requested() is the variable's value as it was set.
+//   UnknownKernelPath  "TARVINEL_KERNELS=sse: no such kernel path (scalar, avx2 or avx512)"
+//   KernelPathNotRun   "TARVINEL_KERNELS=avx512: this processor cannot run that kernel path"
+class EKernelPath : public Error {
+public:
+    EKernelPath(ErrorCode code, std::string requested);
+    const std::string& requested() const noexcept { return requested_; }
+
+private:
+    std::string requested_;
 };
 
 // ---------------------------------------------------------------------------
@@ -220,9 +273,19 @@ struct Source {
         source.fd = d;
         return source;
     }
+    // A copy the caller made of an input that has no mode of its own
+    // (standard input, a pipe): its own mode says nothing of the data.
+    static Source copy(int d, std::string name) {
+        Source source = descriptor(d, std::move(name));
+        source.hasOwnMode = false;
+        return source;
+    }
 
     std::string path;
     int fd = -1;
+    // false: new outputs get the mode of any new file rather than this
+    // input's (see the contracts at the top).
+    bool hasOwnMode = true;
 };
 
 // An input whose outputs go beside it. Its folder is opened once and the
@@ -390,12 +453,17 @@ struct Destination {
     // as it is, whatever its path names meanwhile (not closed). Readers and
     // writers beside one input use the one folder descriptor they opened.
     int folderFd = -1;
-    // The user typed or chose this name (the command line's OUTPUT, the
-    // window's output box); false for a name a header gave.
+    // true: a path the user typed or chose (the command line's OUTPUT, the
+    // window's output box). false: a name taken from a text's header or
+    // made from the input's name, which is only ever a regular file: never
+    // a descriptor's name, a FIFO or a device.
     bool namedByUser = false;
-    static Destination file(std::string p) { return {std::move(p), -1, true, -1, false}; }
-    static Destination newFile(std::string p) { return {std::move(p), -1, false, -1, false}; }
-    static Destination descriptor(int d) { return {{}, d, true, -1, false}; }
+    // With folderFd: what errors call the output (empty: the bare name), so
+    // that they name it as the user knows it.
+    std::string shownAs = {};
+    static Destination file(std::string p) { return {std::move(p), -1, true, -1, true}; }
+    static Destination newFile(std::string p) { return {std::move(p), -1, false, -1, true}; }
+    static Destination descriptor(int d) { return {{}, d, true, -1, true}; }
     static Destination inFolder(int folder, std::string name, bool mayReplace, bool namedByUser = false) {
         return {std::move(name), -1, mayReplace, folder, namedByUser};
     }
@@ -456,7 +524,9 @@ struct EncodeOptions {
     std::int32_t width = 4;             // method 2.0 only; same rules as Codificar20
     std::optional<std::string> name;    // header name; default: headerNameFor(input)
     // Writes the SHA-256 line after the footer. Without it the text is
-    // byte for byte what it always was.
+    // byte for byte what it always was. The line finds accidental damage
+    // only: whoever alters a text can recompute it, and it does not cover
+    // the header's name.
     bool checksum = false;
 };
 
@@ -502,6 +572,22 @@ DecodeResult decodeFile(const Source& input, const Destination& output, const De
                         ProgressSink* progress = nullptr);
 
 // ---------------------------------------------------------------------------
+// Kernel paths
+//
+// The hot loops run on the best instruction set this processor has (AVX-512
+// with VBMI, else AVX2, else plain x86-64), chosen at the first run. The
+// environment variable TARVINEL_KERNELS (scalar, avx2 or avx512; unset or
+// empty: the best) forces one, for tests and benchmarks.
+
+// What keeps the path TARVINEL_KERNELS forces from being taken: nothing
+// when the variable is unset or empty or names a path this processor runs;
+// else the error naming the problem. It only reports: a program asks before
+// its first run and refuses to start, since a run on another path than the
+// forced one would test or measure the wrong thing. (A program that does
+// not ask gets the best path.)
+std::optional<EKernelPath> forcedKernelPathProblem();
+
+// ---------------------------------------------------------------------------
 // Names and conversions
 
 // The name written into header and footer: the part after the last '/', with
@@ -511,18 +597,19 @@ std::string headerNameFor(std::string_view inputPath);
 // A header name made safe as a bare output file name: reduced to its part
 // after the last '/' or '\'; bytes that are not valid UTF-8 read as
 // Windows-1252 (result in UTF-8); control, format, bidirectional and
-// invisible characters (as visibleText escapes them) replaced by '_'; a
-// leading '.' or '-' (a hidden file, an option) and a trailing '.' or ' '
-// replaced by '_'. Empty optional when nothing usable is left (empty, or
-// only dots and spaces).
+// invisible characters and every blank but the space U+0020 (as visibleText
+// escapes them) replaced by '_', so that no run of blanks hides an
+// extension; a leading '.' or '-' (a hidden file, an option) and a trailing
+// '.' or ' ' replaced by '_'. Empty optional when nothing usable is left
+// (empty, or only dots and spaces).
 std::optional<std::string> outputNameFromHeader(std::string_view headerName);
 
 // Text from a file or a file name made safe to show on a terminal or in a
 // message: every byte of a control character (C0, DEL, C1, as a byte or in
-// UTF-8), of a Unicode format or bidirectional character, of a character
-// shown as nothing, or of invalid UTF-8 is shown as \xNN; other UTF-8 stays
-// as it is. A result longer than maxBytes is cut there (between characters)
-// and ends in "...".
+// UTF-8), of a Unicode format or bidirectional character, of a blank other
+// than the space U+0020, of a character shown as nothing, or of invalid
+// UTF-8 is shown as \xNN; other UTF-8 stays as it is. A result longer than
+// maxBytes is cut there (between characters) and ends in "...".
 inline constexpr std::size_t kMaxVisibleText = 512;
 std::string visibleText(std::string_view text, std::size_t maxBytes = kMaxVisibleText);
 
