@@ -262,6 +262,8 @@ void TfrmMain::guarded(const std::function<void()>& handler)
 {
     try {
         handler();
+    } catch (const Error& error) {
+        showErrorBox(errorText(error));
     } catch (const std::exception& error) {
         showErrorBox(errorText(error));
     }
@@ -465,7 +467,7 @@ bool TfrmMain::headerInspectionPending() const { return headerReader_->isReading
 
 void TfrmMain::fillFieldsFromEnvelope(const EnvelopeInfo& envelope)
 {
-    if (!envelope.hasEnvelope)
+    if (envelope.status != EnvelopeStatus::Found)
         return;
     ComboBoxAncho->setEditText(QString(QLatin1Char(envelope.widthChar)));
     // Only a bare file name from the header, put beside the input: a crafted
@@ -474,7 +476,8 @@ void TfrmMain::fillFieldsFromEnvelope(const EnvelopeInfo& envelope)
         const QString folder = fromPath(folderPart(toPath(EditArchivoEntrada->text())));
         EditArchivoSalida->setText(folder + QString::fromStdString(*name));
     }
-    const QString method = envelope.method ? fromEnvelopeText(*envelope.method) : QString::fromUtf8(kMetodoDesconocido);
+    const QString method =
+        envelope.footerMethod ? fromEnvelopeText(*envelope.footerMethod) : QString::fromUtf8(kMetodoDesconocido);
     ComboBoxMetodo->setEditText(method);
 }
 

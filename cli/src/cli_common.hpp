@@ -1,6 +1,5 @@
 // Pieces every command shares: its failures, how a failure becomes the one
-// error line, the "-" convention for standard streams, and a sink for data
-// that is only checked.
+// error line, and the "-" convention for standard streams.
 #pragma once
 
 #include <functional>
@@ -58,10 +57,6 @@ struct FailureSubject {
     std::string path;
     std::string displayName;
     std::string descriptorName;
-    // The output as the codec names it (a bare name in the input's folder)
-    // and as the user knows it; see nameOutput.
-    std::string outputPath;
-    std::string outputName;
 };
 
 // The subject before the input is open: the argument as the user wrote it.
@@ -112,25 +107,13 @@ struct OutputChoice {
 OutputChoice explicitOutput(const std::string& output, const Console& console,
                             FailureSubject& subject);
 
-// Errors about `output` name it as the user knows it ("shared/report.bin",
-// not the bare name the codec writes in the input's folder).
-void nameOutput(FailureSubject& subject, const OutputChoice& output);
+// A default output: `name` in the open folder `folderFd` (INPUT's), never
+// replacing anything there unless mayReplace. Errors name it `shown`, as the
+// user knows it ("shared/report.bin"), not by its bare name.
+OutputChoice outputInFolder(int folderFd, const std::string& name, const std::string& shown, bool mayReplace);
 
 // Runs `write`; a default output that is taken (or taken while the run goes)
 // fails as "NAME exists; use -f to replace it".
 void writeRefusingExisting(const OutputChoice& output, const std::function<void()>& write);
-
-// A write-only descriptor whose data nobody keeps, for runs that only check.
-class DiscardedOutput {
-public:
-    DiscardedOutput();
-    ~DiscardedOutput();
-    DiscardedOutput(const DiscardedOutput&) = delete;
-    DiscardedOutput& operator=(const DiscardedOutput&) = delete;
-    Destination destination() const { return Destination::descriptor(fd_); }
-
-private:
-    int fd_;
-};
 
 }  // namespace tarvinel::cli

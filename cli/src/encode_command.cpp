@@ -59,7 +59,7 @@ OutputChoice EncodeCommand::chooseOutput(const InputSource& input, const Console
     // replacing anything there without -f.
     const std::string output = encodedNameFor(input_);
     const std::string folder = folderPart(output);
-    return {Destination::inFolder(input.opened()->folderFd(), output.substr(folder.size()), force_), output, true};
+    return outputInFolder(input.opened()->folderFd(), output.substr(folder.size()), output, force_);
 }
 
 namespace {
@@ -99,7 +99,6 @@ int EncodeCommand::run(const Console& console) const {
         const InputSource input(input_, console);
         subject = input.subject();
         const OutputChoice output = chooseOutput(input, console, subject);
-        nameOutput(subject, output);
         input.refuseAsOutput(output.destination);
         ProgressBar bar(console.err, "encoding " + input.displayName(), progressPolicyFor(console));
         writeRefusingExisting(output, [&] { encodeFile(input.source(), output.destination, options, &bar); });

@@ -32,7 +32,7 @@ public:
     // The file opened from the argument (its folder, its identity); null for
     // standard input.
     const OpenedInput* opened() const { return opened_.get(); }
-    FailureSubject subject() const { return {displayName_, displayName_, {}, {}, {}}; }
+    FailureSubject subject() const { return {displayName_, displayName_, {}}; }
     // True when `argument` names a pipe: read only once, and beside nothing.
     static bool namesAPipe(const std::string& argument);
     // Fails when `output` would write the very file this reads.

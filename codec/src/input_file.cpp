@@ -62,7 +62,7 @@ InputFile::~InputFile() {
 }
 
 std::int32_t InputFile::byteCount() const {
-    if (size_ > std::numeric_limits<std::int32_t>::max()) throw EDataError(ErrorCode::FileTooLarge, "File too large");
+    if (size_ > std::numeric_limits<std::int32_t>::max()) throw EDataError(ErrorCode::FileTooLarge);
     return static_cast<std::int32_t>(size_);
 }
 

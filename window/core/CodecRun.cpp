@@ -14,44 +14,16 @@ void beforeOutput()
         beforeOutputHook();
 }
 
-// The width a method 2.0 header names, 0 when it names none.
-int headerWidth(const EnvelopeInfo& envelope)
-{
-    const int width = envelope.widthChar - '0';
-    if (envelope.form != HeaderForm::V20 || width < kMinWidth || width > kMaxWidth)
-        return 0;
-    return width;
-}
-
-// Throws HeaderMismatch when the text's envelope names another method, or
-// for method 2.0 another width, than run.
-void checkAgainstHeader(const CodecRun& run, const Source& input)
-{
-    const EnvelopeInfo envelope = readEnvelope(input);
-    const std::optional<Method> method = methodOf(envelope);
-    if (!envelope.hasEnvelope || !method)
-        return;
-    const int width = *method == Method::V20 ? headerWidth(envelope) : 0;
-    const int chosenWidth = run.method == Method::V20 ? run.width : 0;
-    if (*method != run.method || (width != 0 && width != chosenWidth))
-        throw HeaderMismatch(*method, width, run.method, chosenWidth);
-}
-
-// Each reading of the input starts again from its beginning.
+// The method and width are the window's; the byte count is the header's.
+// A text that refuses them while its header names others says so.
 void decode(const CodecRun& run, const Source& input, const Destination& output, ProgressSink& progress)
 {
     DecodeOptions options;
     options.method = run.method;
     options.width = run.width;
-    options.byteCount = LeerBytesCabecera(input);
+    options.reportHeaderMismatch = true;
     beforeOutput();
-    try {
-        decodeFile(input, output, options, &progress);
-    } catch (const EDataError& error) {
-        if (error.code() == ErrorCode::DamagedText || error.code() == ErrorCode::InvalidWidth)
-            checkAgainstHeader(run, input);
-        throw;
-    }
+    decodeFile(input, output, options, &progress);
 }
 
 // An output beside the input is created in the folder opened for the
@@ -74,15 +46,6 @@ Destination outputOf(const CodecRun& run, const OpenedInput& input)
 }
 
 }  // namespace
-
-HeaderMismatch::HeaderMismatch(Method headerMethod, int headerWidth, Method chosenMethod, int chosenWidth)
-    : std::runtime_error("The header names another method or width"),
-      headerMethod(headerMethod),
-      headerWidth(headerWidth),
-      chosenMethod(chosenMethod),
-      chosenWidth(chosenWidth)
-{
-}
 
 void executeRun(const CodecRun& run, ProgressSink& progress)
 {
