@@ -66,13 +66,13 @@ class MemoryOutputs : public test::FolderTest {};
 TEST_F(MemoryOutputs, KeepWhatTheyHadWhenARunFails) {
     const std::string bytes = test::randomBytes(5000, 5);
     MemoryOutput out;
-    encode(MemoryInput("first"), out, EncodeOptions{.name = "first"});
+    encode(MemoryInput("first"), out, EncodeOptions{Method::V20, 4, "first"});
     const std::string before = out.bytes();
 
     std::string damaged = encodedText(bytes, Method::V20, 4, "f.bin", true);
     damaged[damaged.size() / 2] ^= 1;  // a data character: strict decoding stops there
     EXPECT_THROW(decode(MemoryInput(damaged), out, DecodeOptions{}), EDataError);
-    EXPECT_THROW(encode(MemoryInput(bytes), out, EncodeOptions{.width = 0}), EDataError);
+    EXPECT_THROW(encode(MemoryInput(bytes), out, EncodeOptions{Method::V20, 0, "f.bin"}), EDataError);
     EXPECT_EQ(out.bytes(), before);
 }
 

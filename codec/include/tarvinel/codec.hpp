@@ -1,7 +1,7 @@
 // Tarvinel codec, its file layer: encodes and decodes files, by path or
 // descriptor, on a POSIX system. The in-memory core it builds on is
 // <tarvinel/core.hpp>, included here; this header adds paths, descriptors,
-// atomic outputs, folders and signals, and libcrypto's SHA-256.
+// atomic outputs, folders and signals.
 //
 // Contracts shared by every routine below:
 //   * Paths are byte strings used as given (relative ones against the

@@ -299,9 +299,9 @@ public:
 // SHA-256, for the checksum line after the footer
 
 // One hashing of a stream of bytes, fed block by block as a run reads or
-// writes them. The codec holds no hashing of its own: each platform gives
-// one through makeSha256 (the native programs libcrypto's, which the file
-// layer brings; a page in a browser its own).
+// writes them. The core holds no hashing of its own: each platform gives
+// one through makeSha256 (the native programs libcrypto's, in the library
+// tarvinel_sha256 that the core links there; a page in a browser its own).
 class Sha256 {
 public:
     static constexpr std::size_t kDigestSize = 32;
@@ -314,7 +314,7 @@ public:
 };
 
 // A new hashing, for each run that needs one. Defined by the platform's
-// library, not by the codec; a failure of the hashing machinery is an Error
+// library, not by the core; a failure of the hashing machinery is an Error
 // ErrorCode::HashFailed.
 std::unique_ptr<Sha256> makeSha256();
 
