@@ -172,7 +172,7 @@ TEST_F(AtomicOutputTest, NewFileNeverReplacesWhatIsAtItsPath) {
         bool beforeOpening;
     };
     const auto file = [](const std::string& at) { test::writeFile(at, "theirs"); };
-    const auto danglingLink = [](const std::string& at) { ::symlink("nowhere.bin", at.c_str()); };
+    const auto danglingLink = [](const std::string& at) { ASSERT_EQ(::symlink("nowhere.bin", at.c_str()), 0); };
     const auto folder = [](const std::string& at) { ::mkdir(at.c_str(), 0755); };
     const std::vector<Case> cases{
         {"file before opening", file, true},         {"dangling link before opening", danglingLink, true},
@@ -251,7 +251,7 @@ TEST_F(AtomicOutputTest, ReplacesASymbolicLinkAndLeavesItsTargetAlone) {
 // Devices and pipes are written as the kernel opens them, through a link
 // too (/dev/stdout is one).
 TEST_F(AtomicOutputTest, LinkToACharacterDeviceIsWrittenStraight) {
-    ::symlink("/dev/null", path("null").c_str());
+    ASSERT_EQ(::symlink("/dev/null", path("null").c_str()), 0);
     writeAll(path("null"), "discarded");
     struct stat st {};
     ASSERT_EQ(::lstat(path("null").c_str(), &st), 0);
