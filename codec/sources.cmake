@@ -6,9 +6,12 @@ set(TARVINEL_CODEC_SOURCES
   src/atomic_output.cpp
   src/checksum_line.cpp
   src/convert.cpp
+  src/decode_file.cpp
+  src/decode_layout.cpp
   src/decoded_bytes.cpp
   src/decoder.cpp
   src/encoder.cpp
+  src/ending_signals.cpp
   src/envelope.cpp
   src/errors.cpp
   src/footer_search.cpp
@@ -16,6 +19,7 @@ set(TARVINEL_CODEC_SOURCES
   src/input_file.cpp
   src/line_reader.cpp
   src/names.cpp
+  src/null_output.cpp
   src/opened_input.cpp
   src/os_error.cpp
   src/probes.cpp
@@ -23,6 +27,8 @@ set(TARVINEL_CODEC_SOURCES
   src/quoted_envelope.cpp
   src/recovery.cpp
   src/sha256.cpp
+  src/special_output.cpp
+  src/text_check.cpp
   src/unfinished_outputs.cpp
   src/unicode_text.cpp
   src/visible_text.cpp

@@ -103,13 +103,13 @@ std::string decode(const MemFile& text, const Run& run, std::size_t lineCount, b
         FUZZ_REQUIRE(run.options.byteCount < 0, "range error for a byte count of 0 or more");
     }
     const std::string bytes = out.contents();
-    FUZZ_REQUIRE(bytes.size() <= static_cast<std::size_t>(std::max(run.options.byteCount, 0)),
+    FUZZ_REQUIRE(bytes.size() <= static_cast<std::size_t>(std::max(*run.options.byteCount, 0)),
                  "more bytes written than the byte count");
     if (failed) return bytes;
     FUZZ_REQUIRE(static_cast<std::int64_t>(bytes.size()) == result.bytesWritten, "wrong count of bytes written");
     FUZZ_REQUIRE(result.damaged == (findings > 0), "damage without a finding, or a finding without damage");
     if (!result.damaged)
-        FUZZ_REQUIRE(bytes.size() == static_cast<std::size_t>(run.options.byteCount), "short output");
+        FUZZ_REQUIRE(bytes.size() == static_cast<std::size_t>(*run.options.byteCount), "short output");
     if (damaged != nullptr) *damaged = result.damaged;
     return bytes;
 }
@@ -118,8 +118,8 @@ std::vector<std::string> reencodedDataLines(const std::string& bytes, const Deco
     const MemFile in(bytes);
     const MemFile out;
     EncodeOptions encode;
-    encode.method = options.method;
-    encode.width = options.width;
+    encode.method = *options.method;
+    encode.width = *options.width;
     encode.name = "x";
     encodeFile(in.path(), Destination::descriptor(out.fd()), encode);
     const std::string text = out.contents();

@@ -1,6 +1,8 @@
 // Header and footer finding and field cutting (readEnvelope) against the
 // model of the cutting rules; and the name taken from a header for an output
-// path must be one bare, printable file name.
+// path must be one bare, printable file name that shows as it is: nothing in
+// it is escaped where it is shown (no blank but the space, nothing that draws
+// nothing), and it neither hides nor ends in a blank or a dot.
 //
 // Input: the text.
 #include <cstdint>
@@ -38,6 +40,9 @@ void checkSafeOutputName(const std::string& headerName) {
         FUZZ_REQUIRE(b >= 32 && b != 127, "output name keeps a control character");
     }
     FUZZ_REQUIRE(isValidUtf8(*name), "output name is not UTF-8");
+    FUZZ_REQUIRE(visibleText(*name, name->size()) == *name, "output name keeps a character shown escaped");
+    FUZZ_REQUIRE(name->front() != '.' && name->front() != '-', "output name is hidden or taken for an option");
+    FUZZ_REQUIRE(name->back() != '.' && name->back() != ' ', "output name ends in a dot or a blank");
 }
 
 }  // namespace
@@ -50,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     MemFile file(text);
     const EnvelopeInfo info = readEnvelope(file.path());
 
-    FUZZ_REQUIRE(info.hasEnvelope == expected.cut, "hasEnvelope differs from the cutting rules");
+    FUZZ_REQUIRE((info.status == EnvelopeStatus::Found) == expected.cut, "envelope found differently from the cutting rules");
     checkSafeOutputName(std::string(text.substr(0, 300)));
     if (!expected.cut) {
         FUZZ_REQUIRE(!methodOf(info), "a method without an envelope");
@@ -58,18 +63,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     FUZZ_REQUIRE(info.headerLine == static_cast<std::int64_t>(*expected.header + 1), "wrong header line");
     FUZZ_REQUIRE(info.name == expected.name, "wrong name field");
-    FUZZ_REQUIRE(info.byteCountField == expected.byteCountField, "wrong byte count field");
+    FUZZ_REQUIRE(info.byteCountText == expected.byteCountField, "wrong byte count field");
     FUZZ_REQUIRE(info.widthChar == expected.widthChar, "wrong width character");
     const HeaderForm form = expected.form == 20 ? HeaderForm::V20 : expected.form == 12 ? HeaderForm::V12 : HeaderForm::Unknown;
     FUZZ_REQUIRE(info.form == form, "wrong header form");
-    FUZZ_REQUIRE(info.method.has_value() == expected.footer.has_value(), "footer found differently");
+    FUZZ_REQUIRE(info.footerMethod.has_value() == expected.footer.has_value(), "footer found differently");
     if (expected.footer) {
-        FUZZ_REQUIRE(*info.method == expected.method, "wrong method field");
+        FUZZ_REQUIRE(*info.footerMethod == expected.method, "wrong method field");
         FUZZ_REQUIRE(info.footerLine == static_cast<std::int64_t>(*expected.footer + 1), "wrong footer line");
     }
     checkSafeOutputName(info.name);
 
     const auto method = methodOf(info);
+    FUZZ_REQUIRE(info.method == method, "the envelope's method is not methodOf's");
     if (expected.method == "Tarvinel 2.0") FUZZ_REQUIRE(method == Method::V20, "footer 2.0 not followed");
     else if (expected.method == "Tarvinel 1.2") FUZZ_REQUIRE(method == Method::V12, "footer 1.2 not followed");
     else if (form == HeaderForm::Unknown) FUZZ_REQUIRE(!method, "a method from nothing");

@@ -4,7 +4,9 @@
 //   fuzz_replay CORPUS_ROOT HARNESS...   each harness on CORPUS_ROOT/HARNESS/*
 //   fuzz_replay --files HARNESS FILE...  one harness on the given files
 //
-// A broken property aborts, which fails the test.
+// A broken property aborts, which fails the test. Under a TARVINEL_KERNELS
+// this processor cannot run, nothing is replayed: it says so and exits 77,
+// which the test runner shows as skipped.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -14,6 +16,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "tarvinel/codec.hpp"
 
 #define TARVINEL_DECLARE_HARNESS(name) \
     extern "C" int name##_TestOneInput(const std::uint8_t* data, std::size_t size);
@@ -69,6 +73,9 @@ std::vector<fs::path> filesIn(const fs::path& folder) {
     return files;
 }
 
+// The exit status the test runner takes for "skipped".
+constexpr int kSkipped = 77;
+
 int usage() {
     std::fprintf(stderr, "usage: fuzz_replay CORPUS_ROOT HARNESS...\n       fuzz_replay --files HARNESS FILE...\n");
     return 2;
@@ -78,6 +85,13 @@ int usage() {
 
 int main(int argc, char** argv) {
     if (argc < 3) return usage();
+    // Replaying on another path than the forced one would pass that path's
+    // test without running it.
+    if (const auto problem = tarvinel::forcedKernelPathProblem()) {
+        const bool lacking = problem->code() == tarvinel::ErrorCode::KernelPathNotRun;
+        std::fprintf(stderr, "fuzz_replay: %s%s\n", lacking ? "skipped: " : "", problem->what());
+        return lacking ? kSkipped : 2;
+    }
     const std::string_view first = argv[1];
     if (first == "--files") {
         const Harness* harness = argc > 3 ? harnessNamed(argv[2]) : nullptr;

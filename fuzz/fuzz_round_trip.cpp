@@ -41,9 +41,9 @@ void checkDataLines(const std::vector<std::string>& data, Method method, int wid
 
 void checkEnvelope(const MemFile& text, Method method, int width, std::size_t size) {
     const EnvelopeInfo info = readEnvelope(text.path());
-    FUZZ_REQUIRE(info.hasEnvelope && info.headerLine == 1, "no envelope in an encoded text");
+    FUZZ_REQUIRE(info.status == EnvelopeStatus::Found && info.headerLine == 1, "no envelope in an encoded text");
     FUZZ_REQUIRE(info.name == "f.bin", "name not read back");
-    FUZZ_REQUIRE(info.byteCountField == std::to_string(size), "byte count field not read back");
+    FUZZ_REQUIRE(info.byteCountText == std::to_string(size), "byte count field not read back");
     FUZZ_REQUIRE(methodOf(info) == method, "method not read back");
     FUZZ_REQUIRE(info.form == (method == Method::V20 ? HeaderForm::V20 : HeaderForm::V12), "wrong header form");
     if (method == Method::V20) FUZZ_REQUIRE(info.widthChar == '0' + width, "width not read back");

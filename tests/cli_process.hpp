@@ -21,7 +21,8 @@ inline ChildResult runCli(const std::vector<std::string>& args, const ChildSetup
 // A tarvinel-cli run that the test may kill while it works.
 class RunningCli : public RunningProgram {
 public:
-    explicit RunningCli(const std::vector<std::string>& args) : RunningProgram(cliPath(), args) {}
+    explicit RunningCli(const std::vector<std::string>& args, const ChildSetup& setup = {})
+        : RunningProgram(cliPath(), args, setup) {}
 };
 
 }  // namespace tarvinel::test

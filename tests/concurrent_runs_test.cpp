@@ -51,7 +51,7 @@ TEST_P(ConcurrentRunTest, BothOutputsAreRight) {
     EXPECT_TRUE(readFile(folder / "b.out") == b) << "b.out is not b.bin";
     // Each text carries its own name and size: neither run wrote the other's.
     EXPECT_EQ(readEnvelope(folder / "a.trv").name, "a.bin");
-    EXPECT_EQ(readEnvelope(folder / "b.trv").byteCountField, std::to_string(kSize + 5));
+    EXPECT_EQ(readEnvelope(folder / "b.trv").byteCountText, std::to_string(kSize + 5));
     const Snapshot files = snapshot(folder.path());
     EXPECT_EQ(files.size(), 6u) << "a temporary or another file was left";
 }

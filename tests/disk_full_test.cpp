@@ -2,7 +2,9 @@
 // command line ("File too large", "No space left on device") and "Disk full"
 // from the codec routines the window calls; the existing output byte for
 // byte as it was, no temporary file left, the input as it was. Produced for real: a file-size limit on the child process (writes past
-// it fail with EFBIG), and a small tmpfs that fills up (ENOSPC).
+// it fail with EFBIG), and a small tmpfs that fills up (ENOSPC). The
+// command line runs under the limit as a shell's `ulimit -f` leaves it,
+// SIGXFSZ at its default action: it must not end the run.
 #include <gtest/gtest.h>
 #include <sys/mount.h>
 
@@ -58,9 +60,10 @@ TEST_P(DiskFullTest, FileSizeLimitLeavesEverythingAsItWas) {
 
     ChildSetup limited;
     limited.fileSizeLimit = kWriteLimit;
+    limited.ignoreFileSizeSignal = false;
     const ChildResult r = runCli(command(c, input, folder / "out"), limited);
 
-    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_EQ(r.exitCode, 1) << "ended by signal " << r.signal << ": " << r.err;
     EXPECT_EQ(r.err, "tarvinel-cli: " + (folder / "out") + ": File too large\n");
     EXPECT_EQ(snapshot(folder.path()), before) << "a file was left, changed or removed";
 }

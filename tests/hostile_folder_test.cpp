@@ -19,6 +19,7 @@
 
 #include "cli_process.hpp"
 #include "named_cases.hpp"
+#include "shared_folder.hpp"
 #include "tarvinel/codec.hpp"
 #include "test_data.hpp"
 #include "test_files.hpp"
@@ -28,8 +29,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kNobody = 65534;
-constexpr gid_t kTeam = 100;  // a group that nobody is not in by default
 constexpr const char* kVictimContent = "the victim's own file\n";
 
 bool isLink(const std::string& path) {

@@ -1,6 +1,7 @@
 // Headers written by someone else: names that climb out of the folder, that
-// are absolute, that hold control characters or nothing usable; byte counts
-// out of range or negative; a width that is not a digit; no asterisk at all.
+// are absolute, that hold control characters, blanks that hide where they
+// end, or nothing usable; byte counts out of range or negative; a width that
+// is not a digit; no asterisk at all.
 // `tarvinel-cli decode TEXT` (output named by the header) either writes one
 // file with a safe name beside the text, or refuses clearly and writes
 // nothing. Nothing is ever written outside the text's folder.
@@ -35,6 +36,12 @@ std::string header20(const std::string& name, const std::string& count = "3", co
     return "*** INICIO *** " + name + " *** " + count + " Bytes *** " + width + " De Ancho ***";
 }
 
+std::string repeated(const std::string& piece, int times) {
+    std::string text;
+    for (int i = 0; i < times; ++i) text += piece;
+    return text;
+}
+
 const HeaderCase kCases[] = {
     {"name_climbs_with_slashes", header20("../../evil"), "evil", nullptr},
     {"name_climbs_with_backslashes", header20("..\\..\\evil"), "evil", nullptr},
@@ -53,6 +60,13 @@ const HeaderCase kCases[] = {
     {"name_of_spaces", header20("   "), nullptr, "no usable file name"},
     {"name_has_right_to_left_override", header20("rlo\xe2\x80\xaetxt.exe"), "rlo_txt.exe", nullptr},
     {"name_has_zero_width_space", header20("a\xe2\x80\x8b" "b"), "a_b", nullptr},
+    // Blanks that hide where a name ends: forty em spaces push ".desktop"
+    // out of sight of "invoice.pdf"; an ideographic space ends a name unseen.
+    {"name_hides_its_extension_behind_em_spaces",
+     header20("invoice.pdf" + repeated("\xe2\x80\x83", 40) + ".desktop"),
+     "invoice.pdf________________________________________.desktop", nullptr},
+    {"name_ends_in_ideographic_space", header20("report.pdf\xe3\x80\x80"), "report.pdf_", nullptr},
+    {"name_has_windows_1252_no_break_space", header20("a\xa0" "b"), "a_b", nullptr},
     {"header_without_asterisk", "*** INICIO *** noasterisk", nullptr, "Damaged header"},
     {"header_literal_alone", "*** INICIO ***", nullptr, "Damaged header"},
     {"byte_count_of_eleven_digits", header20("abc.txt", "99999999999"), nullptr, "is not a valid integer value"},
@@ -129,11 +143,13 @@ TEST(HostileHeaderOutputTest, InfoAndErrorsShowNoControlCharactersFromTheText) {
 
 // File names and header text that act on a terminal or reorder what it
 // shows: escape sequences, C1 controls as bytes and in UTF-8, a right-to-left
-// override, invalid UTF-8. None of their bytes may reach a terminal raw, in
-// the output of info, in error lines, or in what decode reports.
+// override, blanks other than the space, invalid UTF-8. None of their bytes
+// may reach a terminal raw, in the output of info, in error lines, or in
+// what decode reports.
 TEST(HostileHeaderOutputTest, NamesFromOutsideAreEscapedEverywhere) {
     TempFolder folder;
-    const std::string hostile = "x\x1b[2J\x1b]0;HACKED\x07\xc2\x9b" "31m\x9b\xe2\x80\xae\xff";
+    const std::string hostile =
+        "x\x1b[2J\x1b]0;HACKED\x07\xc2\x9b" "31m\x9b\xe2\x80\xae\xe2\x80\x83\xe3\x80\x80\xff";
     const std::string text = folder / (hostile + ".trv");
     writeFile(text, header20(hostile + "n") + "\r\n" + kAbcLine + "\r\n*** FINAL *** n *** Codificado en Tarvinel 2.0 ***\r\n");
     writeFile(folder / "damaged.trv", header20(hostile) + "\r\n!!!!\r\n");
@@ -147,7 +163,8 @@ TEST(HostileHeaderOutputTest, NamesFromOutsideAreEscapedEverywhere) {
     };
     for (const ChildResult& r : runs) {
         for (const std::string& printed : {r.out, r.err}) {
-            for (const std::string raw : {"\x1b", "\x07", "\x9b", "\xe2\x80\xae", "\xff"})
+            for (const std::string raw :
+                 {"\x1b", "\x07", "\x9b", "\xe2\x80\xae", "\xe2\x80\x83", "\xe3\x80\x80", "\xff"})
                 EXPECT_EQ(printed.find(raw), std::string::npos) << printed;
         }
     }

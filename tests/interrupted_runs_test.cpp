@@ -13,6 +13,7 @@
 
 #include <cctype>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -148,6 +149,75 @@ INSTANTIATE_TEST_SUITE_P(Interrupts, InterruptedRunTest,
                                            KillCase{"encode_sigint_then_sigterm", false, true, SIGINT, SIGTERM},
                                            KillCase{"decode_sighup_then_sigint", true, false, SIGHUP, SIGINT}),
                          test::byName);
+
+// Every signal that ends a process unless caught, each on a run whose
+// temporary holds bytes: the process ends by that very signal, with no
+// temporary left and the output it was to replace as it was. The first
+// signal cancels the run at its next block, which says so; SIGPIPE ends it
+// at once, quietly, as it would end a process that left it alone.
+class EndingSignalTest : public ::testing::TestWithParam<int> {
+protected:
+    static void SetUpTestSuite() {
+        inputs_ = new TempFolder;
+        writeFile(*inputs_ / "big.bin", randomBytes(kLargeInput, 98));
+    }
+    static void TearDownTestSuite() {
+        delete inputs_;
+        inputs_ = nullptr;
+    }
+
+    static std::string input() { return *inputs_ / "big.bin"; }
+
+    // Starts an encode over an existing output and returns once its
+    // temporary holds bytes.
+    static std::unique_ptr<RunningCli> startOnceFilling(const TempFolder& folder, const ChildSetup& setup = {}) {
+        writeFile(folder / "out.trv", "the old content\n");
+        auto run = std::make_unique<RunningCli>(std::vector<std::string>{"encode", input(), folder / "out.trv"}, setup);
+        while (filledTemporary(folder.path(), "out.trv").empty() && !run->finished()) {
+        }
+        return run;
+    }
+
+    static TempFolder* inputs_;
+};
+
+TempFolder* EndingSignalTest::inputs_ = nullptr;
+
+TEST_P(EndingSignalTest, TheRunEndsByItLeavingNoTemporary) {
+    const int signal = GetParam();
+    TempFolder folder;
+    const std::unique_ptr<RunningCli> run = startOnceFilling(folder);
+    const ChildResult r = run->kill(signal);
+
+    ASSERT_EQ(r.signal, signal) << "exit " << r.exitCode << ": " << r.err;
+    EXPECT_EQ(r.err, signal == SIGPIPE ? "" : "tarvinel-cli: Cancelled\n");
+    EXPECT_EQ(listFolder(folder.path()), std::vector<std::string>{"out.trv"});
+    EXPECT_EQ(readFile(folder / "out.trv"), "the old content\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, EndingSignalTest, ::testing::ValuesIn(endingSignals()),
+                         [](const ::testing::TestParamInfo<int>& info) { return signalName(info.param); });
+
+// A signal ignored when the program starts (nohup, a service manager) is
+// left ignored: the run it comes to goes on to its end.
+using IgnoredSignalTest = EndingSignalTest;
+
+TEST_P(IgnoredSignalTest, TheRunFinishes) {
+    const int signal = GetParam();
+    TempFolder folder;
+    ChildSetup setup;
+    setup.ignoredSignals = {signal};
+    const std::unique_ptr<RunningCli> run = startOnceFilling(folder, setup);
+    ::kill(run->pid(), signal);
+    const ChildResult r = run->wait();
+
+    EXPECT_EQ(r.exitCode, 0) << "ended by signal " << r.signal << ": " << r.err;
+    EXPECT_EQ(listFolder(folder.path()), std::vector<std::string>{"out.trv"});
+    EXPECT_NE(readFile(folder / "out.trv"), "the old content\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, IgnoredSignalTest, ::testing::Values(SIGHUP, SIGUSR1),
+                         [](const ::testing::TestParamInfo<int>& info) { return signalName(info.param); });
 
 // A signal that arrives right after the output took its place cancels
 // nothing: the run goes on to its end, says that it came too late, and

@@ -3,7 +3,7 @@
 #include <tarvinel/codec.hpp>
 
 #include <cstdint>
-#include <stdexcept>
+#include <functional>
 #include <string>
 
 namespace tarvinel::window {
@@ -20,22 +20,15 @@ struct CodecRun {
     bool mayReplace = false;
 };
 
-// The text refused the run, and its header names another method or width
-// than the ones chosen in the window: that, not the line the decoder
-// stumbled on, is what the user has to hear.
-class HeaderMismatch : public std::runtime_error {
-public:
-    HeaderMismatch(Method headerMethod, int headerWidth, Method chosenMethod, int chosenWidth);
-    Method headerMethod;
-    int headerWidth;  // 0 for method 1.2
-    Method chosenMethod;
-    int chosenWidth;  // 0 for method 1.2
-};
-
-// Calls the codec routine for run. A decoding run first reads the byte count
-// from the input's header. Errors of the codec go on to the caller, except a
-// refused decode whose header names another method or width than run's:
-// that ends in HeaderMismatch.
+// Calls the codec routine for run; a decoding run takes the byte count from
+// the input's header. Errors of the codec go on to the caller; a text that
+// refuses run's method or width while its header names others ends in
+// ErrorCode::HeaderMismatch.
 void executeRun(const CodecRun& run, ProgressSink& progress);
+
+// For tests of a folder changed under a run: called on the run's thread
+// once the input is open, before the output is created.
+// Empty: nothing is called.
+void setBeforeOutputHookForTesting(std::function<void()> hook);
 
 }  // namespace tarvinel::window

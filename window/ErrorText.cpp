@@ -1,135 +1,32 @@
 #include "ErrorText.hpp"
 
-#include "CodecRun.hpp"
-#include "InputKind.hpp"
 #include "PathText.hpp"
 
-#include <tarvinel/codec.hpp>
-
-#include <QRegularExpression>
-
-#include <array>
+#include <tarvinel/spanish_messages.hpp>
 
 namespace tarvinel::window {
 
 namespace {
 
-// What the strict decoder found on a line, in the user's words. Anything not
-// listed keeps the decoder's own words.
-struct Finding {
-    const char* english;  // a pattern of the decoder's message
-    const char16_t* spanish;
-};
-
-constexpr std::array kFindings{
-    Finding{R"(^Wrong line length \((\d+) characters, expected (\d+)\)$)",
-            u"la línea tiene %1 caracteres y debería tener %2"},
-    Finding{R"(^Invalid character at column (\d+)$)", u"hay un carácter que no es del código en la columna %1"},
-    Finding{R"(^More data lines than the byte count gives$)",
-            u"hay más líneas de datos de las que indica el número de bytes de la cabecera"},
-    Finding{R"(^Data ends early \((\d+) of (\d+) groups\)$)",
-            u"los datos terminan antes de tiempo (%1 de %2 grupos)"},
-    Finding{R"(^Pad bytes do not match the byte count$)",
-            u"los bytes de relleno no concuerdan con el número de bytes de la cabecera"},
-};
-
-// The decoder's finding without its "Line N: " prefix.
-QString findingOf(const EDataError& error)
+// The name a message gives the file concerned. An input found to be no
+// regular file is named as the user typed it; any other error that names a
+// file of its own names that one.
+QString nameFor(const Error& error, const QString& file)
 {
-    QString text = fromEnvelopeText(error.what());
-    const QString prefix = QStringLiteral("Line %1: ").arg(error.line());
-    if (error.line() > 0 && text.startsWith(prefix))
-        text.remove(0, prefix.size());
-    return text;
-}
-
-QString spanishFinding(const QString& finding)
-{
-    for (const Finding& f : kFindings) {
-        const QRegularExpressionMatch match = QRegularExpression(QString::fromLatin1(f.english)).match(finding);
-        if (!match.hasMatch())
-            continue;
-        QString spanish = QString::fromUtf16(f.spanish);
-        for (int i = 1; i <= match.lastCapturedIndex(); ++i)
-            spanish = spanish.arg(match.captured(i));
-        return spanish;
-    }
-    return finding;
-}
-
-QString damagedText(const EDataError& error, const QString& file)
-{
-    const QString finding = spanishFinding(findingOf(error));
-    if (error.line() > 0)
-        return QStringLiteral(u"El texto «%1» está dañado en la línea %2: %3").arg(file).arg(error.line()).arg(finding);
-    return QStringLiteral(u"El texto «%1» está dañado: %2").arg(file, finding);
-}
-
-QString textFault(const EDataError& error, const QString& file)
-{
-    switch (error.code()) {
-    case ErrorCode::NoEnvelope:
-        return QStringLiteral(u"«%1» no es un texto de Tarvinel: no tiene la línea de cabecera "
-                              u"«*** INICIO ***» seguida de datos")
-            .arg(file);
-    case ErrorCode::DamagedHeader:
-        return QStringLiteral(u"La cabecera de «%1» está dañada (línea %2)").arg(file).arg(error.line());
-    case ErrorCode::LineTooLong:
-        return QStringLiteral(u"«%1» no es un texto de Tarvinel: la línea %2 es demasiado larga")
-            .arg(file)
-            .arg(error.line());
-    case ErrorCode::FileTooLarge:
-        return QStringLiteral(u"«%1» es demasiado grande: Tarvinel trabaja con archivos de menos de 2 GiB").arg(file);
-    case ErrorCode::NotRegularFile:
-        return specialInputMessage(file);
-    case ErrorCode::InvalidWidth:
-        return QStringLiteral(u"Ancho de codificación incorrecto: los textos de Tarvinel 2.0 tienen de 1 a 5 "
-                              u"grupos por línea");
-    case ErrorCode::DamagedText:
-        return damagedText(error, file);
-    case ErrorCode::ChecksumMismatch:
-        return QStringLiteral(u"El texto «%1» fue alterado: los datos no concuerdan con su suma de "
-                              u"comprobación SHA-256, y no se ha escrito nada")
-            .arg(file);
-    default:
-        return fromEnvelopeText(error.what());
-    }
-}
-
-QString methodName(Method method) { return method == Method::V12 ? QStringLiteral("Tarvinel 1.2") : QStringLiteral("Tarvinel 2.0"); }
-
-QString mismatchText(const HeaderMismatch& mismatch, const QString& file)
-{
-    if (mismatch.headerMethod != mismatch.chosenMethod) {
-        return QStringLiteral(u"El texto «%1» se codificó con %2, pero se eligió %3")
-            .arg(file, methodName(mismatch.headerMethod), methodName(mismatch.chosenMethod));
-    }
-    return QStringLiteral(u"El texto «%1» se codificó con ancho %2, según su cabecera, pero se eligió el ancho %3")
-        .arg(file)
-        .arg(mismatch.headerWidth)
-        .arg(mismatch.chosenWidth);
+    const bool preferFile = error.code() == ErrorCode::NotRegularFile;
+    if (error.path().empty() || (preferFile && !file.isEmpty()))
+        return file;
+    return fromPath(error.path());
 }
 
 }  // namespace
 
-QString errorText(const std::exception& error, const QString& file)
+QString errorText(const Error& error, const QString& file)
 {
-    if (const auto* mismatch = dynamic_cast<const HeaderMismatch*>(&error))
-        return mismatchText(*mismatch, file);
-    if (const auto* special = dynamic_cast<const NotARegularFile*>(&error))
-        return specialInputMessage(file.isEmpty() ? fromPath(special->path()) : file);
-    const auto* coded = dynamic_cast<const Error*>(&error);
-    if (coded == nullptr)
-        return fromEnvelopeText(error.what());
-    const QString named = coded->path().empty() ? file : fromPath(coded->path());
-    if (coded->code() == ErrorCode::OutputExists) {
-        return QStringLiteral(u"«%1» apareció mientras Tarvinel trabajaba y no se ha reemplazado: "
-                              u"pulse GO! de nuevo para decidir")
-            .arg(named);
-    }
-    if (const auto* dataError = dynamic_cast<const EDataError*>(&error))
-        return textFault(*dataError, named);
-    return fromEnvelopeText(error.what());
+    const std::string named = nameFor(error, file).toStdString();
+    return QString::fromStdString(messages::spanishMessage(error.code(), error.fields(), named));
 }
+
+QString errorText(const std::exception& error, const QString&) { return fromEnvelopeText(error.what()); }
 
 }  // namespace tarvinel::window

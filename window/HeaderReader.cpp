@@ -55,6 +55,8 @@ void HeaderReader::start(const QString& path)
             StaleReadingStop stop(latest_, reading);
             envelope = readEnvelope(input->source(), &stop);
             ok = true;
+        } catch (const Error& error) {
+            message = errorText(error, path);
         } catch (const std::exception& error) {
             message = errorText(error, path);
         }

@@ -2,9 +2,17 @@
 
 #include "PathText.hpp"
 
+#include <tarvinel/spanish_messages.hpp>
+
 #include <sys/stat.h>
 
 namespace tarvinel::window {
+
+namespace {
+
+Error notARegularFile(const std::string& path) { return Error(ErrorCode::NotRegularFile, ErrorFields{}, path); }
+
+}  // namespace
 
 InputKind inputKindOf(const QString& path)
 {
@@ -16,14 +24,7 @@ InputKind inputKindOf(const QString& path)
 
 QString specialInputMessage(const QString& path)
 {
-    return QStringLiteral(u"«%1» no es un archivo normal (es una tubería, un dispositivo o un socket): "
-                          u"Tarvinel solo lee archivos normales")
-        .arg(path);
-}
-
-NotARegularFile::NotARegularFile(std::string path)
-    : std::runtime_error("not a regular file: " + path), path_(std::move(path))
-{
+    return QString::fromStdString(messages::notARegularFileMessage(path.toStdString()));
 }
 
 std::unique_ptr<OpenedInput> openRegularInput(const std::string& path)
@@ -31,10 +32,10 @@ std::unique_ptr<OpenedInput> openRegularInput(const std::string& path)
     // Looked at first only for the message: the codec would refuse a device
     // as a denied access, while the user is told what the name stands for.
     if (inputKindOf(fromPath(path)) == InputKind::Special)
-        throw NotARegularFile(path);
+        throw notARegularFile(path);
     auto input = std::make_unique<OpenedInput>(path);
     if (!input->isRegular())
-        throw NotARegularFile(path);
+        throw notARegularFile(path);
     return input;
 }
 

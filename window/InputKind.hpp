@@ -5,7 +5,6 @@
 #include <QString>
 
 #include <memory>
-#include <stdexcept>
 #include <string>
 
 namespace tarvinel::window {
@@ -23,21 +22,12 @@ InputKind inputKindOf(const QString& path);
 // The message for an input the window will not read, naming it.
 QString specialInputMessage(const QString& path);
 
-// The input was found to be no regular file when it was opened.
-class NotARegularFile : public std::runtime_error {
-public:
-    explicit NotARegularFile(std::string path);
-    const std::string& path() const noexcept { return path_; }
-
-private:
-    std::string path_;
-};
-
 // Opens the input of a run or of a header reading, once: every read then goes
 // through the one descriptor, so the file found regular is the file read,
 // even if its name is pointed at a FIFO or a device meanwhile. Never waits
-// for a pipe's writer and never opens a device. Throws NotARegularFile for
-// anything but a regular file, the codec's errors otherwise.
+// for a pipe's writer and never opens a device. Throws the codec's Error
+// NotRegularFile, naming path, for anything but a regular file, and the
+// codec's errors otherwise.
 std::unique_ptr<OpenedInput> openRegularInput(const std::string& path);
 
 }  // namespace tarvinel::window

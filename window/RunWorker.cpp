@@ -54,6 +54,9 @@ void RunWorker::runJob(const Job& job, const QString& subject)
         job(*this);
     } catch (const ECancelled&) {
         outcome = Outcome::Cancelled;
+    } catch (const Error& error) {
+        outcome = Outcome::Failed;
+        message = errorText(error, subject);
     } catch (const std::exception& error) {
         outcome = Outcome::Failed;
         message = errorText(error, subject);

@@ -390,6 +390,8 @@ void TfrmMain::guarded(const std::function<void()>& handler)
 {
     try {
         handler();
+    } catch (const Error& error) {
+        showErrorBox(errorText(error));
     } catch (const std::exception& error) {
         showErrorBox(errorText(error));
     }
@@ -685,7 +687,7 @@ void TfrmMain::onHeaderFailed(const QString& message)
 
 void TfrmMain::fillFieldsFromEnvelope(const EnvelopeInfo& envelope)
 {
-    if (!envelope.hasEnvelope)
+    if (envelope.status != EnvelopeStatus::Found)
         return;
     ComboBoxAncho->setEditText(QString(QLatin1Char(envelope.widthChar)));
     // Only a bare file name from the header, put beside the input: a crafted
@@ -694,7 +696,7 @@ void TfrmMain::fillFieldsFromEnvelope(const EnvelopeInfo& envelope)
         const QString folder = fromPath(folderPart(toPath(EditArchivoEntrada->text())));
         EditArchivoSalida->setText(folder + QString::fromUtf8(name->data(), static_cast<qsizetype>(name->size())));
     }
-    ComboBoxMetodo->setEditText(envelope.method ? fromEnvelopeText(*envelope.method) : kDesconocido);
+    ComboBoxMetodo->setEditText(envelope.footerMethod ? fromEnvelopeText(*envelope.footerMethod) : kDesconocido);
 }
 
 QString TfrmMain::Mayusculas(const QString& text)

@@ -1,6 +1,7 @@
 // tarvinel: the desktop window. Everything lives in tarvinel_window_lib; this
 // only starts the application with its title and the one main window.
 #include "EndingSignals.hpp"
+#include "KernelPathCheck.hpp"
 #include "ProgramArguments.hpp"
 #include "QtDialogs.hpp"
 #include "SpanishQt.hpp"
@@ -22,6 +23,8 @@ int main(int argc, char** argv)
     tarvinel::window::installSpanishQtTexts(application);
 
     tarvinel::window::QtDialogs dialogs(QApplication::applicationName());
+    if (!tarvinel::window::forcedKernelPathAccepted(dialogs))
+        return tarvinel::window::kExitKernelPathRefused;
     tarvinel::window::TfrmMain frmMain(dialogs, arguments);
     QApplication::setWindowIcon(frmMain.windowIcon());
     frmMain.show();

@@ -1,9 +1,5 @@
 #include "cli_common.hpp"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 #include <ostream>
@@ -12,6 +8,7 @@
 
 #include <tarvinel/version.hpp>
 
+#include "failure_reasons.hpp"
 #include "interrupt_signals.hpp"
 
 namespace tarvinel::cli {
@@ -38,28 +35,15 @@ std::string joinLine(const std::string& name, const std::string& message) {
     return line + visible(message);
 }
 
-// The one place where the command line words the codec's errors: the
-// system's own text for a failed call (as every GNU tool prints it), the
-// codec's message for everything else.
-std::string reasonFor(const std::exception& error) {
-    const auto* codec = dynamic_cast<const Error*>(&error);
-    if (codec != nullptr && codec->systemError() != 0) return std::strerror(codec->systemError());
-    return error.what();
-}
-
-// "tarvinel-cli: NAME: REASON" (or without NAME) for a caught exception.
-std::string failureLine(const std::exception& error, const FailureSubject& subject) {
-    if (const auto* io = dynamic_cast<const EInOutError*>(&error)) {
-        return joinLine(nameForPath(io->path(), subject), reasonFor(error));
+// "tarvinel-cli: NAME: REASON" (or without NAME) for an error of the codec:
+// a file's failure names that file, a fault of the text names the input.
+std::string failureLine(const Error& error, const FailureSubject& subject) {
+    switch (topicOf(error.code())) {
+        case ErrorTopic::File: return joinLine(nameForPath(error.path(), subject), failureReason(error));
+        case ErrorTopic::Text: return joinLine(subject.displayName, failureReason(error));
+        case ErrorTopic::Run: break;
     }
-    if (const auto* own = dynamic_cast<const CliFailure*>(&error)) {
-        return joinLine(own->path(), own->what());
-    }
-    // Everything else the codec raises is about the content of the input.
-    const bool aboutInput = dynamic_cast<const EDataError*>(&error) != nullptr ||
-                            dynamic_cast<const EConvertError*>(&error) != nullptr ||
-                            dynamic_cast<const ERangeError*>(&error) != nullptr;
-    return joinLine(aboutInput ? subject.displayName : std::string{}, reasonFor(error));
+    return joinLine({}, failureReason(error));
 }
 
 }  // namespace
@@ -67,6 +51,10 @@ std::string failureLine(const std::exception& error, const FailureSubject& subje
 void reportUsageError(std::ostream& err, std::string_view message) {
     err << kProgramName << ": " << visible(message) << '\n'
         << "Try '" << kProgramName << " --help' for more information.\n";
+}
+
+void reportEnvironmentProblem(std::ostream& err, const Error& problem) {
+    err << joinLine({}, failureReason(problem)) << '\n';
 }
 
 void printToStandardOutput(std::ostream& out, std::string_view text) {
@@ -89,19 +77,20 @@ int runReportingFailures(std::ostream& err, const std::string& inputArgument,
     try {
         body(subject);
         return kExitSuccess;
-    } catch (const ECancelled& error) {
-        // Stopped before its output was in place: the process may end by
-        // the signal that asked for it.
-        InterruptSignals::noteCancelled();
-        err << failureLine(error, subject) << '\n';
-        return kExitFailure;
     } catch (const UsageError& error) {
         reportUsageError(err, error.what());
         return kExitUsage;
-    } catch (const std::exception& error) {
+    } catch (const CliFailure& error) {
+        err << joinLine(error.path(), error.what()) << '\n';
+    } catch (const Error& error) {
+        // Stopped before its output was in place: the process may end by
+        // the signal that asked for it.
+        if (error.code() == ErrorCode::Cancelled) InterruptSignals::noteCancelled();
         err << failureLine(error, subject) << '\n';
-        return kExitFailure;
+    } catch (const std::exception& error) {
+        err << joinLine({}, error.what()) << '\n';
     }
+    return kExitFailure;
 }
 
 void addProgramFlags(CLI::App& app) {
@@ -140,19 +129,19 @@ OutputChoice explicitOutput(const std::string& output, const Console& console,
     return {Destination::descriptor(console.dataFd), "standard output", false};
 }
 
+OutputChoice outputInFolder(int folderFd, const std::string& name, const std::string& shown, bool mayReplace) {
+    Destination destination = Destination::inFolder(folderFd, name, mayReplace);
+    destination.shownAs = shown;
+    return {std::move(destination), shown, true};
+}
+
 void writeRefusingExisting(const OutputChoice& output, const std::function<void()>& write) {
     try {
         write();
-    } catch (const EInOutError& error) {
+    } catch (const Error& error) {
         if (error.code() != ErrorCode::OutputExists || output.destination.mayReplace) throw;
         throw CliFailure(output.shownName + " exists; use -f to replace it");
     }
 }
-
-DiscardedOutput::DiscardedOutput() : fd_(::open("/dev/null", O_WRONLY | O_CLOEXEC)) {
-    if (fd_ < 0) throw CliFailure(std::strerror(errno), "/dev/null");
-}
-
-DiscardedOutput::~DiscardedOutput() { ::close(fd_); }
 
 }  // namespace tarvinel::cli

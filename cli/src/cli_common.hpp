@@ -1,6 +1,5 @@
 // Pieces every command shares: its failures, how a failure becomes the one
-// error line, the "-" convention for standard streams, and a sink for data
-// that is only checked.
+// error line, and the "-" convention for standard streams.
 #pragma once
 
 #include <functional>
@@ -66,6 +65,10 @@ FailureSubject subjectForArgument(const std::string& inputArgument);
 // "tarvinel-cli: MESSAGE" and the pointer to --help, for wrong usage.
 void reportUsageError(std::ostream& err, std::string_view message);
 
+// "tarvinel-cli: MESSAGE" for a setting of the environment the run cannot
+// follow (wrong usage too, but not one --help explains).
+void reportEnvironmentProblem(std::ostream& err, const Error& problem);
+
 // Writes text for standard output (help, version, the report of `info`) at
 // once and turns a failed write into "tarvinel-cli: write error: REASON"
 // (CliFailure), as the GNU tools check standard output when they close it.
@@ -104,21 +107,13 @@ struct OutputChoice {
 OutputChoice explicitOutput(const std::string& output, const Console& console,
                             FailureSubject& subject);
 
+// A default output: `name` in the open folder `folderFd` (INPUT's), never
+// replacing anything there unless mayReplace. Errors name it `shown`, as the
+// user knows it ("shared/report.bin"), not by its bare name.
+OutputChoice outputInFolder(int folderFd, const std::string& name, const std::string& shown, bool mayReplace);
+
 // Runs `write`; a default output that is taken (or taken while the run goes)
 // fails as "NAME exists; use -f to replace it".
 void writeRefusingExisting(const OutputChoice& output, const std::function<void()>& write);
-
-// A write-only descriptor whose data nobody keeps, for runs that only check.
-class DiscardedOutput {
-public:
-    DiscardedOutput();
-    ~DiscardedOutput();
-    DiscardedOutput(const DiscardedOutput&) = delete;
-    DiscardedOutput& operator=(const DiscardedOutput&) = delete;
-    Destination destination() const { return Destination::descriptor(fd_); }
-
-private:
-    int fd_;
-};
 
 }  // namespace tarvinel::cli

@@ -3,7 +3,6 @@
 #include <CLI/CLI.hpp>
 
 #include "cli_common.hpp"
-#include "envelope_defaults.hpp"
 #include "option_values.hpp"
 #include "findings_report.hpp"
 #include "stdin_spool.hpp"
@@ -13,16 +12,6 @@ namespace tarvinel::cli {
 namespace {
 
 UsageError pipeNeedsOutput() { return UsageError("decoding a pipe needs OUTPUT"); }
-
-// The whole envelope, or none when even that cannot be read: the first
-// decode's error is then the one to report.
-EnvelopeInfo envelopeOrNone(const Source& source) {
-    try {
-        return readEnvelope(source);
-    } catch (const EDataError&) {
-        return {};
-    }
-}
 
 }  // namespace
 
@@ -48,7 +37,9 @@ DecodeCommand::DecodeCommand(CLI::App& program)
         "INPUT is -, else the name in the header, in INPUT's folder, never replaced without -f");
     command_->footer(
         "The output holds exactly the bytes that were encoded. The text may sit inside a\n"
-        "longer one, such as a saved mail.\n"
+        "longer one, such as a saved mail. A checksum line after the footer is checked\n"
+        "and a mismatch fails; it finds accidental damage only: whoever alters a text\n"
+        "can recompute it, and it does not cover the name in the header.\n"
         "\n"
         "Examples:\n"
         "  tarvinel-cli decode report.trv             write the file named in its header\n"
@@ -74,61 +65,25 @@ void DecodeCommand::checkUsage() const {
 
 bool DecodeCommand::selected() const { return command_->parsed(); }
 
-Method DecodeCommand::chooseMethod(const InputSource& input, const EnvelopeInfo& envelope) const {
-    if (methodOption_->count() > 0) return methodFromName(method_);
-    if (const auto method = methodOf(envelope)) return *method;
-    throw CliFailure("the text names no known method; choose one with -m", input.displayName());
-}
-
-std::int32_t DecodeCommand::chooseWidth(const InputSource& input,
-                                        const EnvelopeInfo& envelope) const {
-    if (widthOption_->count() > 0) return widthFromText(width_);
-    if (const auto width = headerWidth(envelope)) return *width;
-    throw CliFailure("the header holds no width from 1 to 5; give one with -w",
-                     input.displayName());
-}
-
-DecodeOptions DecodeCommand::chooseOptions(const InputSource& input,
-                                           const EnvelopeInfo& envelope) const {
+// What the user gives; the codec takes the rest from the envelope.
+DecodeOptions DecodeCommand::chooseOptions() const {
     DecodeOptions options;
-    options.method = chooseMethod(input, envelope);
-    if (options.method == Method::V20) options.width = chooseWidth(input, envelope);
-    options.byteCount = byteCountOption_->count() > 0 ? byteCountFromText(byteCount_) : headerCount(input, envelope);
+    if (methodOption_->count() > 0) options.method = methodFromName(method_);
+    if (widthOption_->count() > 0) options.width = widthFromText(width_);
+    if (byteCountOption_->count() > 0) options.byteCount = byteCountFromText(byteCount_);
     options.mode = lenient_ ? DecodeMode::Lenient : DecodeMode::Strict;
-    // A method taken from the header's form is confirmed by the footer.
-    options.confirmMethod = !lenient_ && methodOption_->count() == 0 && !envelope.method;
     return options;
 }
 
-// A strict decode reads the text once: the header tells the method by its
-// form, and the decode confirms it at the footer. Only a header of neither
-// form needs the footer first. Lenient decoding looks for a quoted or joined
-// footer, which only a reading of the whole envelope finds.
-EnvelopeInfo DecodeCommand::readDefaults(const InputSource& input, ProgressSink& progress) const {
-    if (lenient_) return readEnvelope(input.source(), DecodeMode::Lenient, &progress);
-    EnvelopeInfo envelope = readHeader(input.source(), &progress);
-    if (envelope.hasEnvelope && methodOption_->count() == 0 && envelope.form == HeaderForm::Unknown)
-        envelope = readEnvelope(input.source(), &progress);
+// The header names the default output, and a text without one is refused
+// before anything is written. Only the header is read here: the decode
+// reads the whole text once, footer included. The quoted header lenient
+// decoding may take is found only by reading the whole envelope.
+EnvelopeInfo DecodeCommand::readHeaderOf(const InputSource& input, ProgressSink& progress) const {
+    const EnvelopeInfo envelope = lenient_ ? readEnvelope(input.source(), DecodeMode::Lenient, &progress)
+                                           : readHeader(input.source(), &progress);
+    if (envelope.status != EnvelopeStatus::Found) throw missingEnvelope(envelope);
     return envelope;
-}
-
-DecodeResult DecodeCommand::decode(const InputSource& input, const Destination& destination, DecodeOptions options,
-                                   ProgressSink& progress) const {
-    try {
-        return decodeFile(input.source(), destination, options, &progress);
-    } catch (const EDataError&) {
-        if (!options.confirmMethod) throw;
-        // The text does not decode by the method of its header's form: when
-        // its footer names the other one, that is the method to use. The
-        // failed decode wrote nothing (the codec sees to that).
-        const EnvelopeInfo whole = envelopeOrNone(input.source());
-        const auto named = whole.method ? methodOf(whole) : std::nullopt;
-        if (!named || *named == options.method) throw;
-        options.method = *named;
-        if (options.method == Method::V20) options.width = chooseWidth(input, whole);
-        options.confirmMethod = false;
-    }
-    return decodeFile(input.source(), destination, options, &progress);
 }
 
 OutputChoice DecodeCommand::chooseOutput(const InputSource& input, const EnvelopeInfo& envelope,
@@ -140,20 +95,13 @@ OutputChoice DecodeCommand::chooseOutput(const InputSource& input, const Envelop
     return outputNamedByHeader(input, envelope);
 }
 
-std::int32_t DecodeCommand::headerCount(const InputSource& input, const EnvelopeInfo& envelope) const {
-    if (!lenient_) return StrToInt(envelope.byteCountField);
-    // A quoted header is found by lenient reading alone.
-    if (const auto count = headerByteCount(envelope)) return *count;
-    return LeerBytesCabecera(input.source());
-}
-
 // The name in the header, in the folder INPUT was opened from; never
 // replacing anything there without -f.
 OutputChoice DecodeCommand::outputNamedByHeader(const InputSource& input,
                                                 const EnvelopeInfo& envelope) const {
     const auto name = outputNameFromHeader(envelope.name);
     if (!name) throw CliFailure("the header names no usable file name; give OUTPUT", input.displayName());
-    return {Destination::inFolder(input.opened()->folderFd(), *name, force_), folderPart(input_) + *name, true};
+    return outputInFolder(input.opened()->folderFd(), *name, folderPart(input_) + *name, force_);
 }
 
 int DecodeCommand::run(const Console& console) const {
@@ -165,18 +113,16 @@ int DecodeCommand::run(const Console& console) const {
         const InputSource input(input_, console);
         subject = input.subject();
         ProgressBar bar(console.err, "decoding " + input.displayName(), progressPolicyFor(console));
-        const EnvelopeInfo envelope = readDefaults(input, bar);
-        if (!envelope.hasEnvelope) raiseMissingEnvelope(envelope);
-        const DecodeOptions options = chooseOptions(input, envelope);
+        const EnvelopeInfo envelope = readHeaderOf(input, bar);
         const OutputChoice output = chooseOutput(input, envelope, console, subject);
         input.refuseAsOutput(output.destination);
 
         FindingsReport findings(console.err, input.displayName());
-        DecodeOptions recovering = options;
-        recovering.onFinding = [&findings](const Finding& finding) { findings.add(finding); };
+        DecodeOptions options = chooseOptions();
+        options.onFinding = [&findings](const Finding& finding) { findings.add(finding); };
         try {
             writeRefusingExisting(output, [&] {
-                damaged = decode(input, output.destination, recovering, bar).damaged;
+                damaged = decodeFile(input.source(), output.destination, options, &bar).damaged;
             });
         } catch (...) {
             findings.print();

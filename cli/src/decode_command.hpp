@@ -27,19 +27,13 @@ public:
 private:
     // Wrong usage is refused before standard input is read.
     void checkUsage() const;
-    // The header, and the footer too when it is needed before the decode.
-    EnvelopeInfo readDefaults(const InputSource& input, ProgressSink& progress) const;
-    // Decodes in one pass; again by the footer's method when the text does
-    // not decode by its header's form and its footer names the other one.
-    DecodeResult decode(const InputSource& input, const Destination& destination, DecodeOptions options,
-                        ProgressSink& progress) const;
-    DecodeOptions chooseOptions(const InputSource& input, const EnvelopeInfo& envelope) const;
-    Method chooseMethod(const InputSource& input, const EnvelopeInfo& envelope) const;
-    std::int32_t chooseWidth(const InputSource& input, const EnvelopeInfo& envelope) const;
+    // The header, which names the default output; a text without one is
+    // refused.
+    EnvelopeInfo readHeaderOf(const InputSource& input, ProgressSink& progress) const;
+    DecodeOptions chooseOptions() const;
     OutputChoice chooseOutput(const InputSource& input, const EnvelopeInfo& envelope,
                               const Console& console, FailureSubject& subject) const;
     OutputChoice outputNamedByHeader(const InputSource& input, const EnvelopeInfo& envelope) const;
-    std::int32_t headerCount(const InputSource& input, const EnvelopeInfo& envelope) const;
 
     CLI::App* command_;
     std::string method_;

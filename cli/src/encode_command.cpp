@@ -20,8 +20,9 @@ EncodeCommand::EncodeCommand(CLI::App& program)
         "-w,--width", width_, "groups of 16 characters per line, 1 to 5 (method 2.0; default: 4)")
         ->type_name("N");
     command_->add_flag("--checksum", checksum_,
-                       "add a line with the SHA-256 of INPUT after the footer; decode and info "
-                       "verify it");
+                       "add a line with the SHA-256 of INPUT after the footer, which decode and "
+                       "info check. It finds accidental damage only: whoever alters the text can "
+                       "recompute it, and it does not cover the name in the header");
     nameOption_ = command_->add_option(
         "--name", name_,
         "file name recorded in the text (default: INPUT's file name; needed when INPUT is "
@@ -58,7 +59,7 @@ OutputChoice EncodeCommand::chooseOutput(const InputSource& input, const Console
     // replacing anything there without -f.
     const std::string output = encodedNameFor(input_);
     const std::string folder = folderPart(output);
-    return {Destination::inFolder(input.opened()->folderFd(), output.substr(folder.size()), force_), output, true};
+    return outputInFolder(input.opened()->folderFd(), output.substr(folder.size()), output, force_);
 }
 
 namespace {

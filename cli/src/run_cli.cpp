@@ -32,6 +32,11 @@ void describeProgram(CLI::App& program) {
         "  tarvinel-cli decode report.trv     write the file named in its header\n"
         "  tarvinel-cli info report.trv       check a text, writing nothing\n"
         "\n"
+        "Environment:\n"
+        "  TARVINEL_KERNELS  scalar, avx2 or avx512: the kernel path every run takes\n"
+        "                    (for tests and benchmarks); a path this processor cannot\n"
+        "                    run, or another value, is refused as wrong usage\n"
+        "\n"
         "Exit status:\n"
         "  0  success\n"
         "  1  a file could not be read or written, or the text is damaged\n"
@@ -77,6 +82,12 @@ int runCli(int argc, const char* const* argv, const Console& console) {
         return finishParse(program, error, console);
     } catch (const UsageError& error) {
         reportUsageError(console.err, error.what());
+        return kExitUsage;
+    }
+    // A run on another kernel path than the one forced would test or
+    // measure the wrong thing.
+    if (const auto problem = forcedKernelPathProblem()) {
+        reportEnvironmentProblem(console.err, *problem);
         return kExitUsage;
     }
     if (encode.selected()) return encode.run(console);

@@ -73,7 +73,7 @@ InputSource::~InputSource() {
 }
 
 Source InputSource::source() const {
-    if (spoolFd_ >= 0) return Source::descriptor(spoolFd_, displayName_);
+    if (spoolFd_ >= 0) return Source::copy(spoolFd_, displayName_);
     return opened_->source();
 }
 

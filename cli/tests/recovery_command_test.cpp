@@ -104,6 +104,23 @@ TEST_F(CliTest, StrictDecodingStillRefusesAQuotedText) {
     EXPECT_FALSE(fs::exists("back.bin"));
 }
 
+// The byte count is read by one rule, whatever the mode and wherever the
+// header stands: a count that is no number is refused, quoted or not.
+TEST_F(CliTest, ACountThatIsNoNumberIsRefusedQuotedOrNot) {
+    for (const bool quoted : {false, true}) {
+        SCOPED_TRACE(quoted ? "quoted" : "at the line's start");
+        encodeOk("data.bin", randomBytes(300), {}, "data.trv");
+        auto lines = crlfLines(readFile("data.trv"));
+        lines.front() = "*** INICIO *** data.bin *** 300x Bytes *** 4 De Ancho ***";
+        const std::string text = joinLines(lines);
+        writeFile("data.trv", quoted ? quotedInAReply(text) : text);
+        const CliRun run = runTool({"decode", "--lenient", "data.trv", "back.bin"});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, "tarvinel-cli: data.trv: '300x' is not a valid integer value\n");
+        EXPECT_FALSE(fs::exists("back.bin"));
+    }
+}
+
 TEST_F(CliTest, NothingToRecoverFailsWithoutOutput) {
     encodeOk("data.bin", randomBytes(300), {}, "data.trv");
     writeFile("data.trv", truncated(readFile("data.trv")).substr(0, 70));

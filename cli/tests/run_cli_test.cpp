@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include <tarvinel/version.hpp>
 
 #include "cli_test_support.hpp"
+#include "kernel_choice.hpp"
 
 namespace tarvinel::cli::testing {
 namespace {
@@ -45,6 +47,28 @@ TEST_F(CliTest, HelpIsPrintedForTheProgramAndEveryCommand) {
         for (const auto& mention : mentions) {
             EXPECT_NE(run.out.find(mention), std::string::npos) << mention << " in\n" << run.out;
         }
+    }
+}
+
+// The checksum line finds accidental damage and nothing more; the help of
+// every command that writes or reads it says so, and none makes a match
+// sound like proof of who made the text.
+TEST_F(CliTest, TheHelpSaysWhatTheChecksumProvesAndNoMore) {
+    for (const char* command : {"encode", "decode", "info"}) {
+        SCOPED_TRACE(command);
+        const CliRun run = runTool({command, "--help"});
+        ASSERT_EQ(run.status, 0);
+        std::string help;  // lines joined, so that a phrase may cross a line end
+        std::istringstream lines(run.out);
+        for (std::string line; std::getline(lines, line);) {
+            const auto start = line.find_first_not_of(' ');
+            help += (help.empty() ? "" : " ") + (start == std::string::npos ? "" : line.substr(start));
+        }
+        for (const char* said :
+             {"accidental damage", "alters", "can recompute it", "does not cover the name in the header"})
+            EXPECT_NE(help.find(said), std::string::npos) << said << " in\n" << run.out;
+        for (const char* claim : {"authentic", "verif", "tamper", "proves"})
+            EXPECT_EQ(help.find(claim), std::string::npos) << claim << " in\n" << run.out;
     }
 }
 
@@ -309,6 +333,61 @@ TEST_F(CliTest, AnInterruptedRunWritesNothing) {
         EXPECT_EQ(readFile("data.bin"), original);
         EXPECT_EQ(readFile("data.trv"), text);
     }
+}
+
+// A kernel path forced through TARVINEL_KERNELS that this processor cannot
+// run, or one that does not exist, is refused before anything is read or
+// written: one line naming it, exit 2. The processor is pretended to lack
+// AVX-512 or AVX2, since the one the tests run on may have both.
+TEST_F(CliTest, AForcedKernelPathThisProcessorCannotRunIsRefused) {
+    using test::PretendedProcessor;
+    using Lacking = PretendedProcessor::Lacking;
+    struct Case {
+        const char* name;
+        std::optional<std::string> forced;
+        Lacking lacking;
+        std::string err;  // empty: the run goes on
+    };
+    const Case cases[] = {
+        {"unset", std::nullopt, Lacking::Avx2AndAvx512, ""},
+        {"empty", "", Lacking::Avx2AndAvx512, ""},
+        {"avx2 without AVX-512", "avx2", Lacking::Avx512, ""},
+        {"avx512 without AVX-512", "avx512", Lacking::Avx512,
+         "tarvinel-cli: TARVINEL_KERNELS=avx512: this processor cannot run that kernel path\n"},
+        {"avx2 without AVX2", "avx2", Lacking::Avx2AndAvx512,
+         "tarvinel-cli: TARVINEL_KERNELS=avx2: this processor cannot run that kernel path\n"},
+        {"unknown", "neon", Lacking::Avx512,
+         "tarvinel-cli: TARVINEL_KERNELS=neon: no such kernel path (scalar, avx2 or avx512)\n"},
+        {"escape sequence", "\x1b]0;x\x07", Lacking::Avx512,
+         "tarvinel-cli: TARVINEL_KERNELS=\\x1b]0;x\\x07: no such kernel path (scalar, avx2 or avx512)\n"},
+    };
+    const std::string original = randomBytes(5000);
+    writeFile("data.bin", original);
+    ASSERT_EQ(runTool({"encode", "data.bin", "data.trv"}).status, 0);
+    const std::string text = readFile("data.trv");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PretendedProcessor processor(c.lacking);
+        const test::ForcedKernels forced(c.forced);
+        const std::vector<std::vector<std::string>> runs{
+            {"encode", "data.bin", "out.trv"}, {"decode", "data.trv", "-"}, {"info", "data.trv"}};
+        for (const auto& arguments : runs) {
+            SCOPED_TRACE(arguments.front());
+            const CliRun run = runTool(arguments);
+            EXPECT_EQ(run.err, c.err);
+            if (c.err.empty()) {
+                EXPECT_EQ(run.status, 0);
+                ::unlink("out.trv");
+                continue;
+            }
+            EXPECT_EQ(run.status, 2);
+            EXPECT_EQ(run.out, "");
+            EXPECT_EQ(run.data, "");
+            EXPECT_EQ(folderEntries("."), (std::vector<std::string>{"data.bin", "data.trv"}));
+        }
+    }
+    EXPECT_EQ(readFile("data.bin"), original);
+    EXPECT_EQ(readFile("data.trv"), text);
 }
 
 }  // namespace

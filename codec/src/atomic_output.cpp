@@ -14,6 +14,7 @@
 #include <random>
 
 #include "os_error.hpp"
+#include "special_output.hpp"
 
 namespace tarvinel::detail {
 namespace {
@@ -56,8 +57,6 @@ bool othersFileInSharedFolder(const struct stat& file, const struct stat& folder
     return shared && file.st_uid != ::geteuid() && file.st_uid != folder.st_uid;
 }
 
-bool writtenStraight(mode_t mode) { return S_ISCHR(mode) || S_ISFIFO(mode); }
-
 // The descriptor a path such as /dev/stdout or /proc/self/fd/3 stands for.
 // Those names are links the kernel makes to whatever the process already
 // holds open: "OUTPUT /dev/stdout >> log" means the descriptor the shell
@@ -85,14 +84,19 @@ std::optional<int> openDescriptorNamedBy(const std::string& path) {
 
 void setCommitHookForTesting(CommitHook hook) noexcept { commitHook.store(hook); }
 
-AtomicOutput::AtomicOutput(const Destination& destination) {
+AtomicOutput::AtomicOutput(const Destination& destination, std::optional<mode_t> inputMode)
+    // Execution is no right of a text, nor of the bytes decoded from one.
+    : newFileMode_(inputMode.value_or(0666) & 0666) {
     if (destination.fd >= 0) {
         fd_ = destination.fd;
         return;
     }
-    path_ = destination.path;
+    const bool shownAsGiven = destination.folderFd >= 0 && !destination.shownAs.empty();
+    path_ = shownAsGiven ? destination.shownAs : destination.path;
     mayReplace_ = destination.mayReplace;
-    if (destination.folderFd < 0 && mayReplace_ && writeToOpenDescriptor()) return;
+    namedByUser_ = destination.namedByUser;
+    // A header's name never leads to a descriptor: only the user means one.
+    if (namedByUser_ && destination.folderFd < 0 && mayReplace_ && writeToOpenDescriptor()) return;
     try {
         openFolder(destination);
         openTarget();
@@ -137,37 +141,35 @@ void AtomicOutput::openFolder(const Destination& destination) {
 }
 
 void AtomicOutput::openTarget() {
+    // Each look is followed by an open that checks it saw right; what took
+    // the place of a FIFO meanwhile is looked at again.
+    constexpr int kLooks = 3;
+    for (int look = 0; look < kLooks; ++look) {
+        if (openedTarget()) return;
+    }
+    throwOsError(EAGAIN, path_);
+}
+
+// False when the target changed between the look and the open.
+bool AtomicOutput::openedTarget() {
     struct stat st {};
     if (::fstatat(folderFd_, name_.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
         if (errno != ENOENT) throwOsError(errno, path_);
         createTemporary();
-        return;
+        return true;
     }
     // A link, even a dangling one, is something at the path.
     if (!mayReplace_) throw EInOutError(ErrorCode::OutputExists, path_, EEXIST);
-    if ((S_ISLNK(st.st_mode) || writtenStraight(st.st_mode)) && openStraight()) return;
-    if (S_ISREG(st.st_mode)) checkReplaceable(st);
-    // A link that does not lead to a device or a pipe is itself replaced;
-    // anything else that is neither a file nor a link is no output.
-    else if (!S_ISLNK(st.st_mode)) throw EInOutError(ErrorCode::AccessDenied, path_, S_ISDIR(st.st_mode) ? EISDIR : 0);
-    createTemporary();
-}
-
-// Devices and pipes cannot be replaced by a rename; /dev/null, a terminal
-// or a pipe are written as the kernel opens them. Anything else a link leads
-// to is left alone.
-bool AtomicOutput::openStraight() {
-    struct stat target {};
-    if (::fstatat(folderFd_, name_.c_str(), &target, 0) != 0 || !writtenStraight(target.st_mode)) return false;
-    const int fd = ::openat(folderFd_, name_.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) throwOsError(errno, path_);
-    // What was opened is what counts: the name may have changed meanwhile.
-    if (::fstat(fd, &target) != 0 || !writtenStraight(target.st_mode)) {
-        ::close(fd);
-        return false;
+    if (S_ISDIR(st.st_mode)) throw EInOutError(ErrorCode::AccessDenied, path_, EISDIR);
+    if (isSpecialFile(st.st_mode)) {
+        // A rename would put a file where the user means the FIFO or device.
+        fd_ = openSpecialOutput(folderFd_, name_, st, namedByUser_, path_);
+        ownsFd_ = fd_ >= 0;
+        return ownsFd_;
     }
-    fd_ = fd;
-    ownsFd_ = true;
+    // A link is itself replaced, whatever it leads to.
+    if (S_ISREG(st.st_mode)) checkReplaceable(st);
+    createTemporary();
     return true;
 }
 
@@ -227,7 +229,8 @@ void AtomicOutput::write(const void* data, std::size_t size) {
 }
 
 void AtomicOutput::setOwnerAndMode() {
-    mode_t mode = 0666 & ~currentUmask();
+    // No more open than the input: the text of a private key stays private.
+    mode_t mode = newFileMode_ & ~currentUmask();
     if (replacing_) {
         mode = replaced_.mode;
         // Owner and group where we may set them (only root gives a file

@@ -3,9 +3,10 @@
 // in the target's folder, which is flushed to disk and renamed onto the
 // target by commit(). Until then the target is untouched, and an output
 // destroyed without commit() (an error or a cancellation) removes its
-// temporary file. A descriptor, or a name of one the process holds open
-// (/dev/stdout, /dev/fd/N, /proc/self/fd/N), is written straight and left
-// open.
+// temporary file. A descriptor, or a name the user gave of one the process
+// holds open (/dev/stdout, /dev/fd/N, /proc/self/fd/N), is written straight
+// and left open; so is a FIFO or character device the user named that
+// belongs to the user or to root (see special_output.hpp).
 //
 // The target's folder is opened once, when the output is opened; the
 // temporary, the checks and the rename all work relative to that folder,
@@ -17,6 +18,7 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <optional>
 #include <string>
 
 #include "tarvinel/codec.hpp"
@@ -27,10 +29,13 @@ namespace tarvinel::detail {
 class AtomicOutput {
 public:
     // Checks the target and creates the temporary file. EInOutError
-    // AccessDenied for a folder, a block device or a file that may not be
-    // written, InvalidFilename for a missing folder, OutputExists for a taken
-    // path that may not be replaced.
-    explicit AtomicOutput(const Destination& destination);
+    // AccessDenied for a folder or a file that may not be written,
+    // InvalidFilename for a missing folder, OutputExists for a taken path
+    // that may not be replaced; ESpecialOutput for a FIFO, socket or device
+    // that is not written into. `inputMode`: the permission bits of the
+    // input the content comes from, which a new file gets no more of
+    // (nothing: an input with no mode of its own).
+    explicit AtomicOutput(const Destination& destination, std::optional<mode_t> inputMode = std::nullopt);
     ~AtomicOutput();
     AtomicOutput(const AtomicOutput&) = delete;
     AtomicOutput& operator=(const AtomicOutput&) = delete;
@@ -58,7 +63,7 @@ private:
     bool writeToOpenDescriptor();
     void openFolder(const Destination& destination);
     void openTarget();
-    bool openStraight();
+    bool openedTarget();
     void checkReplaceable(const struct stat& target);
     void createTemporary();
     void setOwnerAndMode();
@@ -76,6 +81,8 @@ private:
     bool committed_ = false;
     bool replacing_ = false;   // a regular file is at the target
     bool mayReplace_ = true;   // false: the commit fails where the target has appeared
+    bool namedByUser_ = false;
+    mode_t newFileMode_ = 0666;  // before the umask
     Replaced replaced_;
     UnfinishedOutput unfinished_;  // the temporary, for a process that ends at once
 };

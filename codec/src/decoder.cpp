@@ -1,10 +1,6 @@
 #include "decoder.hpp"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -13,11 +9,12 @@
 #include "checksum_line.hpp"
 #include "decoded_bytes.hpp"
 #include "envelope.hpp"
+#include "footer_search.hpp"
 #include "input_file.hpp"
 #include "kernels/alphabet.hpp"
 #include "kernels/kernel_table.hpp"
 #include "line_reader.hpp"
-#include "os_error.hpp"
+#include "null_output.hpp"
 #include "progress_reporter.hpp"
 #include "quoted_envelope.hpp"
 #include "recovery.hpp"
@@ -39,17 +36,11 @@ struct LineShape {
     std::size_t lineBytes() const noexcept { return kernels.groupBytes * lineGroups; }
 };
 
-LineShape shapeFor(const DecodeOptions& options) {
-    const MethodKernels& kernels = kernelsFor(options.method);
+// The layout's width was checked when it was settled.
+LineShape shapeFor(const Layout& layout) {
+    const MethodKernels& kernels = kernelsFor(layout.method);
     if (kernels.minLineGroups == kernels.maxLineGroups) return {kernels, kernels.minLineGroups};
-    // Strict decoding accepts only the layouts the encoder writes. Lenient
-    // decoding takes any width the text may need, none included.
-    const bool strict = options.mode == DecodeMode::Strict;
-    const auto width = static_cast<std::int64_t>(options.width);
-    if (width < 0 || (strict && (width < static_cast<std::int64_t>(kernels.minLineGroups) ||
-                                 width > static_cast<std::int64_t>(kernels.maxLineGroups))))
-        throw EDataError(ErrorCode::InvalidWidth, "Invalid width " + std::to_string(options.width));
-    return {kernels, static_cast<std::size_t>(options.width)};
+    return {kernels, static_cast<std::size_t>(layout.width)};
 }
 
 // What both modes share: the reader, the bytes on their way out, progress,
@@ -90,10 +81,14 @@ private:
 // with an error naming its line.
 class StrictDecode : public DecodeRun {
 public:
+    // footerSeen: where the footer is kept once met, for whoever looks at
+    // the text after a fault.
     StrictDecode(const LineShape& shape, LineReader& reader, DecodedBytes& bytes, ProgressReporter& progress,
-                 std::int64_t byteCount, std::int64_t headerLine, std::optional<Method> refusedFooter)
+                 std::int64_t byteCount, std::int64_t headerLine, std::optional<Method> refusedFooter,
+                 std::optional<FoundFooter>& footerSeen)
         : DecodeRun(shape, reader, bytes, progress),
           refusedFooter_(refusedFooter),
+          footerSeen_(footerSeen),
           byteCount_(byteCount),
           groups_(byteCount / static_cast<std::int64_t>(shape.groupBytes()) + 1),
           fullLines_((groups_ - 1) / static_cast<std::int64_t>(shape.lineGroups)),
@@ -107,6 +102,7 @@ public:
             if (firstEmptyLine_ == 0) decodeFullLinesInBlock();
             if (!reader_.next(line)) return endOfData(lastNonEmptyLine_);
             if (isFooter(line.text)) {
+                footerSeen_ = FoundFooter{std::string(line.text), line.number, line.truncated()};
                 checkFootersMethod(line);
                 if (firstEmptyLine_ != 0) failOnEmptyLine();
                 endedAtFooter_ = true;
@@ -166,9 +162,9 @@ private:
     // The line at `number` is data line linesDone_ (0-based): it must be one
     // more line the byte count asks for, with that line's length.
     void checkLength(std::uint64_t length, std::int64_t number) const {
-        if (linesDone_ > fullLines_) throw EDataError("More data lines than the byte count gives", number);
+        if (linesDone_ > fullLines_) throw EDataError(ErrorCode::TooManyLines, ErrorFields{.line = number});
         const std::size_t expected = expectedChars(linesDone_);
-        if (length != expected) throw EDataError(wrongLength(length, expected), number);
+        if (length != expected) throw wrongLength(length, expected, number);
     }
 
     void decodeLine(std::string_view text, std::uint64_t length, std::int64_t number) {
@@ -180,7 +176,8 @@ private:
         if (good != groups) {
             const std::size_t start = good * shape_.groupChars();
             const std::size_t column = start + shape_.kernels.firstBadColumn(text.data() + start) + 1;
-            throw EDataError("Invalid character at column " + std::to_string(column), number);
+            throw EDataError(ErrorCode::BadCharacter,
+                             ErrorFields{.line = number, .column = static_cast<std::int64_t>(column)});
         }
         bytes_.added(groups * shape_.groupBytes());
         countLines(1);
@@ -191,19 +188,23 @@ private:
     void checkFootersMethod(const TextLine& footer) const {
         if (!refusedFooter_ || footer.truncated()) return;
         const std::string named = cutMethod(footer.text);
-        if (methodNamed(named) == refusedFooter_) throw EDataError("The footer names " + named, footer.number);
+        if (methodNamed(named) == refusedFooter_)
+            throw EDataError(ErrorCode::FooterNamesOtherMethod,
+                             ErrorFields{.line = footer.number, .method = refusedFooter_});
     }
 
-    static std::string wrongLength(std::uint64_t length, std::size_t expected) {
-        return "Wrong line length (" + std::to_string(length) + " characters, expected " +
-               std::to_string(expected) + ")";
+    static EDataError wrongLength(std::uint64_t length, std::size_t expected, std::int64_t line) {
+        return EDataError(ErrorCode::WrongLineLength,
+                          ErrorFields{.line = line,
+                                      .expected = static_cast<std::int64_t>(expected),
+                                      .got = static_cast<std::int64_t>(length)});
     }
 
     // Blank lines followed by more data or by the footer are data lines, and
     // never valid ones.
     [[noreturn]] void failOnEmptyLine() const {
         checkLength(0, firstEmptyLine_);
-        throw EDataError(wrongLength(0, expectedChars(linesDone_)), firstEmptyLine_);
+        throw wrongLength(0, expectedChars(linesDone_), firstEmptyLine_);
     }
 
     // The data end at `footerLine`: the footer, or the last non-empty line
@@ -211,8 +212,7 @@ private:
     void endOfData(std::int64_t footerLine) {
         if (linesDone_ <= fullLines_) {
             const std::int64_t got = bytes_.total() / static_cast<std::int64_t>(shape_.groupBytes());
-            throw EDataError("Data ends early (" + std::to_string(got) + " of " + std::to_string(groups_) + " groups)",
-                             footerLine);
+            throw EDataError(ErrorCode::EndsEarly, ErrorFields{.line = footerLine, .expected = groups_, .got = got});
         }
         checkPadBytes();
         bytes_.finish();
@@ -223,11 +223,12 @@ private:
     void checkPadBytes() const {
         const auto pad = bytes_.from(byteCount_);
         for (std::size_t i = 0; i < pad.size(); ++i) {
-            if (pad[i] != i + 1) throw EDataError("Pad bytes do not match the byte count", lastNonEmptyLine_);
+            if (pad[i] != i + 1) throw EDataError(ErrorCode::PadBytes, ErrorFields{.line = lastNonEmptyLine_});
         }
     }
 
     std::optional<Method> refusedFooter_;  // a footer naming it ends the run
+    std::optional<FoundFooter>& footerSeen_;
     std::int64_t byteCount_;
     std::int64_t groups_;       // groups the encoder writes for byteCount_
     std::int64_t fullLines_;    // data lines before the last
@@ -249,51 +250,35 @@ std::optional<QuotedHeader> strictHeader(LineReader& reader) {
     return QuotedHeader{std::move(*found), {}};
 }
 
-// A caller that took the method from the header's form without reading the
-// footer learns from the decode that the footer names the other one, and may
-// decode again. Its output, even a descriptor, still holds nothing then: a
-// full data line of one method never has the length of a full line of the
-// other, so a text of many lines decoded by the wrong method fails at its
-// first line, and a text of one line keeps its bytes back until the footer
-// is checked (see heldBackFrom).
+// A decode by the header form's method learns from the footer that it names
+// the other one, and the text is decoded again by that. The output, even a
+// descriptor, still holds nothing then: a full data line of one method never
+// has the length of a full line of the other, so a text of many lines
+// decoded by the wrong method fails at its first line, and a text of one
+// line keeps its bytes back until the footer is checked (see heldBackFrom).
 static_assert(kGroupsPerLine12 * kGroupChars12 % kGroupChars20 != 0);
 
-std::optional<Method> refusedFooterMethod(const DecodeOptions& options) noexcept {
-    if (!options.confirmMethod) return std::nullopt;
-    return options.method == Method::V20 ? Method::V12 : Method::V20;
+std::optional<Method> refusedFooterMethod(const Layout& layout) noexcept {
+    if (!layout.confirmMethod) return std::nullopt;
+    return layout.method == Method::V20 ? Method::V12 : Method::V20;
 }
 
 // Where the bytes that wait for the end of the text start: the last group,
 // whose pad bytes are checked last; every byte of a text of one line whose
 // method is still to be confirmed.
-std::int64_t heldBackFrom(const LineShape& shape, const DecodeOptions& options) noexcept {
+std::int64_t heldBackFrom(const LineShape& shape, const Layout& layout) noexcept {
     const auto groupBytes = static_cast<std::int64_t>(shape.groupBytes());
-    const std::int64_t lastGroupStart = options.byteCount / groupBytes * groupBytes;
-    const bool oneLine = options.byteCount / groupBytes < static_cast<std::int64_t>(shape.lineGroups);
-    return options.confirmMethod && oneLine ? 0 : lastGroupStart;
+    const std::int64_t lastGroupStart = layout.byteCount / groupBytes * groupBytes;
+    const bool oneLine = layout.byteCount / groupBytes < static_cast<std::int64_t>(shape.lineGroups);
+    return layout.confirmMethod && oneLine ? 0 : lastGroupStart;
 }
-
-// A descriptor that swallows what is written to it.
-class NullOutput {
-public:
-    NullOutput() : fd_(::open("/dev/null", O_WRONLY | O_CLOEXEC)) {
-        if (fd_ < 0) throwOsError(errno, "/dev/null");
-    }
-    ~NullOutput() { ::close(fd_); }
-    NullOutput(const NullOutput&) = delete;
-    NullOutput& operator=(const NullOutput&) = delete;
-    Destination destination() const { return Destination::descriptor(fd_); }
-
-private:
-    int fd_;
-};
 
 // The checksum line was found where the cheap look at the text's end had
 // not seen it, so the bytes were not hashed: decode once more, hashing.
-ChecksumCheck::Verdict verifyBySecondDecode(const Source& input, const DecodeOptions& options,
+ChecksumCheck::Verdict verifyBySecondDecode(const Source& input, const DecodeOptions& settled,
                                             std::size_t readBlock) {
     const NullOutput nowhere;
-    DecodeOptions again = options;
+    DecodeOptions again = settled;
     again.onFinding = nullptr;
     try {
         const DecodeResult result = decodeFileInBlocks(input, nowhere.destination(), again, nullptr, readBlock, true);
@@ -305,44 +290,48 @@ ChecksumCheck::Verdict verifyBySecondDecode(const Source& input, const DecodeOpt
 
 }  // namespace
 
-DecodeResult decodeFileInBlocks(const Source& input, const Destination& output, const DecodeOptions& options,
-                                ProgressSink* sink, std::size_t readBlock, bool alwaysHash) {
-    ProgressReporter progress(sink);
-    progress.setMaxValue(options.byteCount);
-    const LineShape shape = shapeFor(options);
-    // Before the run's own reading starts: a descriptor's readers share
-    // its position.
-    const std::int64_t lenientTakes = options.mode == DecodeMode::Lenient ? strictHeaderLine(input, progress) : 0;
-    InputFile in(input);
-    in.watchCancellation(&progress);
-    ChecksumCheck checksum(in, alwaysHash);
-    LineReader reader(in, readBlock);
-    const auto header = options.mode == DecodeMode::Strict ? strictHeader(reader)
-                                                           : findQuotedHeader(reader, lenientTakes);
-    if (!header) throw EDataError(ErrorCode::NoEnvelope, "No envelope found");
+Reading::Reading(const Source& input, DecodeMode mode, std::int64_t lenientTakes, std::size_t readBlock,
+                 bool alwaysHash, ProgressReporter& progress)
+    : in_(input), checksum_(in_, alwaysHash), reader_(in_, readBlock) {
+    in_.watchCancellation(&progress);
+    header_ = mode == DecodeMode::Strict ? strictHeader(reader_) : findQuotedHeader(reader_, lenientTakes);
+}
 
-    AtomicOutput out(output);
-    const std::int64_t byteCount = options.byteCount;
+std::optional<Method> Reading::footerMethodAfterFault() {
+    if (!footerSeen_) footerSeen_ = findFooter(reader_);
+    if (!footerSeen_ || footerSeen_->truncated) return std::nullopt;
+    return methodNamed(cutMethod(footerSeen_->text));
+}
+
+DecodeResult decodeReading(Reading& reading, const Source& input, const Destination& output, const Layout& layout,
+                           const DecodeOptions& options, ProgressReporter& progress, std::size_t readBlock) {
+    const LineShape shape = shapeFor(layout);
+    const DecodeOptions settled = optionsFor(layout, options);
+    LineReader& reader = reading.reader();
+    const QuotedHeader& header = *reading.header();
+    AtomicOutput out(output, reading.inputMode());
     DecodeResult result;
     auto verdict = ChecksumCheck::Verdict::None;
     if (options.mode == DecodeMode::Strict) {
-        DecodedBytes bytes(out, byteCount, heldBackFrom(shape, options), checksum.hasher());
-        StrictDecode decode(shape, reader, bytes, progress, byteCount, header->number, refusedFooterMethod(options));
+        DecodedBytes bytes(out, layout.byteCount, heldBackFrom(shape, layout), reading.checksum().hasher());
+        StrictDecode decode(shape, reader, bytes, progress, layout.byteCount, header.number,
+                            refusedFooterMethod(layout), reading.footerSeen());
         decode.run();
-        if (decode.endedAtFooter()) verdict = checksum.verify(reader);
+        if (decode.endedAtFooter()) verdict = reading.checksum().verify(reader);
         result.bytesWritten = bytes.written();
     } else {
         const Recovered recovered =
-            recoverData(shape.kernels, shape.lineGroups, options, *header, reader, out, progress, checksum);
+            recoverData(shape.kernels, shape.lineGroups, settled, header, reader, out, progress, reading.checksum());
         verdict = recovered.checksum;
         result.bytesWritten = recovered.bytesWritten;
         result.damaged = recovered.damaged;
     }
     if (verdict == ChecksumCheck::Verdict::NotHashed) {
-        verdict = verifyBySecondDecode(input, options, readBlock);
+        verdict = verifyBySecondDecode(input, settled, readBlock);
         if (verdict == ChecksumCheck::Verdict::Mismatch && options.mode == DecodeMode::Lenient) {
             result.damaged = true;
-            if (options.onFinding) options.onFinding(Finding{checksum.line(), "checksum mismatch: the text was altered"});
+            if (options.onFinding)
+                options.onFinding(Finding{reading.checksum().line(), "checksum mismatch: the text was altered"});
         }
     }
     result.checksum = statusOf(verdict);
@@ -351,26 +340,10 @@ DecodeResult decodeFileInBlocks(const Source& input, const Destination& output, 
     progress.checkCancel();
     out.commit();
     progress.finish();
+    result.method = layout.method;
+    result.width = layout.width;
+    result.byteCount = layout.byteCount;
     return result;
 }
 
 }  // namespace tarvinel::detail
-
-namespace tarvinel {
-
-DecodeResult decodeFile(const Source& input, const Destination& output, const DecodeOptions& options,
-                        ProgressSink* progress) {
-    return detail::decodeFileInBlocks(input, output, options, progress, detail::LineReader::kBlockSize);
-}
-
-void Decodificar20(const std::string& input, const std::string& output, std::int32_t width,
-                   std::int32_t byteCount, ProgressSink* progress, DecodeMode mode) {
-    decodeFile(input, Destination::file(output), DecodeOptions{Method::V20, width, byteCount, mode}, progress);
-}
-
-void Decodificar12(const std::string& input, const std::string& output, std::int32_t byteCount,
-                   ProgressSink* progress, DecodeMode mode) {
-    decodeFile(input, Destination::file(output), DecodeOptions{.method = Method::V12, .byteCount = byteCount, .mode = mode}, progress);
-}
-
-}  // namespace tarvinel

@@ -1,10 +1,21 @@
-// Internal entry of the decoder with an adjustable read block, so that tests
+// The decoder: one reading of a text decoded by a settled layout, and the
+// entry that settles the layout and decodes again by the footer's method
+// when the text asks for it. Its read block is adjustable, so that tests
 // can put block boundaries anywhere in a small text.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
 
+#include "checksum_line.hpp"
+#include "decode_layout.hpp"
+#include "footer_search.hpp"
+#include "input_file.hpp"
+#include "line_reader.hpp"
+#include "progress_reporter.hpp"
+#include "quoted_envelope.hpp"
 #include "tarvinel/codec.hpp"
 
 namespace tarvinel::detail {
@@ -13,5 +24,51 @@ namespace tarvinel::detail {
 // checksum line.
 DecodeResult decodeFileInBlocks(const Source& input, const Destination& output, const DecodeOptions& options,
                                 ProgressSink* progress, std::size_t readBlock, bool alwaysHash = false);
+
+// A strict decode by the method, width and count `options` gives, with the
+// method taken as a guess the footer must confirm, as the header form's
+// method is: a footer naming the other method ends it with
+// FooterNamesOtherMethod, nothing written. No decode by the footer's method
+// follows.
+DecodeResult decodeConfirmingMethod(const Source& input, const Destination& output, const DecodeOptions& options,
+                                    std::size_t readBlock);
+
+// The text opened for one decode and read up to and including its header
+// (strict decoding: at a line's start; lenient: the line lenientTakes
+// names, see strictHeaderLine, or the first quoted or indented one).
+class Reading {
+public:
+    Reading(const Source& input, DecodeMode mode, std::int64_t lenientTakes, std::size_t readBlock, bool alwaysHash,
+            ProgressReporter& progress);
+    Reading(const Reading&) = delete;
+    Reading& operator=(const Reading&) = delete;
+
+    // Null when the text has no envelope.
+    const QuotedHeader* header() const noexcept { return header_ ? &*header_ : nullptr; }
+    LineReader& reader() noexcept { return reader_; }
+    ChecksumCheck& checksum() noexcept { return checksum_; }
+    // The input's mode, which a new output takes no more of.
+    std::optional<mode_t> inputMode() const noexcept { return in_.mode(); }
+    // The footer a strict decode met before it ended.
+    std::optional<FoundFooter>& footerSeen() noexcept { return footerSeen_; }
+
+    // The method the footer names, once a fault has ended the decode: the
+    // footer it met, or the first after the line it stopped at (the rest
+    // of the text is read for it). Empty when there is none, or it names
+    // neither method.
+    std::optional<Method> footerMethodAfterFault();
+
+private:
+    InputFile in_;
+    ChecksumCheck checksum_;
+    LineReader reader_;
+    std::optional<QuotedHeader> header_;
+    std::optional<FoundFooter> footerSeen_;
+};
+
+// Decodes the text `reading` stands in (it has a header) by `layout`, up to
+// committing the output. options: the mode and where findings go.
+DecodeResult decodeReading(Reading& reading, const Source& input, const Destination& output, const Layout& layout,
+                           const DecodeOptions& options, ProgressReporter& progress, std::size_t readBlock);
 
 }  // namespace tarvinel::detail

@@ -22,7 +22,7 @@ namespace {
 std::size_t lineGroupsFor(const MethodKernels& kernels, const EncodeOptions& options) {
     if (kernels.minLineGroups == kernels.maxLineGroups) return kernels.minLineGroups;
     if (options.width < static_cast<std::int32_t>(kernels.minLineGroups))
-        throw EDataError(ErrorCode::InvalidWidth, "Invalid width " + std::to_string(options.width));
+        throw EDataError(ErrorCode::InvalidWidth, ErrorFields{.got = options.width});
     return std::min(static_cast<std::size_t>(options.width), kernels.maxLineGroups);
 }
 
@@ -43,7 +43,7 @@ void encodeFileInBlocks(const Source& input, const Destination& output, const En
     ProgressReporter progress(sink);
     InputFile in(input);
     in.watchCancellation(&progress);
-    if (!in.isRegular()) throw EDataError(ErrorCode::NotRegularFile, "Not a regular file");
+    if (!in.isRegular()) throw EDataError(ErrorCode::NotRegularFile);
     const std::int32_t size = in.byteCount();
     progress.setMaxValue(size);
 
@@ -60,7 +60,7 @@ void encodeFileInBlocks(const Source& input, const Destination& output, const En
     std::vector<std::uint8_t> data((blockGroups + 1) * groupBytes);
     std::vector<char> text(header.size() + kernels.lineChars(blockGroups + 1, lineGroups) + footer.size());
 
-    AtomicOutput out(output);
+    AtomicOutput out(output, in.mode());
     std::size_t textLength = header.copy(text.data(), header.size());
     std::int64_t remaining = size;
     for (bool last = false; !last;) {

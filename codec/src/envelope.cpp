@@ -117,6 +117,37 @@ std::optional<HeaderFields> cutHeader(std::string_view header) {
 }
 
 
+HeaderFields fieldsOf(const FoundHeader& header) {
+    if (header.truncated) throwLineTooLong(header.number);
+    auto fields = cutHeader(header.text);
+    if (!fields) throw EDataError(ErrorCode::DamagedHeader, ErrorFields{.line = header.number});
+    return std::move(*fields);
+}
+
+std::int32_t byteCountByRule(const HeaderFields& fields) { return StrToInt(fields.byteCountField); }
+
+std::optional<std::int32_t> byteCountOf(const HeaderFields& fields) {
+    try {
+        return byteCountByRule(fields);
+    } catch (const EConvertError&) {
+        return std::nullopt;
+    }
+}
+
+std::optional<std::int32_t> widthOf(char widthChar) noexcept {
+    if (widthChar < '1' || widthChar > '5') return std::nullopt;
+    return widthChar - '0';
+}
+
+std::optional<Method> methodOfForm(HeaderForm form) noexcept {
+    switch (form) {
+        case HeaderForm::V20: return Method::V20;
+        case HeaderForm::V12: return Method::V12;
+        case HeaderForm::Unknown: break;
+    }
+    return std::nullopt;
+}
+
 bool takeHeader(const FoundHeader& header, EnvelopeInfo& info) {
     if (header.truncated) throwLineTooLong(header.number);
     info.headerLine = header.number;
@@ -126,13 +157,22 @@ bool takeHeader(const FoundHeader& header, EnvelopeInfo& info) {
         return false;
     }
     info.status = EnvelopeStatus::Found;
-    info.hasEnvelope = true;
     info.widthChar = fields->widthChar;
+    info.width = widthOf(fields->widthChar);
     info.name = std::move(fields->name);
-    info.byteCountField = std::move(fields->byteCountField);
+    info.byteCount = byteCountOf(*fields);
+    info.byteCountText = std::move(fields->byteCountField);
     info.form = fields->form;
+    info.method = methodOf(info);
     return true;
 }
+
+void takeFooterMethod(std::string field, std::int64_t line, EnvelopeInfo& info) {
+    info.footerMethod = std::move(field);
+    info.footerLine = line;
+    info.method = methodOf(info);
+}
+
 std::optional<Method> methodNamed(std::string_view field) noexcept {
     if (field == kMetodo20) return Method::V20;
     if (field == kMetodo12) return Method::V12;
@@ -165,8 +205,7 @@ EnvelopeInfo readUpTo(const Source& input, ProgressSink* progress, Reach reach) 
 
     if (const auto footer = detail::findFooter(reader)) {
         if (footer->truncated) detail::throwLineTooLong(footer->number);
-        info.method = detail::cutMethod(footer->text);
-        info.footerLine = footer->number;
+        detail::takeFooterMethod(detail::cutMethod(footer->text), footer->number, info);
         detail::TextLine next;
         info.hasChecksum = reader.next(next) && detail::isChecksumLine(next.text);
     }
@@ -184,16 +223,17 @@ EnvelopeInfo readHeader(const Source& input, ProgressSink* progress) {
 }
 
 std::optional<Method> methodOf(const EnvelopeInfo& info) {
-    if (!info.hasEnvelope) return std::nullopt;
-    if (info.method) {
-        if (const auto named = detail::methodNamed(*info.method)) return named;
+    if (info.status != EnvelopeStatus::Found) return std::nullopt;
+    if (info.footerMethod) {
+        if (const auto named = detail::methodNamed(*info.footerMethod)) return named;
     }
-    switch (info.form) {
-        case HeaderForm::V20: return Method::V20;
-        case HeaderForm::V12: return Method::V12;
-        case HeaderForm::Unknown: break;
-    }
-    return std::nullopt;
+    return detail::methodOfForm(info.form);
+}
+
+EDataError missingEnvelope(const EnvelopeInfo& info) {
+    if (info.status == EnvelopeStatus::DamagedHeader)
+        return EDataError(ErrorCode::DamagedHeader, ErrorFields{.line = info.headerLine});
+    return EDataError(ErrorCode::NoEnvelope);
 }
 
 }  // namespace tarvinel

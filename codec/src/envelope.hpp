@@ -54,10 +54,27 @@ struct HeaderFields {
 // Empty when a field has no end: the header is damaged.
 std::optional<HeaderFields> cutHeader(std::string_view header);
 
+// The fields of a header a reader needs: a header longer than any line the
+// reader keeps fails as too long, one whose fields cannot be cut with
+// DamagedHeader on its line.
+HeaderFields fieldsOf(const FoundHeader& header);
+// The byte count by LeerBytesCabecera's rule, the one every reader of the
+// count follows: the cut field converted by StrToInt (EConvertError when it
+// is no number).
+std::int32_t byteCountByRule(const HeaderFields& fields);
+// The same, empty when the field is no number.
+std::optional<std::int32_t> byteCountOf(const HeaderFields& fields);
+// A width character as a method 2.0 width: a digit 1 to 5.
+std::optional<std::int32_t> widthOf(char widthChar) noexcept;
+// The method a header's form tells.
+std::optional<Method> methodOfForm(HeaderForm form) noexcept;
+
 // Takes a found header into info: its line and fields, and the status
 // Found, or DamagedHeader when the fields cannot be cut (then false).
 // A header longer than any line the reader keeps fails as too long.
 bool takeHeader(const FoundHeader& header, EnvelopeInfo& info);
+// Takes the method field cut from the footer on `line` into info.
+void takeFooterMethod(std::string field, std::int64_t line, EnvelopeInfo& info);
 
 // The method a footer's method field names, if it names one.
 std::optional<Method> methodNamed(std::string_view field) noexcept;

@@ -18,7 +18,7 @@ void refuseAsInput(mode_t mode, const std::string& path) {
     throw EInOutError(ErrorCode::AccessDenied, path, S_ISDIR(mode) ? EISDIR : 0);
 }
 
-InputFile::InputFile(const Source& source) : path_(source.path) {
+InputFile::InputFile(const Source& source) : path_(source.path), hasOwnMode_(source.hasOwnMode) {
     try {
         if (source.fd >= 0) {
             takeDescriptor(source.fd);
@@ -52,6 +52,7 @@ void InputFile::checkKind() {
     if (::fstat(fd_, &st) != 0) throwOsError(errno, path_);
     if (refusedKind(st.st_mode)) refuseAsInput(st.st_mode, path_);
     regular_ = S_ISREG(st.st_mode);
+    if (regular_ && hasOwnMode_) mode_ = st.st_mode & 07777;
     size_ = st.st_size;
     if (regular_) ::posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
 }
@@ -61,7 +62,7 @@ InputFile::~InputFile() {
 }
 
 std::int32_t InputFile::byteCount() const {
-    if (size_ > std::numeric_limits<std::int32_t>::max()) throw EDataError(ErrorCode::FileTooLarge, "File too large");
+    if (size_ > std::numeric_limits<std::int32_t>::max()) throw EDataError(ErrorCode::FileTooLarge);
     return static_cast<std::int32_t>(size_);
 }
 

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "tarvinel/codec.hpp"
@@ -36,6 +37,9 @@ public:
     bool isRegular() const noexcept { return regular_; }
     // Size at opening time.
     std::int64_t size() const noexcept { return size_; }
+    // The permission bits of a regular file that stands for itself, which
+    // its outputs take after; nothing for a pipe or a caller's copy.
+    std::optional<mode_t> mode() const noexcept { return mode_; }
     // Size as the 32-bit byte count of a header; EDataError "File too large"
     // from 2^31 bytes on.
     std::int32_t byteCount() const;
@@ -60,6 +64,8 @@ private:
     std::string path_;
     int fd_ = -1;
     bool regular_ = false;
+    bool hasOwnMode_ = true;
+    std::optional<mode_t> mode_;
     std::int64_t size_ = 0;
     ProgressReporter* progress_ = nullptr;
 };

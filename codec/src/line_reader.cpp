@@ -134,6 +134,6 @@ void LineReader::consume(std::size_t bytes, std::size_t lines) noexcept {
     lineNumber_ += static_cast<std::int64_t>(lines);
 }
 
-void throwLineTooLong(std::int64_t line) { throw EDataError(ErrorCode::LineTooLong, "Line too long", line); }
+void throwLineTooLong(std::int64_t line) { throw EDataError(ErrorCode::LineTooLong, ErrorFields{.line = line}); }
 
 }  // namespace tarvinel::detail

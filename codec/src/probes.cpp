@@ -15,10 +15,7 @@ std::int32_t LeerBytesCabecera(const Source& input) {
     detail::LineReader reader(file);
     const auto header = detail::findHeader(reader);
     if (!header) return 0;
-    if (header->truncated) detail::throwLineTooLong(header->number);
-    const auto fields = detail::cutHeader(header->text);
-    if (!fields) throw EDataError(ErrorCode::DamagedHeader, "Damaged header", header->number);
-    return StrToInt(fields->byteCountField);
+    return detail::byteCountByRule(detail::fieldsOf(*header));
 }
 
 }  // namespace tarvinel

@@ -39,10 +39,7 @@ std::string_view unquoted(std::string_view line, std::string_view quotePrefix) n
     return line;
 }
 
-EnvelopeInfo readQuotedEnvelope(const Source& input, ProgressSink* progress) {
-    ProgressReporter cancellation(progress);
-    // Before this reading starts: a descriptor's readers share its position.
-    const std::int64_t takenLine = strictHeaderLine(input, cancellation);
+EnvelopeInfo readQuotedEnvelope(const Source& input, ProgressReporter& cancellation, std::int64_t takenLine) {
     InputFile file(input);
     file.watchCancellation(&cancellation);
     LineReader reader(file);
@@ -58,8 +55,7 @@ EnvelopeInfo readQuotedEnvelope(const Source& input, ProgressSink* progress) {
         const auto at = text.find(kFooterLiteral);
         if (at == std::string_view::npos) continue;
         if (line.truncated()) throwLineTooLong(line.number);
-        info.method = cutMethod(text.substr(at));
-        info.footerLine = line.number;
+        takeFooterMethod(cutMethod(text.substr(at)), line.number, info);
         TextLine next;
         info.hasChecksum =
             reader.next(next) && isChecksumLine(trimLeadingBlanks(unquoted(next.text, header->quotePrefix)));
@@ -73,7 +69,11 @@ EnvelopeInfo readQuotedEnvelope(const Source& input, ProgressSink* progress) {
 namespace tarvinel {
 
 EnvelopeInfo readEnvelope(const Source& input, DecodeMode mode, ProgressSink* progress) {
-    return mode == DecodeMode::Strict ? readEnvelope(input, progress) : detail::readQuotedEnvelope(input, progress);
+    if (mode == DecodeMode::Strict) return readEnvelope(input, progress);
+    detail::ProgressReporter cancellation(progress);
+    // Before this reading starts: a descriptor's readers share its position.
+    const std::int64_t takenLine = detail::strictHeaderLine(input, cancellation);
+    return detail::readQuotedEnvelope(input, cancellation, takenLine);
 }
 
 }  // namespace tarvinel

@@ -41,7 +41,7 @@ std::string_view unquoted(std::string_view line, std::string_view quotePrefix) n
 std::string_view trimLeadingBlanks(std::string_view line) noexcept;
 
 // readEnvelope for lenient decoding: header, footer and checksum line found
-// behind quote marks or leading blanks.
-EnvelopeInfo readQuotedEnvelope(const Source& input, ProgressSink* progress);
+// behind quote marks or leading blanks; takenLine as strictHeaderLine gave it.
+EnvelopeInfo readQuotedEnvelope(const Source& input, ProgressReporter& cancellation, std::int64_t takenLine);
 
 }  // namespace tarvinel::detail

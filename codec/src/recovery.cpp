@@ -79,11 +79,8 @@ std::optional<ConvertedBack> convertedBack(std::string_view text, std::size_t i)
 std::optional<std::int64_t> headerCount(const QuotedHeader& header) {
     const auto fields = cutHeader(header.text);
     if (!fields) return std::nullopt;
-    try {
-        const std::int32_t count = StrToInt(fields->byteCountField);
-        if (count >= 0) return count;
-    } catch (const EConvertError&) {
-    }
+    const auto count = byteCountOf(*fields);
+    if (count && *count >= 0) return *count;
     return std::nullopt;
 }
 
@@ -95,7 +92,7 @@ public:
         : kernels_(kernels),
           method12_(options.method == Method::V12),
           lineGroups_(lineGroups),
-          byteCount_(options.byteCount),
+          byteCount_(options.byteCount.value_or(0)),
           layoutCount_(headerCount(header).value_or(byteCount_)),
           layoutGroups_(groupsFor(layoutCount_)),
           wantedGroups_(groupsFor(std::max(byteCount_, layoutCount_))),
@@ -301,7 +298,7 @@ private:
         // its end, and the last group is the pad group when its bytes say so.
         const std::int64_t padStart = bytes_.total() - (layoutGroups_ * groupBytes() - layoutCount_);
         if (end_ != End::TextEnd && checkPad_ && padStart >= 0 && padBytesAt(padStart)) end = padStart;
-        if (end == 0) throw EDataError("text ends early: nothing to recover", endLine_);
+        if (end == 0) throw EDataError(ErrorCode::NothingRecovered, ErrorFields{.line = endLine_});
         report(endLine_, "text ends early: " + grouped(end) + " of " + grouped(byteCount_) + " bytes recovered");
         return end;
     }

@@ -22,7 +22,8 @@ struct Recovered {
 };
 
 // Reads the data after `header` (the reader stands right after it) and
-// writes what it recovers to `out`, at most options.byteCount bytes.
+// writes what it recovers to `out`, at most options.byteCount bytes
+// (options settled: method, width and count given).
 // lineGroups: groups of a full data line, for telling the encoder's layout
 // from a re-wrapped one (0: no layout is known). EDataError when nothing
 // can be recovered.

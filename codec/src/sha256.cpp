@@ -3,15 +3,16 @@
 #include <openssl/evp.h>
 
 #include <new>
-#include <stdexcept>
+
+#include "tarvinel/codec.hpp"
 
 namespace tarvinel::detail {
 namespace {
 
 // libcrypto fails only when it cannot allocate or its provider is missing:
-// nothing a caller could mend, so it surfaces as a plain runtime error.
+// nothing a caller could mend; the error names the step that failed.
 void require(int status, const char* what) {
-    if (status != 1) throw std::runtime_error(std::string("SHA-256: ") + what + " failed");
+    if (status != 1) throw Error(ErrorCode::HashFailed, ErrorFields{.text = what});
 }
 
 }  // namespace

@@ -32,8 +32,52 @@ struct Slot {
 std::array<Slot, kListedOutputsMax> slots;
 std::atomic<bool> putInPlace{false};
 
-static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free,
+// A handler cannot wait for a thread that is creating a temporary: that
+// thread holds signals back until its temporary is listed. So a handler
+// that finds a creation under way leaves the ending to it. Both sides note
+// themselves first and look at the other second, in one total order: either
+// the handler sees the creation, or the creating thread sees the ending
+// before it creates anything.
+std::atomic<int> creationsUnderWay{0};
+std::atomic<int> endingSignal{0};
+std::atomic<CreationHook> creationHook{nullptr};
+
+static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free &&
+                  std::atomic<CreationHook>::is_always_lock_free,
               "a signal handler reads them");
+
+[[noreturn]] void endNow(int signal) noexcept {
+    removeUnfinishedOutputs();
+    struct sigaction byDefault {};
+    byDefault.sa_handler = SIG_DFL;
+    sigemptyset(&byDefault.sa_mask);
+    ::sigaction(signal, &byDefault, nullptr);
+    ::raise(signal);
+    // The signal waits while its own handler runs, or while signals are
+    // held back for a creation: let it through here.
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, signal);
+    ::pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
+    // Not reached: every ending signal's default action ends the process.
+    ::_exit(128 + signal);
+}
+
+// Ends the process, on the creating thread, when a handler left the ending
+// to it.
+class CreationUnderWay {
+public:
+    CreationUnderWay() {
+        creationsUnderWay.fetch_add(1);
+        if (const int signal = endingSignal.load()) endNow(signal);
+    }
+    ~CreationUnderWay() {
+        creationsUnderWay.fetch_sub(1);
+        if (const int signal = endingSignal.load()) endNow(signal);
+    }
+    CreationUnderWay(const CreationUnderWay&) = delete;
+    CreationUnderWay& operator=(const CreationUnderWay&) = delete;
+};
 
 // Holds every signal back for its lifetime.
 class SignalsHeld {
@@ -58,8 +102,10 @@ private:
 
 void UnfinishedOutput::createListed(int folderFd, const std::function<std::string()>& create) {
     withdraw();
+    const CreationUnderWay creating;
     const SignalsHeld held;
     const std::string name = create();
+    if (const CreationHook hook = creationHook.load()) hook();
     enroll(folderFd, name);
 }
 
@@ -89,6 +135,8 @@ void UnfinishedOutput::withdraw() noexcept {
 
 void UnfinishedOutput::notePutInPlace() noexcept { putInPlace.store(true, std::memory_order_release); }
 
+void setCreationHookForTesting(CreationHook hook) noexcept { creationHook.store(hook); }
+
 }  // namespace detail
 
 void removeUnfinishedOutputs() noexcept {
@@ -101,5 +149,12 @@ void removeUnfinishedOutputs() noexcept {
 }
 
 bool anOutputIsInPlace() noexcept { return detail::putInPlace.load(std::memory_order_acquire); }
+
+void endProcessBySignal(int signal) noexcept {
+    int none = 0;
+    detail::endingSignal.compare_exchange_strong(none, signal);
+    if (detail::creationsUnderWay.load() > 0) return;
+    detail::endNow(signal);
+}
 
 }  // namespace tarvinel

@@ -40,4 +40,10 @@ private:
     int slot_ = -1;
 };
 
+// For tests of a signal that comes while a temporary is being created:
+// called in the creating thread once the temporary exists and before it is
+// listed, with signals held back. Null: nothing is called.
+using CreationHook = void (*)();
+void setCreationHookForTesting(CreationHook hook) noexcept;
+
 }  // namespace tarvinel::detail

@@ -17,9 +17,10 @@ void appendUtf8(std::string& out, std::uint32_t codePoint);
 
 // C0 and C1 controls, DEL, Unicode format characters (bidirectional
 // overrides and isolates, zero-width characters, byte-order mark, tags),
-// line and paragraph separators, and the characters shown as nothing
-// (fillers, variation selectors): a right-to-left override makes
-// "rlo\u202Etxt.exe" show as "rloexe.txt".
+// line and paragraph separators, every space but U+0020, and the characters
+// shown as nothing (fillers, variation selectors): a right-to-left override
+// makes "rlo\u202Etxt.exe" show as "rloexe.txt", and forty em spaces make
+// "invoice.pdf" + spaces + ".desktop" show as a PDF.
 bool isUnsafeCodePoint(std::uint32_t codePoint) noexcept;
 
 }  // namespace tarvinel::detail

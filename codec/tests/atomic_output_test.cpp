@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,11 +11,11 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 
 #include "atomic_output.hpp"
 #include "unfinished_outputs.hpp"
 #include "codec_test_support.hpp"
+#include "shared_folder.hpp"
 
 namespace tarvinel {
 namespace {
@@ -39,19 +41,10 @@ protected:
     }
 };
 
-class UmaskGuard {
-public:
-    explicit UmaskGuard(mode_t mask) : old_(::umask(mask)) {}
-    ~UmaskGuard() { ::umask(old_); }
-
-private:
-    mode_t old_;
-};
-
 TEST_F(AtomicOutputTest, NewFileGetsTheUsualPermissions) {
     for (const mode_t mask : {mode_t{022}, mode_t{077}, mode_t{002}}) {
         SCOPED_TRACE(mask);
-        const UmaskGuard guard(mask);
+        const test::UmaskGuard guard(mask);
         const std::string target = path("new.trv");
         ::unlink(target.c_str());
         writeAll(target, "content");
@@ -155,7 +148,7 @@ TEST_F(AtomicOutputTest, RefusedTargets) {
     ::mknod(path("block").c_str(), S_IFBLK | 0600, ::makedev(7, 250));
     if (test::exists(path("block"))) {
         // Only root may make one; a rename would replace the device node.
-        EXPECT_EQ(failureCode(path("block")), ErrorCode::AccessDenied);
+        EXPECT_EQ(failureCode(path("block")), ErrorCode::NeverAnOutput);
         ::unlink(path("block").c_str());
     }
     EXPECT_EQ(failureCode(""), ErrorCode::InvalidFilename);
@@ -248,15 +241,133 @@ TEST_F(AtomicOutputTest, ReplacesASymbolicLinkAndLeavesItsTargetAlone) {
     EXPECT_EQ(test::listFolder(path("real")), std::vector<std::string>{"data.bin"});
 }
 
-// Devices and pipes are written as the kernel opens them, through a link
-// too (/dev/stdout is one).
-TEST_F(AtomicOutputTest, LinkToACharacterDeviceIsWrittenStraight) {
-    ASSERT_EQ(::symlink("/dev/null", path("null").c_str()), 0);
-    writeAll(path("null"), "discarded");
-    struct stat st {};
-    ASSERT_EQ(::lstat(path("null").c_str(), &st), 0);
-    EXPECT_TRUE(S_ISLNK(st.st_mode));
-    EXPECT_EQ(entries(), std::vector<std::string>{"null"});
+// A link is never followed to a FIFO, a device or a descriptor either,
+// not even at a name the user gave: whoever made it chose where the bytes
+// would go. It gives way to a file, and nothing reaches what it led to.
+TEST_F(AtomicOutputTest, ALinkToAFifoDeviceOrDescriptorIsReplacedNotFollowed) {
+    ASSERT_EQ(::mkfifo(path("fifo").c_str(), 0600), 0);
+    const int ear = ::open(path("fifo").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(ear, 0);
+    int pipe[2];
+    ASSERT_EQ(::pipe2(pipe, O_NONBLOCK | O_CLOEXEC), 0);
+    struct Case {
+        const char* link;
+        std::string pointsTo;
+    };
+    const Case cases[] = {
+        {"to-a-fifo", path("fifo")},
+        {"to-dev-null", "/dev/null"},
+        {"to-a-pipe-we-hold", "/proc/self/fd/" + std::to_string(pipe[1])},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.link);
+        ASSERT_EQ(::symlink(c.pointsTo.c_str(), path(c.link).c_str()), 0);
+        writeAll(path(c.link), "not for them");
+        struct stat st {};
+        ASSERT_EQ(::lstat(path(c.link).c_str(), &st), 0);
+        EXPECT_TRUE(S_ISREG(st.st_mode));
+        // Read only a file: through the link, the test would wait at the FIFO.
+        if (S_ISREG(st.st_mode)) {
+            EXPECT_EQ(test::readFile(path(c.link)), "not for them");
+        }
+    }
+    char byte;
+    EXPECT_LE(::read(ear, &byte, 1), 0) << "the FIFO got bytes";
+    EXPECT_LT(::read(pipe[0], &byte, 1), 0) << "the pipe got bytes";
+    ::close(ear);
+    ::close(pipe[0]);
+    ::close(pipe[1]);
+    EXPECT_TRUE(S_ISFIFO(test::statOf(path("fifo")).st_mode));
+}
+
+// A FIFO, socket or device at the output: only what the user named and
+// owns (or root does, as /dev/null) is written into; the rest is refused
+// before anything is written, and nothing is left behind.
+TEST_F(AtomicOutputTest, WhichFifosAndDevicesAreWrittenInto) {
+    enum class At { OwnFifo, NobodysFifo, RootsNullDevice, NobodysNullDevice, Socket };
+    struct Case {
+        const char* name;
+        At at;
+        bool namedByUser;
+        std::optional<ErrorCode> refused;
+    };
+    const Case cases[] = {
+        {"own FIFO, named", At::OwnFifo, true, std::nullopt},
+        {"own FIFO, a header's name", At::OwnFifo, false, ErrorCode::SpecialFileNotNamed},
+        {"another user's FIFO, named", At::NobodysFifo, true, ErrorCode::OthersSpecialFile},
+        {"another user's FIFO, a header's name", At::NobodysFifo, false, ErrorCode::OthersSpecialFile},
+        {"root's device, named", At::RootsNullDevice, true, std::nullopt},
+        {"root's device, a header's name", At::RootsNullDevice, false, ErrorCode::SpecialFileNotNamed},
+        {"another user's device, named", At::NobodysNullDevice, true, ErrorCode::OthersSpecialFile},
+        {"a socket, named", At::Socket, true, ErrorCode::NeverAnOutput},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string target = path("out");
+        test::removeTree(target);
+        int ear = -1;
+        switch (c.at) {
+        case At::OwnFifo:
+        case At::NobodysFifo:
+            ASSERT_EQ(::mkfifo(target.c_str(), 0666), 0);
+            ear = ::open(target.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+            break;
+        case At::RootsNullDevice:
+        case At::NobodysNullDevice:
+            if (::mknod(target.c_str(), S_IFCHR | 0666, ::makedev(1, 3)) != 0) continue;  // only root may
+            break;
+        case At::Socket: {
+            const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            sockaddr_un address{};
+            address.sun_family = AF_UNIX;
+            ASSERT_LT(target.size(), sizeof address.sun_path);
+            target.copy(address.sun_path, target.size());
+            ASSERT_EQ(::bind(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+            ::close(socket);
+            break;
+        }
+        }
+        if (c.at == At::NobodysFifo || c.at == At::NobodysNullDevice) {
+            ASSERT_EQ(::chown(target.c_str(), test::kNobody, test::kNobody), 0);
+        }
+        const struct stat before = test::statOf(target);
+        const Destination destination = c.namedByUser ? Destination::file(target) : Destination{target, -1, true, -1, false};
+        try {
+            AtomicOutput out(destination);
+            out.write("bytes", 5);
+            out.commit();
+            EXPECT_FALSE(c.refused) << "written";
+        } catch (const ESpecialOutput& e) {
+            EXPECT_EQ(e.code(), c.refused);
+            EXPECT_EQ(e.path(), target);
+        }
+        if (ear >= 0) {
+            char heard[8];
+            EXPECT_EQ(::read(ear, heard, sizeof heard), c.refused ? 0 : 5);
+            ::close(ear);
+        }
+        EXPECT_EQ(test::statOf(target).st_ino, before.st_ino) << "replaced";
+        EXPECT_EQ(entries(), std::vector<std::string>{"out"}) << "a temporary was left";
+    }
+}
+
+// Opening a FIFO nobody reads would wait for a reader that may never come:
+// the run fails at once instead. (The alarm only ends a child that hangs.)
+TEST_F(AtomicOutputTest, AFifoThatNobodyReadsFailsAtOnce) {
+    const std::string fifo = path("fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const test::ChildResult child = test::runForked([&] {
+        ::alarm(60);
+        try {
+            AtomicOutput out(Destination::file(fifo));
+        } catch (const ESpecialOutput& e) {
+            return e.code() == ErrorCode::NoReader && e.kind() == FileKind::Fifo ? 0 : 2;
+        }
+        return 1;
+    });
+    EXPECT_EQ(child.exitCode, 0) << child.err;
+    EXPECT_EQ(child.signal, 0) << "waited for a reader";
+    EXPECT_EQ(entries(), std::vector<std::string>{"fifo"});
 }
 
 // /dev/stdout, /dev/fd/N and /proc/self/fd/N are links to what the process
@@ -299,11 +410,15 @@ TEST_F(AtomicOutputTest, DescriptorIsWrittenStraightAndLeftOpen) {
 TEST_F(AtomicOutputTest, ExistingFifoIsWrittenNotReplaced) {
     const std::string fifo = path("pipe");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
-    std::string received;
-    std::thread reader([&] { received = test::readFile(fifo); });
+    // Open for reading before the run opens it: a FIFO nobody reads is
+    // refused. The bytes wait in the pipe until they are read.
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
     writeAll(fifo, "through the pipe");
-    reader.join();
-    EXPECT_EQ(received, "through the pipe");
+    char received[64];
+    const ssize_t n = ::read(reader, received, sizeof received);
+    ::close(reader);
+    EXPECT_EQ(std::string(received, static_cast<std::size_t>(std::max<ssize_t>(n, 0))), "through the pipe");
     EXPECT_TRUE(S_ISFIFO(test::statOf(fifo).st_mode));
     EXPECT_EQ(entries(), std::vector<std::string>{"pipe"});
 }

@@ -80,7 +80,7 @@ TEST_P(ChecksumLayouts, ReadersThatStopAtTheFooterSeeTheSameEnvelope) {
     const EnvelopeInfo a = readEnvelope(plain);
     const EnvelopeInfo b = readEnvelope(signed_);
     EXPECT_EQ(b.name, a.name);
-    EXPECT_EQ(b.method, a.method);
+    EXPECT_EQ(b.footerMethod, a.footerMethod);
     EXPECT_EQ(b.widthChar, a.widthChar);
     EXPECT_EQ(b.footerLine, a.footerLine);
     EXPECT_FALSE(a.hasChecksum);

@@ -115,6 +115,52 @@ inline std::string writtenTo(const std::function<void(const Destination&)>& run)
 // codes below 256 only).
 inline int exitStatusFor(ErrorCode code) { return static_cast<int>(code); }
 
+// A character in UTF-8, named as a failure shows it.
+struct Character {
+    const char* name;
+    std::string utf8;
+};
+
+// Characters that show as a blank or as nothing: every space but U+0020,
+// and the fillers that draw nothing. Forty of them push an extension out of
+// sight; one at the end of a name is not seen.
+inline const Character kBlankLooking[] = {
+    {"U+00A0 no-break space", "\xC2\xA0"},
+    {"U+1680 ogham space mark", "\xE1\x9A\x80"},
+    {"U+2000 en quad", "\xE2\x80\x80"},
+    {"U+2001 em quad", "\xE2\x80\x81"},
+    {"U+2002 en space", "\xE2\x80\x82"},
+    {"U+2003 em space", "\xE2\x80\x83"},
+    {"U+2004 three-per-em space", "\xE2\x80\x84"},
+    {"U+2005 four-per-em space", "\xE2\x80\x85"},
+    {"U+2006 six-per-em space", "\xE2\x80\x86"},
+    {"U+2007 figure space", "\xE2\x80\x87"},
+    {"U+2008 punctuation space", "\xE2\x80\x88"},
+    {"U+2009 thin space", "\xE2\x80\x89"},
+    {"U+200A hair space", "\xE2\x80\x8A"},
+    {"U+202F narrow no-break space", "\xE2\x80\xAF"},
+    {"U+205F medium mathematical space", "\xE2\x81\x9F"},
+    {"U+3000 ideographic space", "\xE3\x80\x80"},
+    {"U+2800 braille pattern blank", "\xE2\xA0\x80"},
+    {"U+3164 hangul filler", "\xE3\x85\xA4"},
+    {"U+115F hangul choseong filler", "\xE1\x85\x9F"},
+    {"U+1160 hangul jungseong filler", "\xE1\x85\xA0"},
+    {"U+FFA0 halfwidth hangul filler", "\xEF\xBE\xA0"},
+};
+
+// Their neighbours in the code charts, which draw something and stay.
+inline const Character kVisibleNeighbours[] = {
+    {"U+00A1 inverted exclamation mark", "\xC2\xA1"},
+    {"U+1681 ogham letter beith", "\xE1\x9A\x81"},
+    {"U+2010 hyphen", "\xE2\x80\x90"},
+    {"U+2030 per mille sign", "\xE2\x80\xB0"},
+    {"U+205E vertical four dots", "\xE2\x81\x9E"},
+    {"U+2801 braille pattern dots-1", "\xE2\xA0\x81"},
+    {"U+3001 ideographic comma", "\xE3\x80\x81"},
+    {"U+3165 hangul letter ssangnieun", "\xE3\x85\xA5"},
+    {"U+FFA1 halfwidth hangul letter kiyeok", "\xEF\xBE\xA1"},
+};
+
 }  // namespace tarvinel::test
 
 namespace tarvinel {

@@ -31,11 +31,20 @@ DecodeOptions lenient12(std::int32_t byteCount) { return DecodeOptions{Method::V
 
 class DecoderTest : public test::FolderTest {
 protected:
+    using Decode = std::function<void(const std::string& input, const Destination& output)>;
+
+    static Decode byDecodeFile(const DecodeOptions& options) {
+        return [options](const std::string& input, const Destination& output) { decodeFile(input, output, options); };
+    }
+
     // Decodes through a path, as the window does; the output is read back.
     std::string decode(const std::string& text, const DecodeOptions& options) {
+        return decodeBy(text, byDecodeFile(options));
+    }
+    std::string decodeBy(const std::string& text, const Decode& run) {
         const std::string input = makeFile("in.trv", text);
         const std::string output = path("out.bin");
-        decodeFile(input, Destination::file(output), options);
+        run(input, Destination::file(output));
         std::string bytes = test::readFile(output);
         ::unlink(output.c_str());
         return bytes;
@@ -44,10 +53,13 @@ protected:
     // The message of the EDataError that decoding ends with ("" when none).
     // A failed run must leave nothing but its input behind.
     std::string errorOf(const std::string& text, const DecodeOptions& options) {
+        return errorBy(text, byDecodeFile(options));
+    }
+    std::string errorBy(const std::string& text, const Decode& run) {
         const std::string input = makeFile("in.trv", text);
         std::string message;
         try {
-            decodeFile(input, Destination::file(path("out.bin")), options);
+            run(input, Destination::file(path("out.bin")));
         } catch (const EDataError& e) {
             message = e.what();
         }
@@ -126,14 +138,14 @@ TEST_F(DecoderTest, AConfirmedMethodRefusesAFooterNamingTheOtherOne) {
         const std::string other = method == Method::V20 ? "1.2" : "2.0";
         SCOPED_TRACE(other);
         Lines lines = test::crlfLines(encodedText(bytes, method, 4));
-        DecodeOptions options{method, 4, static_cast<std::int32_t>(bytes.size()), DecodeMode::Strict};
-        options.confirmMethod = true;
-        EXPECT_EQ(decode(joinLines(lines), options), bytes);
+        const DecodeOptions options{method, 4, static_cast<std::int32_t>(bytes.size()), DecodeMode::Strict};
+        const Decode confirming = [&](const std::string& input, const Destination& output) {
+            detail::decodeConfirmingMethod(input, output, options, detail::LineReader::kBlockSize);
+        };
+        EXPECT_EQ(decodeBy(joinLines(lines), confirming), bytes);
         lines.back() = "*** FINAL *** f.bin *** Codificado en Tarvinel " + other + " ***";
-        EXPECT_EQ(errorOf(joinLines(lines), options), "Line 3: The footer names Tarvinel " + other);
-        DecodeOptions unconfirmed = options;
-        unconfirmed.confirmMethod = false;
-        EXPECT_EQ(decode(joinLines(lines), unconfirmed), bytes);
+        EXPECT_EQ(errorBy(joinLines(lines), confirming), "Line 3: The footer names Tarvinel " + other);
+        EXPECT_EQ(decode(joinLines(lines), options), bytes);
     }
 }
 
@@ -439,15 +451,14 @@ TEST_F(DecoderTest, ADescriptorGetsNothingFromADecodeByTheOtherMethod) {
     // the blocks fall, not one byte of that wrong decode may go out.
     const std::string bytes(21, '\0');
     const std::string text = encodedText(bytes, Method::V12);
-    DecodeOptions guess = strict20(21);
-    guess.confirmMethod = true;
+    const DecodeOptions guess = strict20(21);
     for (std::size_t readBlock = 1; readBlock <= text.size(); ++readBlock) {
         SCOPED_TRACE(readBlock);
         const std::string input = makeFile("in.trv", text);
         std::string error;
         const std::string written = test::writtenTo([&](const Destination& d) {
             try {
-                detail::decodeFileInBlocks(input, d, guess, nullptr, readBlock);
+                detail::decodeConfirmingMethod(input, d, guess, readBlock);
             } catch (const EDataError& e) {
                 error = e.what();
             }

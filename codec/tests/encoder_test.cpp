@@ -142,6 +142,8 @@ TEST_F(EncoderTest, InputIsNeverTouched) {
         EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
         EXPECT_EQ(after.st_mode, before.st_mode);
         EXPECT_EQ(entries(), (std::vector<std::string>{"in.bin", "out.trv"}));
+        // Read-only as its input: the next run makes a new one.
+        ::unlink(path("out.trv").c_str());
     }
 }
 

@@ -190,15 +190,18 @@ TEST_F(EnvelopeReadingTest, HeaderCountsOnlyWhenTheTextGoesOn) {
 
 TEST_F(EnvelopeReadingTest, ReadsHeaderFieldsAndFooterMethod) {
     const auto info = envelopeOf("intro\r\n" + header20_ + "\r\nDATA\r\n" + footer20_ + "\r\n");
-    EXPECT_TRUE(info.hasEnvelope);
+    EXPECT_EQ(info.status, EnvelopeStatus::Found);
     EXPECT_EQ(info.headerLine, 2);
     EXPECT_EQ(info.widthChar, '4');
+    EXPECT_EQ(info.width, 4);
     EXPECT_EQ(info.name, "a.zip");
-    EXPECT_EQ(info.byteCountField, "1234");
+    EXPECT_EQ(info.byteCountText, "1234");
+    EXPECT_EQ(info.byteCount, 1234);
     EXPECT_EQ(info.form, HeaderForm::V20);
-    EXPECT_EQ(info.method, "Tarvinel 2.0");
+    EXPECT_EQ(info.footerMethod, "Tarvinel 2.0");
     EXPECT_EQ(info.footerLine, 4);
     EXPECT_EQ(methodOf(info), Method::V20);
+    EXPECT_EQ(info.method, Method::V20);
 }
 
 TEST_F(EnvelopeReadingTest, FooterCases) {
@@ -220,15 +223,15 @@ TEST_F(EnvelopeReadingTest, FooterCases) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const auto info = envelopeOf(c.text);
-        EXPECT_TRUE(info.hasEnvelope);
-        EXPECT_EQ(info.method, c.method);
+        EXPECT_EQ(info.status, EnvelopeStatus::Found);
+        EXPECT_EQ(info.footerMethod, c.method);
         EXPECT_EQ(info.footerLine, c.footerLine);
     }
 }
 
 TEST_F(EnvelopeReadingTest, DamagedHeaderIsNoEnvelope) {
     const auto info = envelopeOf("*** INICIO *** broken\r\nDATA\r\n" + footer20_ + "\r\n");
-    EXPECT_FALSE(info.hasEnvelope);
+    EXPECT_NE(info.status, EnvelopeStatus::Found);
     EXPECT_EQ(methodOf(info), std::nullopt);
 }
 
@@ -251,7 +254,7 @@ TEST_F(EnvelopeReadingTest, StatusTellsWhyThereIsNoEnvelope) {
         SCOPED_TRACE(c.name);
         const auto info = envelopeOf(c.text);
         EXPECT_EQ(info.status, c.status);
-        EXPECT_EQ(info.hasEnvelope, c.status == EnvelopeStatus::Found);
+        EXPECT_EQ(info.method.has_value(), c.status == EnvelopeStatus::Found);
         EXPECT_EQ(info.headerLine, c.headerLine);
     }
 }
@@ -260,7 +263,7 @@ TEST_F(EnvelopeReadingTest, TwoEnvelopesGiveTheFirst) {
     const std::string second = "*** INICIO *** b.bin *** 9 Bytes *** 2 De Ancho ***";
     const auto info = envelopeOf(header12_ + "\r\nD\r\n" + footer12_ + "\r\n" + second + "\r\nD\r\n" + footer20_ + "\r\n");
     EXPECT_EQ(info.name, "a.zip");
-    EXPECT_EQ(info.method, "Tarvinel 1.2");
+    EXPECT_EQ(info.footerMethod, "Tarvinel 1.2");
 }
 
 TEST(MethodOfTest, FooterFirstThenHeaderForm) {
@@ -279,13 +282,13 @@ TEST(MethodOfTest, FooterFirstThenHeaderForm) {
     };
     for (const auto& row : table) {
         EnvelopeInfo info;
-        info.hasEnvelope = true;
-        info.method = row.method;
+        info.status = EnvelopeStatus::Found;
+        info.footerMethod = row.method;
         info.form = row.form;
         EXPECT_EQ(methodOf(info), row.result);
     }
     EnvelopeInfo none;
-    none.method = "Tarvinel 2.0";
+    none.footerMethod = "Tarvinel 2.0";
     EXPECT_EQ(methodOf(none), std::nullopt);
 }
 

@@ -68,6 +68,36 @@ TEST(CodecErrorsTest, FixedTexts) {
     EXPECT_STREQ(ECancelled().what(), "Cancelled");
 }
 
+// What the command line prints after the output's name: the kind of file
+// and why nothing was written into it.
+TEST(ESpecialOutputTest, SaysWhatIsAtTheOutputAndWhy) {
+    struct Case {
+        ErrorCode code;
+        FileKind kind;
+        const char* message;
+    };
+    const Case cases[] = {
+        {ErrorCode::OthersSpecialFile, FileKind::Fifo, "a FIFO that belongs to another user; not written"},
+        {ErrorCode::OthersSpecialFile, FileKind::CharacterDevice,
+         "a character device that belongs to another user; not written"},
+        {ErrorCode::SpecialFileNotNamed, FileKind::Fifo,
+         "a FIFO, not a regular file; not written (name it as the output to write into it)"},
+        {ErrorCode::NeverAnOutput, FileKind::Socket, "a socket, not a regular file; not written"},
+        {ErrorCode::NeverAnOutput, FileKind::BlockDevice, "a block device, not a regular file; not written"},
+        {ErrorCode::NoReader, FileKind::Fifo, "a FIFO that nobody reads; not written"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        const ESpecialOutput error(c.code, c.kind, "shared/r.pdf");
+        EXPECT_STREQ(error.what(), c.message);
+        EXPECT_EQ(error.code(), c.code);
+        EXPECT_EQ(error.kind(), c.kind);
+        EXPECT_EQ(error.path(), "shared/r.pdf");
+        EXPECT_EQ(error.systemError(), 0);
+        EXPECT_NE(dynamic_cast<const EInOutError*>(&error), nullptr);
+    }
+}
+
 TEST(EDataErrorTest, NamesTheLineOnlyWhenThereIsOne) {
     const EDataError onLine("Wrong line length", 7);
     EXPECT_STREQ(onLine.what(), "Line 7: Wrong line length");

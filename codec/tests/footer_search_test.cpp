@@ -243,7 +243,7 @@ TEST_F(FooterOfEnvelopeTest, FooterTooLongToKeepIsRefusedWithItsLine) {
     const std::string header = "*** INICIO *** a *** 5 Bytes *** 1 De Ancho ***\r\n";
     const std::string footer = "*** FINAL *** a *** Codificado en Tarvinel 2.0 ***";
     const std::string fits = footer + std::string(LineReader::kMaxKeptLine - footer.size(), ' ');
-    EXPECT_EQ(readEnvelope(makeFile("fits.trv", header + "D\r\n" + fits + "\r\n")).method, "Tarvinel 2.0");
+    EXPECT_EQ(readEnvelope(makeFile("fits.trv", header + "D\r\n" + fits + "\r\n")).footerMethod, "Tarvinel 2.0");
     try {
         readEnvelope(makeFile("long.trv", "intro\r\n" + header + "D\r\n" + fits + "x\r\n"));
         FAIL() << "a footer longer than the kept length was read";
@@ -260,7 +260,7 @@ TEST_F(FooterOfEnvelopeTest, EncodedTextsGiveTheirFooter) {
             const std::string text = encodedText(test::randomBytes(size, 9), method, 3);
             const auto lines = test::crlfLines(text);
             const EnvelopeInfo info = readEnvelope(makeFile("e.trv", "Hola\n\r\n" + text));
-            EXPECT_EQ(info.method, method == Method::V12 ? "Tarvinel 1.2" : "Tarvinel 2.0");
+            EXPECT_EQ(info.footerMethod, method == Method::V12 ? "Tarvinel 1.2" : "Tarvinel 2.0");
             EXPECT_EQ(info.footerLine, static_cast<std::int64_t>(lines.size()) + 2);
         }
     }

@@ -46,7 +46,7 @@ std::vector<T> placed(const T* data, std::size_t n, std::size_t offset) {
     return storage;
 }
 
-class SimdPath : public ::testing::TestWithParam<KernelPath> {
+class SimdPath : public OnKernelPath {
 protected:
     const KernelSet& simd = kernelSet(GetParam());
     const KernelSet& scalar = kernelSet(KernelPath::Scalar);
@@ -221,6 +221,7 @@ TEST_P(SimdPath, DecodesGroupsAsScalarDoesStrictAndLenient) {
 // same message, line and column, as the scalar path.
 class SimdPathRuns : public test::FolderTest, public ::testing::WithParamInterface<KernelPath> {
 protected:
+    void SetUp() override { skipWhereNotRun(GetParam()); }
     ~SimdPathRuns() override { useKernelPath(supportedKernelPaths().back()); }
 
     std::string outcome(KernelPath path, const std::string& input, const DecodeOptions& options) {
@@ -256,18 +257,17 @@ TEST_P(SimdPathRuns, RefuseDamagedTextsWithTheScalarPathsMessage) {
     }
 }
 
+// Every path but the scalar one, which the others are compared with; those
+// this CPU lacks are skipped.
 std::vector<KernelPath> simdPaths() {
     std::vector<KernelPath> paths;
-    for (const KernelPath path : supportedKernelPaths())
+    for (const KernelPath path : allKernelPaths())
         if (path != KernelPath::Scalar) paths.push_back(path);
     return paths;
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, SimdPath, ::testing::ValuesIn(simdPaths()), pathName);
 INSTANTIATE_TEST_SUITE_P(Paths, SimdPathRuns, ::testing::ValuesIn(simdPaths()), pathName);
-// A CPU without SIMD paths has nothing to compare.
-GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(SimdPath);
-GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(SimdPathRuns);
 
 }  // namespace
 }  // namespace tarvinel::detail

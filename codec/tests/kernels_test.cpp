@@ -88,8 +88,9 @@ private:
 
 std::string asText(const std::vector<char>& chars) { return {chars.begin(), chars.end()}; }
 
-// Every test below runs on every kernel path this CPU has.
-class KernelPathTest : public ::testing::TestWithParam<KernelPath> {
+// Every test below runs on every kernel path this CPU has, and is skipped
+// on the others.
+class KernelPathTest : public OnKernelPath {
 protected:
     const MethodKernels& m20 = kernelSet(GetParam()).method20;
     const MethodKernels& m12 = kernelSet(GetParam()).method12;
@@ -655,7 +656,7 @@ TEST_P(KernelsFullLines, WidthZeroDecodesNothing) {
     EXPECT_EQ(done.consumed, 0u);
 }
 
-const auto kPaths = ::testing::ValuesIn(supportedKernelPaths().begin(), supportedKernelPaths().end());
+const auto kPaths = ::testing::ValuesIn(allKernelPaths().begin(), allKernelPaths().end());
 INSTANTIATE_TEST_SUITE_P(Paths, Kernels20, kPaths, pathName);
 INSTANTIATE_TEST_SUITE_P(Paths, Kernels12, kPaths, pathName);
 INSTANTIATE_TEST_SUITE_P(Paths, KernelsFullLines, kPaths, pathName);

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "codec_test_support.hpp"
 #include "tarvinel/codec.hpp"
 
 namespace tarvinel {
@@ -41,7 +42,7 @@ TEST(OutputNameFromHeaderTest, SafeBareNameInUtf8) {
         {"caf\xC3\xA9.txt", "caf\xC3\xA9.txt"},                   // valid UTF-8 stays
         {"\xC3\xA9\xE9", "\xC3\xA9\xC3\xA9"},                      // valid and invalid side by side
         {"\xC0\xAF", "\xC3\x80\xC2\xAF"},                          // overlong form is not UTF-8
-        {"\xED\xA0\x80", "\xC3\xAD\xC2\xA0\xE2\x82\xAC"},          // nor is a surrogate
+        {"\xED\xA0\x80", "\xC3\xAD_\xE2\x82\xAC"},                   // nor is a surrogate (A0: no-break space)
         {"a\x81" "b", "a_b"},                                       // undefined in the code page
         {std::string("x\ty\x01z\x7f", 6), "x_y_z_"},
         {"\xC2\x85name", "_name"},                                  // C1 control in UTF-8
@@ -67,6 +68,34 @@ TEST(OutputNameFromHeaderTest, SafeBareNameInUtf8) {
         const auto name = outputNameFromHeader(in);
         ASSERT_TRUE(name.has_value());
         EXPECT_EQ(*name, out);
+    }
+}
+
+// A blank other than the space, or a filler that draws nothing, is a '_'
+// wherever it stands: a run of them cannot push the real extension out of
+// sight, and one at the end is caught as a trailing space is.
+TEST(OutputNameFromHeaderTest, BlankLookingCharactersBecomeUnderscores) {
+    std::string em40;
+    for (int i = 0; i < 40; ++i) em40 += "\xE2\x80\x83";
+    const Mapping table[] = {
+        {"invoice.pdf" + em40 + ".desktop", "invoice.pdf" + std::string(40, '_') + ".desktop"},
+        {"report.pdf\xE3\x80\x80", "report.pdf_"},
+        {"\xE3\x80\x80\xE3\x80\x80", "__"},
+        {"a\xA0" "b", "a_b"},  // Windows-1252's no-break space
+        {"a b", "a b"},
+    };
+    for (const auto& [in, out] : table) {
+        SCOPED_TRACE(in);
+        EXPECT_EQ(outputNameFromHeader(in), out);
+    }
+    for (const auto& [name, utf8] : test::kBlankLooking) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(outputNameFromHeader("a" + utf8 + "b"), "a_b");
+        EXPECT_EQ(outputNameFromHeader("ab" + utf8), "ab_");
+    }
+    for (const auto& [name, utf8] : test::kVisibleNeighbours) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(outputNameFromHeader("a" + utf8 + "b"), "a" + utf8 + "b");
     }
 }
 

@@ -224,13 +224,13 @@ TEST_F(RecoveryLimits, AQuotedEnvelopeIsReadBehindItsQuoteMarks) {
     Lines lines = test::crlfLines(encodedText(test::randomBytes(100, 4), Method::V20, 2, "informe.pdf", true));
     for (auto& line : lines) line = "> > " + line;
     const std::string input = makeFile("in.trv", "Re: Re:\r\n" + joinLines(lines));
-    EXPECT_FALSE(readEnvelope(input).hasEnvelope);
+    EXPECT_NE(readEnvelope(input).status, EnvelopeStatus::Found);
     const EnvelopeInfo info = readEnvelope(input, DecodeMode::Lenient);
-    EXPECT_TRUE(info.hasEnvelope);
+    EXPECT_EQ(info.status, EnvelopeStatus::Found);
     EXPECT_EQ(info.name, "informe.pdf");
-    EXPECT_EQ(info.byteCountField, "100");
+    EXPECT_EQ(info.byteCountText, "100");
     EXPECT_EQ(info.widthChar, '2');
-    EXPECT_EQ(info.method, std::string(kMetodo20));
+    EXPECT_EQ(info.footerMethod, std::string(kMetodo20));
     EXPECT_TRUE(info.hasChecksum);
 }
 
@@ -250,7 +250,7 @@ TEST_F(RecoveryLimits, HeadersBeforeTheOneStrictDecodingTakesAreIgnored) {
         const std::string input = makeFile("in.trv", lead + text);
         const EnvelopeInfo info = readEnvelope(input, DecodeMode::Lenient);
         EXPECT_EQ(info.name, "informe.pdf");
-        EXPECT_EQ(info.byteCountField, "100");
+        EXPECT_EQ(info.byteCountText, "100");
         DecodeOptions options{Method::V20, 2, 100, DecodeMode::Lenient};
         const DecodeResult byPath = decodeFile(input, Destination::file(path("out.bin")), options);
         EXPECT_FALSE(byPath.damaged);

@@ -165,7 +165,7 @@ TEST_F(RoundTripTest, InPlaceBothWays) {
         ASSERT_EQ(methodOf(info), method);
         ASSERT_EQ(info.name, "doc");
         decodeFile(file, Destination::file(file),
-                   DecodeOptions{method, info.widthChar - '0', StrToInt(info.byteCountField), DecodeMode::Strict});
+                   DecodeOptions{method, info.widthChar - '0', StrToInt(info.byteCountText), DecodeMode::Strict});
         ASSERT_EQ(test::readFile(file), bytes);
         ASSERT_EQ(entries(), std::vector<std::string>{"doc"});
     }

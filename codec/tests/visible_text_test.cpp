@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "codec_test_support.hpp"
 #include "named_cases.hpp"
 #include "tarvinel/codec.hpp"
 
@@ -31,6 +32,11 @@ const Shown kCases[] = {
     {"right_to_left_override", "rlo\xE2\x80\xAEtxt.exe", "rlo\\xe2\\x80\\xaetxt.exe"},
     {"zero_width_joiner", "a\xE2\x80\x8D" "b", "a\\xe2\\x80\\x8db"},
     {"byte_order_mark", "\xEF\xBB\xBFx", "\\xef\\xbb\\xbfx"},
+    {"em_spaces_before_an_extension", "a.pdf\xE2\x80\x83\xE2\x80\x83.desktop",
+     "a.pdf\\xe2\\x80\\x83\\xe2\\x80\\x83.desktop"},
+    {"ideographic_space_at_the_end", "a.pdf\xE3\x80\x80", "a.pdf\\xe3\\x80\\x80"},
+    {"no_break_space", "a\xC2\xA0" "b", "a\\xc2\\xa0b"},
+    {"inverted_exclamation_mark_stays", "\xC2\xA1hola!", "\xC2\xA1hola!"},
 };
 
 class VisibleTextTest : public ::testing::TestWithParam<Shown> {};
@@ -40,6 +46,21 @@ TEST_P(VisibleTextTest, ShowsWhatIsSafeAndEscapesTheRest) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, VisibleTextTest, ::testing::ValuesIn(kCases), test::byName);
+
+// What shows as a blank or as nothing is shown by its bytes; its neighbours
+// in the code charts draw something and stay as they are.
+TEST(VisibleTextBlanksTest, EveryBlankButTheSpaceIsEscaped) {
+    for (const auto& [name, utf8] : test::kBlankLooking) {
+        SCOPED_TRACE(name);
+        const std::string shown = visibleText("a" + utf8);
+        EXPECT_EQ(shown.size(), 1 + 4 * utf8.size()) << shown;
+        EXPECT_EQ(shown.find(utf8), std::string::npos) << shown;
+    }
+    for (const auto& [name, utf8] : test::kVisibleNeighbours) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(visibleText("a" + utf8), "a" + utf8);
+    }
+}
 
 TEST(VisibleTextLengthTest, LongTextIsCutBetweenCharacters) {
     const std::string huge(1 << 20, 'a');

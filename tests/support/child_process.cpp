@@ -1,16 +1,20 @@
 #include "child_process.hpp"
 
+#include <fcntl.h>
 #include <grp.h>
 #include <signal.h>
+#include <string.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <exception>
 #include <stdexcept>
+#include <string>
 
 namespace tarvinel::test {
 namespace {
@@ -35,8 +39,9 @@ std::string drain(int fd) {
 void applySetup(const ChildSetup& setup, int out, int err) {
     if (::dup2(out, STDOUT_FILENO) < 0 || ::dup2(err, STDERR_FILENO) < 0) ::_exit(120);
     if (!setup.workingFolder.empty() && ::chdir(setup.workingFolder.c_str()) != 0) ::_exit(121);
+    for (const int signal : setup.ignoredSignals) ::signal(signal, SIG_IGN);
     if (setup.fileSizeLimit > 0) {
-        ::signal(SIGXFSZ, SIG_IGN);
+        ::signal(SIGXFSZ, setup.ignoreFileSizeSignal ? SIG_IGN : SIG_DFL);
         const rlimit limit{static_cast<rlim_t>(setup.fileSizeLimit), static_cast<rlim_t>(setup.fileSizeLimit)};
         if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(122);
     }
@@ -47,14 +52,29 @@ void applySetup(const ChildSetup& setup, int out, int err) {
     }
 }
 
-ChildResult reap(pid_t pid, int out, int err) {
+// Everything that comes through a pipe until its writers close it.
+std::string readToEnd(int fd) {
+    std::string text;
+    char block[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, block, sizeof block);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        text.append(block, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return text;
+}
+
+// `out` < 0: what came through a pipe is `piped`.
+ChildResult reap(pid_t pid, int out, int err, std::string piped = {}) {
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0) {
     }
     ChildResult result;
     if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
     if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
-    result.out = drain(out);
+    result.out = out >= 0 ? drain(out) : std::move(piped);
     result.err = drain(err);
     return result;
 }
@@ -79,14 +99,20 @@ pid_t forkOrThrow() {
 }  // namespace
 
 ChildResult runProgram(const std::string& program, const std::vector<std::string>& args, const ChildSetup& setup) {
-    const int out = captureFd("child-out");
+    int pipe[2] = {-1, -1};
+    if (setup.pipedOutput && ::pipe2(pipe, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+    const int out = setup.pipedOutput ? pipe[1] : captureFd("child-out");
     const int err = captureFd("child-err");
     const pid_t pid = forkOrThrow();
     if (pid == 0) {
         applySetup(setup, out, err);
         execProgram(program, args);
     }
-    return reap(pid, out, err);
+    if (!setup.pipedOutput) return reap(pid, out, err);
+    ::close(pipe[1]);
+    // Read while the child runs, so that a full pipe never stops it.
+    std::string piped = readToEnd(pipe[0]);
+    return reap(pid, -1, err, std::move(piped));
 }
 
 ChildResult runForked(const std::function<int()>& body, const ChildSetup& setup) {
@@ -108,14 +134,17 @@ ChildResult runForked(const std::function<int()>& body, const ChildSetup& setup)
     return reap(pid, out, err);
 }
 
-RunningProgram::RunningProgram(const std::string& program, const std::vector<std::string>& args)
+RunningProgram::RunningProgram(const std::string& program, const std::vector<std::string>& args,
+                               const ChildSetup& setup)
     : outFd_(captureFd("child-out")), errFd_(captureFd("child-err")) {
     pid_ = forkOrThrow();
     if (pid_ == 0) {
-        applySetup({}, outFd_, errFd_);
         // A test runner started in the background ignores SIGINT, and the
         // child would inherit that: give it the signals a terminal gives.
-        for (const int signal : {SIGINT, SIGTERM, SIGHUP}) ::signal(signal, SIG_DFL);
+        for (int signal = 1; signal <= SIGRTMAX; ++signal) {
+            if (signal != SIGKILL && signal != SIGSTOP) ::signal(signal, SIG_DFL);
+        }
+        applySetup(setup, outFd_, errFd_);
         execProgram(program, args);
     }
 }
@@ -141,6 +170,12 @@ ChildResult RunningProgram::wait() {
 ChildResult RunningProgram::kill(int signal) {
     if (!reaped_) ::kill(pid_, signal);
     return wait();
+}
+
+std::string signalName(int signal) {
+    if (signal >= SIGRTMIN && signal <= SIGRTMAX) return "RTMIN_" + std::to_string(signal - SIGRTMIN);
+    const char* name = ::sigabbrev_np(signal);
+    return name != nullptr ? name : "SIG" + std::to_string(signal);
 }
 
 }  // namespace tarvinel::test

@@ -21,11 +21,20 @@ struct ChildSetup {
     // File-size limit in bytes (RLIMIT_FSIZE), SIGXFSZ ignored so that a
     // write past it fails with EFBIG; 0: no limit.
     off_t fileSizeLimit = 0;
+    // false: SIGXFSZ keeps its default action under the limit, as a shell's
+    // `ulimit -f` leaves it, so that what is run must keep it from ending
+    // the process itself.
+    bool ignoreFileSizeSignal = true;
+    // Signals the child starts with ignored, as under nohup.
+    std::vector<int> ignoredSignals;
     // Run as this user and group (privileges dropped for good); -1: as is.
     int uid = -1;
     // Supplementary groups of that user (none by default).
     std::vector<gid_t> groups;
     std::string workingFolder;
+    // Standard output is a pipe, as in "cmd | less", rather than a file
+    // (runProgram only); `out` holds what came through it.
+    bool pipedOutput = false;
 };
 
 // Runs `program` with `args` and waits for it.
@@ -36,10 +45,13 @@ ChildResult runProgram(const std::string& program, const std::vector<std::string
 // child's exit code and what it prints goes to `err`.
 ChildResult runForked(const std::function<int()>& body, const ChildSetup& setup = {});
 
-// A run of `program` that the test may kill while it works.
+// A run of `program` that the test may kill while it works. Every signal
+// but those the setup ignores starts at its default action, as a terminal
+// gives it.
 class RunningProgram {
 public:
-    RunningProgram(const std::string& program, const std::vector<std::string>& args);
+    RunningProgram(const std::string& program, const std::vector<std::string>& args,
+                   const ChildSetup& setup = {});
     ~RunningProgram();
     RunningProgram(const RunningProgram&) = delete;
     RunningProgram& operator=(const RunningProgram&) = delete;
@@ -58,5 +70,8 @@ private:
     bool reaped_ = false;
     ChildResult result_;
 };
+
+// A signal's short name, fit for a test's name: "INT", "TERM", "RTMIN_3".
+std::string signalName(int signal);
 
 }  // namespace tarvinel::test

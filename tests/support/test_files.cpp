@@ -21,6 +21,10 @@ TempFolder::TempFolder() {
 
 TempFolder::~TempFolder() { removeTree(path_); }
 
+UmaskGuard::UmaskGuard(mode_t mask) : old_(::umask(mask)) {}
+
+UmaskGuard::~UmaskGuard() { ::umask(old_); }
+
 std::string readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) throw std::runtime_error("cannot read " + path);

@@ -30,6 +30,18 @@ private:
     std::string path_;
 };
 
+// The process's file-creation mask set for a scope, and put back after it.
+class UmaskGuard {
+public:
+    explicit UmaskGuard(mode_t mask);
+    ~UmaskGuard();
+    UmaskGuard(const UmaskGuard&) = delete;
+    UmaskGuard& operator=(const UmaskGuard&) = delete;
+
+private:
+    mode_t old_;
+};
+
 // Throw std::runtime_error naming the path when the file cannot be read or
 // written. writeFile creates missing parent folders, and gives the file
 // `mode` when one is given; otherwise a new file gets 0644, whatever the

@@ -1,26 +1,42 @@
 // A window ended by a signal in the middle of a run (SIGTERM at logout,
-// Ctrl-C in the terminal it was started from) leaves no temporary output in
-// the user's folder.
+// Ctrl-C in the terminal it was started from, any other signal that ends a
+// process) leaves no temporary output in the user's folder, whichever of
+// its threads takes the signal; a write past the file-size limit fails and
+// is reported instead of ending it.
 #include "EndingSignals.hpp"
 #include "EnvelopeFiles.hpp"
 #include "child_process.hpp"
 #include "test_files.hpp"
+#include "unfinished_outputs.hpp"
 
 #include <tarvinel/codec.hpp>
 
 #include <gtest/gtest.h>
 
+#include <pthread.h>
 #include <signal.h>
-#include <string.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace tarvinel::window::test {
 namespace {
 
 namespace shared = tarvinel::test;
+
+// What a desktop session or a terminal gives; a test runner started in the
+// background ignores SIGINT, and the forked child would inherit that.
+void defaultEndingSignals()
+{
+    for (const int signal : endingSignals())
+        ::signal(signal, SIG_DFL);
+}
 
 // Raises a signal between two blocks of a run, once its temporary output
 // is in the folder.
@@ -52,10 +68,7 @@ TEST_P(EndingSignalTest, ARunUnderWayLeavesNoTemporaryOutput)
     shared::TempFolder folder;
     shared::writeFile(folder / "in.bin", randomBytes(std::size_t{4} << 20, 5));
     const shared::ChildResult child = shared::runForked([&] {
-        // A test runner started in the background ignores SIGINT: give the
-        // signals what a desktop session or a terminal gives.
-        for (const int each : {SIGINT, SIGTERM, SIGHUP})
-            ::signal(each, SIG_DFL);
+        defaultEndingSignals();
         removeUnfinishedOutputsOnEndingSignals();
         SignalWhileTheOutputFills sink(folder.path(), signal);
         encodeFile(folder / "in.bin", Destination::file(folder / "out.trv"), EncodeOptions{}, &sink);
@@ -66,9 +79,79 @@ TEST_P(EndingSignalTest, ARunUnderWayLeavesNoTemporaryOutput)
     EXPECT_EQ(shared::listFolder(folder.path()), std::vector<std::string>{"in.bin"});
 }
 
-std::string signalName(const ::testing::TestParamInfo<int>& info) { return ::sigabbrev_np(info.param); }
+INSTANTIATE_TEST_SUITE_P(Signals, EndingSignalTest, ::testing::ValuesIn(endingSignals()),
+                         [](const ::testing::TestParamInfo<int>& info) { return shared::signalName(info.param); });
 
-INSTANTIATE_TEST_SUITE_P(Signals, EndingSignalTest, ::testing::Values(SIGINT, SIGTERM, SIGHUP), signalName);
+// The window's thread takes a signal while the run's thread has created its
+// temporary and not yet listed it (the moment the run holds signals back
+// for). Here the signal is sent to the waiting thread from that very
+// moment, and the temporary is listed only once its handler has returned.
+std::atomic<pthread_t> waitingThread;
+std::atomic<bool> handledElsewhere{false};
+
+void signalTheWaitingThread()
+{
+    ::pthread_kill(waitingThread.load(), SIGTERM);
+    for (int i = 0; i < 10'000 && !handledElsewhere.load(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+TEST(EndingSignalDuringCreationTest, ASignalTakenByAnotherThreadLeavesNoTemporary)
+{
+    shared::TempFolder folder;
+    shared::writeFile(folder / "in.bin", randomBytes(std::size_t{1} << 20, 6));
+    const shared::ChildResult child = shared::runForked([&] {
+        defaultEndingSignals();
+        removeUnfinishedOutputsOnEndingSignals();
+        sigset_t term;
+        sigemptyset(&term);
+        sigaddset(&term, SIGTERM);
+        sigset_t waiting;
+        ::pthread_sigmask(SIG_BLOCK, &term, &waiting);
+        sigdelset(&waiting, SIGTERM);
+        waitingThread.store(::pthread_self());
+        detail::setCreationHookForTesting(signalTheWaitingThread);
+        std::thread run([&] {
+            encodeFile(folder / "in.bin", Destination::file(folder / "out.trv"), EncodeOptions{});
+        });
+        // Returns once the handler has run on this thread.
+        ::sigsuspend(&waiting);
+        handledElsewhere.store(true);
+        run.join();
+        std::fputs("the run went on after the signal", stderr);
+        return 0;
+    });
+    EXPECT_EQ(child.signal, SIGTERM) << "exit " << child.exitCode << ": " << child.err;
+    EXPECT_EQ(shared::listFolder(folder.path()), std::vector<std::string>{"in.bin"});
+}
+
+// Under `ulimit -f` SIGXFSZ keeps its default action, which would end the
+// window with its temporary left behind. The run fails instead, with the
+// system's reason and the file's name, and leaves nothing.
+TEST(FileSizeLimitTest, AWritePastTheLimitFailsTheRunAndLeavesNothing)
+{
+    shared::TempFolder folder;
+    shared::writeFile(folder / "in.bin", randomBytes(300 * 1024, 7));
+    shared::ChildSetup limited;
+    limited.fileSizeLimit = 64 * 1024;
+    limited.ignoreFileSizeSignal = false;
+    const shared::ChildResult child = shared::runForked(
+        [&] {
+            removeUnfinishedOutputsOnEndingSignals();
+            try {
+                encodeFile(folder / "in.bin", Destination::file(folder / "out.trv"), EncodeOptions{});
+            } catch (const EInOutError& error) {
+                std::fprintf(stderr, "%d %s %s", static_cast<int>(error.code()), std::strerror(error.systemError()),
+                             error.path().c_str());
+                return 0;
+            }
+            return 1;
+        },
+        limited);
+    EXPECT_EQ(child.exitCode, 0) << "ended by signal " << child.signal;
+    EXPECT_EQ(child.err, "101 File too large " + (folder / "out.trv"));
+    EXPECT_EQ(shared::listFolder(folder.path()), std::vector<std::string>{"in.bin"});
+}
 
 }  // namespace
 }  // namespace tarvinel::window::test

@@ -138,6 +138,9 @@ TEST_F(ErrorMessagesTest, AChecksumThatFailsSaysTheTextWasAltered)
     const QString shown = decodeShowing(joinLines(lines));
     EXPECT_TRUE(shown.startsWith(QString::fromUtf8("El texto ") + named() + QString::fromUtf8(" fue alterado")))
         << shown.toStdString();
+    // And what the sum proves at most: no deliberate change, no name.
+    EXPECT_TRUE(shown.contains(QString::fromUtf8("solo descubre daños accidentales"))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QString::fromUtf8("no cubre el nombre de la cabecera"))) << shown.toStdString();
 }
 
 TEST_F(ErrorMessagesTest, TheClassicMessagesStayAsTheyAre)

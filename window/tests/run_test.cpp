@@ -3,6 +3,7 @@
 // error, and closing the window while a run is under way.
 #include "EnvelopeFiles.hpp"
 #include "WindowFixture.hpp"
+#include "test_files.hpp"
 
 #include <QDir>
 #include <QFile>
@@ -10,6 +11,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 namespace tarvinel::window::test {
 namespace {
@@ -198,6 +201,34 @@ TEST_F(RunTest, RelativeNamesKeepTheFolderCurrentAtTheClick)
 
     ASSERT_EQ(decode(pathOf("data.trv"), pathOf("back.bin")), RunWorker::Outcome::Finished);
     EXPECT_EQ(readBytes(pathOf("back.bin")), original);
+}
+
+// A private file's text is private, and so is what it decodes to: a new
+// output gets its input's mode, less execution and the umask.
+TEST_F(RunTest, NewOutputsAreNoMoreOpenThanTheirInput)
+{
+    const auto modeOf = [this](const QString& name) {
+        struct stat st {};
+        ::stat(pathOf(name).toStdString().c_str(), &st);
+        return st.st_mode & 07777;
+    };
+    struct Case {
+        mode_t input;
+        mode_t umask;
+    };
+    for (const Case c : {Case{0600, 022}, Case{0640, 077}, Case{0755, 022}}) {
+        SCOPED_TRACE(std::to_string(c.input) + " umask " + std::to_string(c.umask));
+        const tarvinel::test::UmaskGuard umask(c.umask);
+        writeBytes(pathOf("key"), "a private key\n");
+        ASSERT_EQ(::chmod(pathOf("key").toStdString().c_str(), c.input), 0);
+        ASSERT_EQ(encode(pathOf("key"), pathOf("key.trv")), RunWorker::Outcome::Finished);
+        EXPECT_EQ(modeOf("key.trv"), c.input & 0666 & ~c.umask);
+        ASSERT_EQ(decode(pathOf("key.trv"), pathOf("key.back")), RunWorker::Outcome::Finished);
+        EXPECT_EQ(modeOf("key.back"), c.input & 0666 & ~c.umask);
+        EXPECT_EQ(readBytes(pathOf("key.back")), "a private key\n");
+        QFile::remove(pathOf("key.trv"));
+        QFile::remove(pathOf("key.back"));
+    }
 }
 
 TEST_F(RunTest, ClosingDuringARunCancelsItCleanly)

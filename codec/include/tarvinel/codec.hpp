@@ -26,11 +26,23 @@
 //     after its last byte. On any failure, or on cancellation, the temporary
 //     is removed and whatever was at the output path before is untouched.
 //     The output's folder is opened once and everything happens relative to
-//     it. A symbolic link at the output path is never followed: it is
-//     replaced by the new file and what it points to is left alone. Only a
-//     path the kernel opens as a character device or a pipe (/dev/null,
-//     /dev/stdout, a terminal, a FIFO) is written straight; a block device
-//     is refused. The output may be the input.
+//     it. A symbolic link at the output path is never followed, whatever it
+//     leads to: it is replaced by the new file (or, where nothing may be
+//     replaced, counts as something there) and what it points to is left
+//     alone. The output may be the input.
+//   * Only a name the user gave (Destination::namedByUser) may be written
+//     straight, without a temporary: a name of a descriptor the process
+//     holds (/dev/stdout, /dev/stderr, /dev/fd/N, /proc/self/fd/N) through
+//     that descriptor, and an existing FIFO or character device (/dev/null,
+//     a terminal, the user's own FIFO) when it belongs to the user or to
+//     root. Any other FIFO or device at the output, another user's above
+//     all, and every socket and block device, is refused (ESpecialOutput)
+//     with nothing written, whatever the folder. A FIFO that nobody reads
+//     is refused at once rather than waited for.
+//   * A new file gets the permission bits of the input it comes from, less
+//     execution and the umask (input mode & 0666 & ~umask): the text of a
+//     private file is private. An input with no mode of its own (a pipe,
+//     standard input) gives 0666 & ~umask.
 //   * A replaced file keeps its owner, group and permission bits where the
 //     process may set them; where the group cannot be kept, the new file
 //     gives no access to group and others. No file that another user owns is
@@ -49,16 +61,28 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tarvinel {
 
 // ---------------------------------------------------------------------------
 // Errors
 //
-// Every failure the codec raises is a tarvinel::Error with a named code. The
-// file layer's codes keep the numbers of the classic table, so what() reads
-// as it always has; the other codes name the kind of fault for callers that
-// word their own messages (the command line).
+// Every failure the codec raises is a tarvinel::Error: a named code and the
+// fields that code sets (the line, column and numbers of a fault in a text,
+// the method and width concerned, the text that is no number), so that a
+// front end words its own message from data alone. what() is the codec's
+// English wording of the same code and fields (englishMessage); the file
+// layer's codes keep the numbers of the classic table, so what() reads as it
+// always has.
+//
+// The classes derived from Error stay as the names of the kinds of fault
+// (EInOutError and ESpecialOutput for the file layer, EConvertError,
+// ERangeError, EDataError for the text and the run's arguments,
+// EChecksumMismatch, ECancelled, EKernelPath): a caller may catch a kind,
+// but they add no data, and what accessors they have read fields(). code()
+// and fields() tell everything there is to know, and front ends read those,
+// never the class.
 
 enum class ErrorCode : std::int32_t {
     // File layer (EInOutError). Below 100 the operating system's code of the
@@ -72,38 +96,108 @@ enum class ErrorCode : std::int32_t {
     DiskFull = 101,
     InvalidNumericInput = 106,
     DeviceError = 1117,       // EIO; read as code 5 it would blame access rights
-    // Text to number (EConvertError) and the gauge's range (ERangeError).
+    // Text to number (EConvertError; fields().text) and the gauge's range
+    // (ERangeError).
     NotAnInteger = 2001,
     OutOfRange = 2002,
-    // The text or the run's arguments (EDataError).
-    DamagedText = 2101,       // a data line, group or pad byte not as encoded
+    // The text or the run's arguments (EDataError). line(), when set, is the
+    // 1-based line of the text where the fault was found.
+    DamagedText = 2101,       // a fault told in words of its own (EDataError(message))
     NoEnvelope = 2102,
     DamagedHeader = 2103,
-    InvalidWidth = 2104,
+    InvalidWidth = 2104,      // fields().got: the width asked for
     FileTooLarge = 2105,      // 2 GiB or more: the byte count field is 32-bit
-    NotRegularFile = 2106,
+    NotRegularFile = 2106,    // a pipe, device or socket where only a regular file will do
     LineTooLong = 2107,
     ChecksumMismatch = 2108,  // the checksum line after the footer (EChecksumMismatch)
+    // What strict decoding found in the data lines.
+    WrongLineLength = 2110,   // got: characters of the line; expected: the layout's
+    BadCharacter = 2111,      // column: the first character outside the alphabet
+    TooManyLines = 2112,      // more data lines than the byte count gives
+    EndsEarly = 2113,         // got of expected groups before the footer
+    PadBytes = 2114,          // the pad bytes do not match the byte count
+    // The footer names the other method than the one the header's form
+    // told (method: the footer's).
+    FooterNamesOtherMethod = 2115,
+    // The text refused the method or width the caller chose, and its
+    // envelope names others (see DecodeOptions::reportHeaderMismatch):
+    // method and width are the envelope's, chosenMethod and chosenWidth the
+    // caller's (width 0: none named, or method 1.2).
+    HeaderMismatch = 2116,
+    NoKnownMethod = 2117,     // neither the footer nor the header's form names one
+    NoHeaderWidth = 2118,     // the header's width character is no digit 1 to 5
+    NothingRecovered = 2119,  // lenient decoding found no whole group
+    // A FIFO, socket or device at the output that the run does not write
+    // into (ESpecialOutput; fileKind: what it is); nothing was written.
+    OthersSpecialFile = 2301,    // a FIFO or device that belongs to another user
+    SpecialFileNotNamed = 2302,  // the user's own, at a name the user did not give
+    NeverAnOutput = 2303,        // a socket or a block device
+    NoReader = 2304,             // a FIFO that nobody reads
     // ProgressSink::cancelRequested() ended the run (ECancelled).
     Cancelled = 2201,
+    // The kernel path TARVINEL_KERNELS forces (EKernelPath; text: the
+    // variable's value).
+    UnknownKernelPath = 2401,  // no path of that name
+    KernelPathNotRun = 2402,   // this processor lacks its instructions
+    // The SHA-256 of the checksum line could not be computed (text: the step).
+    HashFailed = 2501,
+};
+
+// What a fault is about, for a front end that names it in its message.
+enum class ErrorTopic {
+    File,  // a file or descriptor the run used: path() names it (empty for a descriptor)
+    Text,  // the input's content: its envelope, data lines, or the numbers taken from them
+    Run,   // neither (cancelled, the environment, or the machinery failed)
+};
+ErrorTopic topicOf(ErrorCode code) noexcept;
+
+enum class Method { V20, V12 };
+
+// What stands at an output path when it is no regular file, link or folder.
+enum class FileKind { Fifo, Socket, CharacterDevice, BlockDevice };
+
+// The numbers and words a fault carries; each code tells which it sets, the
+// others stay as they are here.
+struct ErrorFields {
+    std::int64_t line = 0;      // 1-based line of the text; 0 when on no line
+    std::int64_t column = 0;    // 1-based column of the line
+    std::int64_t expected = 0;
+    std::int64_t got = 0;
+    std::optional<Method> method = std::nullopt;
+    std::int32_t width = 0;
+    std::optional<Method> chosenMethod = std::nullopt;
+    std::int32_t chosenWidth = 0;
+    std::optional<FileKind> fileKind = std::nullopt;
+    std::string text = {};      // a text from the input, the caller or the environment, raw
 };
 
 class Error : public std::runtime_error {
 public:
+    // what() is englishMessage(code, fields).
+    explicit Error(ErrorCode code, ErrorFields fields = {}, std::string path = {}, int systemError = 0);
+    // The same fault in words of the caller's own; what() is `message`.
+    Error(ErrorCode code, const std::string& message, ErrorFields fields, std::string path = {},
+          int systemError = 0);
+
     ErrorCode code() const noexcept { return code_; }
+    const ErrorFields& fields() const noexcept { return fields_; }
+    // fields().line.
+    std::int64_t line() const noexcept { return fields_.line; }
     // The file concerned; empty when the fault is not about one named file.
     const std::string& path() const noexcept { return path_; }
     // errno of the system call that failed; 0 when no system call did.
     int systemError() const noexcept { return systemError_; }
 
-protected:
-    Error(ErrorCode code, const std::string& message, std::string path = {}, int systemError = 0);
-
 private:
     ErrorCode code_;
+    ErrorFields fields_;
     std::string path_;
     int systemError_;
 };
+
+// The codec's English words for a code and its fields: the classic table for
+// the file layer, conversion and range, "Line N: " before a fault on a line.
+std::string englishMessage(ErrorCode code, const ErrorFields& fields = {});
 
 // A failed file operation. what() is the classic table's message for code():
 //   2 "File not found"          3 "Invalid filename" (also a missing folder)
@@ -116,10 +210,23 @@ class EInOutError : public Error {
 public:
     explicit EInOutError(ErrorCode code, std::string path = {}, int systemError = 0);
     static std::string messageFor(ErrorCode code);
+
+protected:
+    EInOutError(ErrorCode code, ErrorFields fields, std::string path);
+};
+
+// An existing FIFO, socket or device at the output that the run refused to
+// write into; code() says why (OthersSpecialFile, SpecialFileNotNamed,
+// NeverAnOutput, NoReader), kind() (fields().fileKind) what it is. what()
+// says both, e.g. "a FIFO that belongs to another user; not written".
+class ESpecialOutput : public EInOutError {
+public:
+    ESpecialOutput(ErrorCode code, FileKind kind, std::string path);
+    FileKind kind() const noexcept { return *fields().fileKind; }
 };
 
 // A text that does not convert to a 32-bit integer (see StrToInt):
-// "'%s' is not a valid integer value".
+// "'%s' is not a valid integer value"; fields().text is the text.
 class EConvertError : public Error {
 public:
     explicit EConvertError(std::string_view text);
@@ -132,18 +239,14 @@ public:
 };
 
 // The text is not a valid encoding, or the arguments of a run cannot be used
-// (width, size, damaged header, no envelope). line() is the 1-based line of
-// the text where the fault was found, or 0 when the fault is not on a line;
-// when it is set, what() starts with "Line N: ". Without a code the fault is
-// ErrorCode::DamagedText.
+// (width, size, damaged header, no envelope). When line() is set, what()
+// starts with "Line N: ". Given a message of its own without a code, the
+// fault is ErrorCode::DamagedText.
 class EDataError : public Error {
 public:
+    explicit EDataError(ErrorCode code, ErrorFields fields = {});
     explicit EDataError(const std::string& message, std::int64_t line = 0);
     EDataError(ErrorCode code, const std::string& message, std::int64_t line = 0);
-    std::int64_t line() const noexcept { return line_; }
-
-private:
-    std::int64_t line_;
 };
 
 // The checksum line after the footer does not match the decoded bytes (or
@@ -158,6 +261,17 @@ public:
 class ECancelled : public Error {
 public:
     ECancelled();
+};
+
+// The environment forces a kernel path (see forcedKernelPathProblem) that
+// cannot be taken. requested() (fields().text) is the variable's value as it
+// was set.
+//   UnknownKernelPath  "TARVINEL_KERNELS=sse: no such kernel path (scalar, avx2 or avx512)"
+//   KernelPathNotRun   "TARVINEL_KERNELS=avx512: this processor cannot run that kernel path"
+class EKernelPath : public Error {
+public:
+    EKernelPath(ErrorCode code, std::string requested);
+    const std::string& requested() const noexcept { return fields().text; }
 };
 
 // ---------------------------------------------------------------------------
@@ -219,9 +333,19 @@ struct Source {
         source.fd = d;
         return source;
     }
+    // A copy the caller made of an input that has no mode of its own
+    // (standard input, a pipe): its own mode says nothing of the data.
+    static Source copy(int d, std::string name) {
+        Source source = descriptor(d, std::move(name));
+        source.hasOwnMode = false;
+        return source;
+    }
 
     std::string path;
     int fd = -1;
+    // false: new outputs get the mode of any new file rather than this
+    // input's (see the contracts at the top).
+    bool hasOwnMode = true;
 };
 
 // An input whose outputs go beside it. Its folder is opened once and the
@@ -312,8 +436,6 @@ inline constexpr std::string_view kMetodo12 = "Tarvinel 1.2";
 inline constexpr std::string_view kMetodo20 = "Tarvinel 2.0";
 inline constexpr std::string_view kMetodoDesconocido = "Desconocido";
 
-enum class Method { V20, V12 };
-
 enum class HeaderForm {
     V20,      // ends " De Ancho ***"
     V12,      // ends " Bytes *** "
@@ -329,17 +451,24 @@ enum class EnvelopeStatus {
 };
 
 struct EnvelopeInfo {
+    // Found: every field below is read. DamagedHeader: headerLine alone.
     EnvelopeStatus status = EnvelopeStatus::NoHeader;
-    // status == Found; when false, nothing below but headerLine (set for a
-    // damaged header) is meaningful.
-    bool hasEnvelope = false;
     std::int64_t headerLine = 0;       // 1-based
-    char widthChar = 0;                // header character at L - 13
     std::string name;                  // header characters 16 .. p-2, raw bytes
-    std::string byteCountField;        // the byte count field, raw text
+    // The byte count as LeerBytesCabecera reads it; empty when the field is
+    // no 32-bit number. byteCountText is the field as it stands, for showing.
+    std::optional<std::int32_t> byteCount;
+    std::string byteCountText;
+    // The header's character at L - 13, as the window's width box takes it
+    // (a method 1.2 header holds a digit of the count or a blank there).
+    char widthChar = 0;
+    // widthChar as a width: set when it is a digit 1 to 5.
+    std::optional<std::int32_t> width;
     HeaderForm form = HeaderForm::Unknown;
     // The 12 characters cut from the footer; empty optional: no footer.
-    std::optional<std::string> method;
+    std::optional<std::string> footerMethod;
+    // The method the envelope names: see methodOf.
+    std::optional<Method> method;
     std::int64_t footerLine = 0;       // 1-based, 0 when no footer
     bool hasChecksum = false;          // a checksum line follows the footer
 };
@@ -355,13 +484,18 @@ EnvelopeInfo readEnvelope(const Source& input, ProgressSink* progress = nullptr)
 // footer joined to the line before it still counts.
 EnvelopeInfo readEnvelope(const Source& input, DecodeMode mode, ProgressSink* progress = nullptr);
 // The header alone, as readEnvelope reads it, without looking for the
-// footer (method stays empty, footerLine 0): what a caller needs before a
-// strict decode, which reaches the footer anyway (see confirmMethod).
+// footer (footerMethod stays empty, footerLine 0, method is the header
+// form's): its name and fields, for a caller that needs them before a
+// strict decode, which reaches the footer itself.
 EnvelopeInfo readHeader(const Source& input, ProgressSink* progress = nullptr);
 
 // Decoding method named by an envelope: the footer's method when it is one of
 // the two, otherwise the header's form; empty when neither tells.
 std::optional<Method> methodOf(const EnvelopeInfo& info);
+
+// The error decoding gives a text whose envelope was not found (status not
+// Found): DamagedHeader on the header's line, else NoEnvelope.
+EDataError missingEnvelope(const EnvelopeInfo& info);
 
 // ---------------------------------------------------------------------------
 // Stream-level entry points for the command line: output to a descriptor
@@ -379,11 +513,19 @@ struct Destination {
     // as it is, whatever its path names meanwhile (not closed). Readers and
     // writers beside one input use the one folder descriptor they opened.
     int folderFd = -1;
-    static Destination file(std::string p) { return {std::move(p), -1, true, -1}; }
-    static Destination newFile(std::string p) { return {std::move(p), -1, false, -1}; }
-    static Destination descriptor(int d) { return {{}, d, true, -1}; }
-    static Destination inFolder(int folder, std::string name, bool mayReplace) {
-        return {std::move(name), -1, mayReplace, folder};
+    // true: a path the user typed or chose (the command line's OUTPUT, the
+    // window's output box). false: a name taken from a text's header or
+    // made from the input's name, which is only ever a regular file: never
+    // a descriptor's name, a FIFO or a device.
+    bool namedByUser = false;
+    // With folderFd: what errors call the output (empty: the bare name), so
+    // that they name it as the user knows it.
+    std::string shownAs = {};
+    static Destination file(std::string p) { return {std::move(p), -1, true, -1, true}; }
+    static Destination newFile(std::string p) { return {std::move(p), -1, false, -1, true}; }
+    static Destination descriptor(int d) { return {{}, d, true, -1, true}; }
+    static Destination inFolder(int folder, std::string name, bool mayReplace, bool namedByUser = false) {
+        return {std::move(name), -1, mayReplace, folder, namedByUser};
     }
 };
 
@@ -398,6 +540,39 @@ void removeUnfinishedOutputs() noexcept;
 // finish rather than end by the signal as if nothing had been replaced).
 // Async-signal-safe.
 bool anOutputIsInPlace() noexcept;
+// For the same handler, on any thread: removes the temporaries and ends
+// the process by `signal`, as if nothing had caught it. While another
+// thread is creating a temporary (with signals held back, so that it may
+// list it) this returns at once instead, and that thread ends the process
+// the same way as soon as its temporary is listed: none is ever missed.
+// Async-signal-safe.
+void endProcessBySignal(int signal) noexcept;
+
+// The signals that end a process unless caught, and that a program writing
+// outputs catches so that it removes its temporaries first: SIGINT,
+// SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF,
+// SIGXCPU, SIGPIPE and every real-time signal.
+std::vector<int> endingSignals();
+
+// While it lives, every ending signal goes to `handler`, except one that
+// was ignored when it was made (nohup), which stays ignored. Each of them
+// waits while the handler runs, and calls they interrupt are restarted.
+// SIGXFSZ is ignored, so that a write past the file-size limit fails with
+// EFBIG ("File too large") and is reported like a full disk, instead of
+// ending the process with its temporary left behind. Destroyed, it gives
+// these signals back what they had before.
+class EndingSignalHandlers {
+public:
+    using Handler = void (*)(int);
+    explicit EndingSignalHandlers(Handler handler);
+    ~EndingSignalHandlers();
+    EndingSignalHandlers(const EndingSignalHandlers&) = delete;
+    EndingSignalHandlers& operator=(const EndingSignalHandlers&) = delete;
+
+private:
+    struct Previous;
+    std::vector<Previous> previous_;
+};
 
 // The size of the longest text an encoder writes (a 2147483647-byte input
 // at the layout that takes the most characters) with room for its header,
@@ -409,7 +584,9 @@ struct EncodeOptions {
     std::int32_t width = 4;             // method 2.0 only; same rules as Codificar20
     std::optional<std::string> name;    // header name; default: headerNameFor(input)
     // Writes the SHA-256 line after the footer. Without it the text is
-    // byte for byte what it always was.
+    // byte for byte what it always was. The line finds accidental damage
+    // only: whoever alters a text can recompute it, and it does not cover
+    // the header's name.
     bool checksum = false;
 };
 
@@ -419,19 +596,37 @@ struct Finding {
     std::string message;     // e.g. "text ends early: 1,820 of 5,005 bytes recovered"
 };
 
+// What a decode goes by. Whatever the caller leaves empty is taken from the
+// text's envelope, in this order:
+//   method     strict: the header's form, which the footer confirms as the
+//              decode reaches it; when the footer names the other method,
+//              the text is decoded again by that one. A form that tells no
+//              method has the footer read first, and lenient decoding reads
+//              the whole envelope first: the footer's method, else the
+//              form's. Neither: ErrorCode::NoKnownMethod.
+//   width      method 2.0 only: the header's width character, a digit 1 to
+//              5; any other: ErrorCode::NoHeaderWidth.
+//   byteCount  the header's count as LeerBytesCabecera reads it (0 when the
+//              text has no envelope), whatever the mode.
+// A header whose fields cannot be cut, when one is needed, fails with
+// DamagedHeader. The count is checked first (ERangeError when negative),
+// then the width (EDataError InvalidWidth): before the input is opened when
+// the caller gives them all, else once the header is read.
 struct DecodeOptions {
-    Method method = Method::V20;
-    std::int32_t width = 4;             // method 2.0 only; same rules as Decodificar20
-    std::int32_t byteCount = 0;
+    std::optional<Method> method = std::nullopt;
+    std::optional<std::int32_t> width = std::nullopt;  // method 2.0 only; same rules as Decodificar20
+    std::optional<std::int32_t> byteCount = std::nullopt;
     DecodeMode mode = DecodeMode::Strict;
     // Lenient decoding tells each problem here as it finds it. The text
     // (from a stranger) is quoted raw: escape it before showing it.
     std::function<void(const Finding&)> onFinding = {};
-    // Strict decoding: a footer that names the other method ends the run
-    // with EDataError "The footer names ..." before anything is committed,
-    // so that a caller that took the method from the header's form, without
-    // reading the whole text first, can decode again by the footer's.
-    bool confirmMethod = false;
+    // Strict decoding by a method or width the caller gives: a text that
+    // refuses them (a fault in its data lines, or a width above 5) while its
+    // envelope names another method, or a method 2.0 header another width,
+    // ends with ErrorCode::HeaderMismatch rather than with the fault found:
+    // what the user chose, not the line the decoder stumbled on, is what
+    // they have to hear.
+    bool reportHeaderMismatch = false;
 };
 
 // What the checksum line after the footer said of the decoded bytes.
@@ -443,6 +638,11 @@ struct DecodeResult {
     // bytes written may differ from those encoded.
     bool damaged = false;
     ChecksumStatus checksum = ChecksumStatus::None;
+    // What the decode went by, given or taken from the envelope (width 0
+    // for method 1.2).
+    Method method = Method::V20;
+    std::int32_t width = 0;
+    std::int32_t byteCount = 0;
 };
 
 void encodeFile(const Source& input, const Destination& output, const EncodeOptions& options,
@@ -450,9 +650,40 @@ void encodeFile(const Source& input, const Destination& output, const EncodeOpti
 // Written to a descriptor, each block of output is written only once its
 // checks have passed; the bytes of blocks before a failing one are out (so
 // is every byte when the checksum fails, which is known only at the end).
-// The checksum line, when the text has one, is always verified.
+// A decode by the header form's method that the footer refuses has written
+// nothing: a full data line of one method is never one of the other, and a
+// text of one line holds its bytes back until the footer. The checksum
+// line, when the text has one, is always verified.
 DecodeResult decodeFile(const Source& input, const Destination& output, const DecodeOptions& options,
                         ProgressSink* progress = nullptr);
+
+// Whether a text decodes without fault, every value taken from its envelope
+// and nothing written: the verdict of `info`. Cancellation is thrown; any
+// other error is the fault.
+struct TextCheck {
+    std::optional<Error> fault;    // why strict decoding refuses the text
+    // What the checksum line says of the decoded bytes; of the bytes lenient
+    // decoding recovers when strict decoding refuses the text (Mismatch
+    // when even that fails). None without a checksum line.
+    ChecksumStatus checksum = ChecksumStatus::None;
+};
+TextCheck checkText(const Source& input, ProgressSink* progress = nullptr);
+
+// ---------------------------------------------------------------------------
+// Kernel paths
+//
+// The hot loops run on the best instruction set this processor has (AVX-512
+// with VBMI, else AVX2, else plain x86-64), chosen at the first run. The
+// environment variable TARVINEL_KERNELS (scalar, avx2 or avx512; unset or
+// empty: the best) forces one, for tests and benchmarks.
+
+// What keeps the path TARVINEL_KERNELS forces from being taken: nothing
+// when the variable is unset or empty or names a path this processor runs;
+// else the error naming the problem. It only reports: a program asks before
+// its first run and refuses to start, since a run on another path than the
+// forced one would test or measure the wrong thing. (A program that does
+// not ask gets the best path.)
+std::optional<EKernelPath> forcedKernelPathProblem();
 
 // ---------------------------------------------------------------------------
 // Names and conversions
@@ -464,18 +695,19 @@ std::string headerNameFor(std::string_view inputPath);
 // A header name made safe as a bare output file name: reduced to its part
 // after the last '/' or '\'; bytes that are not valid UTF-8 read as
 // Windows-1252 (result in UTF-8); control, format, bidirectional and
-// invisible characters (as visibleText escapes them) replaced by '_'; a
-// leading '.' or '-' (a hidden file, an option) and a trailing '.' or ' '
-// replaced by '_'. Empty optional when nothing usable is left (empty, or
-// only dots and spaces).
+// invisible characters and every blank but the space U+0020 (as visibleText
+// escapes them) replaced by '_', so that no run of blanks hides an
+// extension; a leading '.' or '-' (a hidden file, an option) and a trailing
+// '.' or ' ' replaced by '_'. Empty optional when nothing usable is left
+// (empty, or only dots and spaces).
 std::optional<std::string> outputNameFromHeader(std::string_view headerName);
 
 // Text from a file or a file name made safe to show on a terminal or in a
 // message: every byte of a control character (C0, DEL, C1, as a byte or in
-// UTF-8), of a Unicode format or bidirectional character, of a character
-// shown as nothing, or of invalid UTF-8 is shown as \xNN; other UTF-8 stays
-// as it is. A result longer than maxBytes is cut there (between characters)
-// and ends in "...".
+// UTF-8), of a Unicode format or bidirectional character, of a blank other
+// than the space U+0020, of a character shown as nothing, or of invalid
+// UTF-8 is shown as \xNN; other UTF-8 stays as it is. A result longer than
+// maxBytes is cut there (between characters) and ends in "...".
 inline constexpr std::size_t kMaxVisibleText = 512;
 std::string visibleText(std::string_view text, std::size_t maxBytes = kMaxVisibleText);
 

@@ -1,5 +1,7 @@
 // Chooses the kernel path once: the best the CPU runs, unless
-// TARVINEL_KERNELS names another one it runs.
+// TARVINEL_KERNELS names another one it runs. A forced path the CPU cannot
+// run is reported by forcedKernelPathProblem(), for the programs to refuse
+// it; the codec itself never ends a process.
 #include <array>
 #include <atomic>
 #include <cstdlib>
@@ -12,17 +14,17 @@
 namespace tarvinel::detail {
 namespace {
 
-struct PathEntry {
-    KernelPath path;
-    const KernelSet* kernels;
-};
+// Every path, from the plainest to the best.
+constexpr std::array kPaths{KernelPath::Scalar, KernelPath::Avx2, KernelPath::Avx512};
 
-// From the plainest to the best.
-const std::array<PathEntry, 3> kPaths{{
-    {KernelPath::Scalar, &scalar::kKernels},
-    {KernelPath::Avx2, &avx2::kKernels},
-    {KernelPath::Avx512, &avx512::kKernels},
-}};
+const KernelSet& tablesOf(KernelPath path) noexcept {
+    switch (path) {
+        case KernelPath::Scalar: break;
+        case KernelPath::Avx2: return avx2::kKernels;
+        case KernelPath::Avx512: return avx512::kKernels;
+    }
+    return scalar::kKernels;
+}
 
 bool cpuRuns(KernelPath path) noexcept {
     switch (path) {
@@ -33,12 +35,6 @@ bool cpuRuns(KernelPath path) noexcept {
     return false;
 }
 
-const PathEntry* entryOf(KernelPath path) noexcept {
-    for (const PathEntry& entry : kPaths)
-        if (entry.path == path) return &entry;
-    return nullptr;
-}
-
 struct Supported {
     std::array<KernelPath, kPaths.size()> paths{};
     std::size_t count = 0;
@@ -47,12 +43,15 @@ struct Supported {
 const Supported& supported() noexcept {
     static const Supported list = [] {
         Supported s;
-        for (const PathEntry& entry : kPaths)
-            if (cpuRuns(entry.path)) s.paths[s.count++] = entry.path;
+        for (const KernelPath path : kPaths)
+            if (cpuRuns(path)) s.paths[s.count++] = path;
         return s;
     }();
     return list;
 }
+
+// The best path tests let this process believe the CPU has; -1: as probed.
+std::atomic<int> pretendedBest{-1};
 
 bool supports(KernelPath path) noexcept {
     const auto paths = supportedKernelPaths();
@@ -61,8 +60,13 @@ bool supports(KernelPath path) noexcept {
     return false;
 }
 
+const char* forcedPathName() noexcept {
+    const char* forced = std::getenv("TARVINEL_KERNELS");
+    return forced != nullptr && *forced != '\0' ? forced : nullptr;
+}
+
 KernelPath initialPath() noexcept {
-    if (const char* forced = std::getenv("TARVINEL_KERNELS")) {
+    if (const char* forced = forcedPathName()) {
         if (const auto path = kernelPathNamed(forced); path && supports(*path)) return *path;
     }
     return supportedKernelPaths().back();
@@ -75,6 +79,8 @@ std::atomic<KernelPath>& active() noexcept {
 
 }  // namespace
 
+std::span<const KernelPath> allKernelPaths() noexcept { return kPaths; }
+
 std::string_view kernelPathName(KernelPath path) noexcept {
     switch (path) {
         case KernelPath::Scalar: return "scalar";
@@ -85,19 +91,22 @@ std::string_view kernelPathName(KernelPath path) noexcept {
 }
 
 std::optional<KernelPath> kernelPathNamed(std::string_view name) noexcept {
-    for (const KernelPath path : {KernelPath::Scalar, KernelPath::Avx2, KernelPath::Avx512})
+    for (const KernelPath path : allKernelPaths())
         if (kernelPathName(path) == name) return path;
     return std::nullopt;
 }
 
 std::span<const KernelPath> supportedKernelPaths() noexcept {
     const Supported& s = supported();
-    return {s.paths.data(), s.count};
+    std::size_t count = s.count;
+    if (const int best = pretendedBest.load(std::memory_order_relaxed); best >= 0) {
+        while (count > 1 && static_cast<int>(s.paths[count - 1]) > best) --count;
+    }
+    return {s.paths.data(), count};
 }
 
 const KernelSet& kernelSet(KernelPath path) noexcept {
-    const PathEntry* entry = supports(path) ? entryOf(path) : nullptr;
-    return entry ? *entry->kernels : scalar::kKernels;
+    return supports(path) ? tablesOf(path) : scalar::kKernels;
 }
 
 KernelPath activeKernelPath() noexcept { return active().load(std::memory_order_relaxed); }
@@ -108,4 +117,22 @@ void useKernelPath(KernelPath path) noexcept {
     if (supports(path)) active().store(path, std::memory_order_relaxed);
 }
 
+void pretendCpuRunsAtMost(std::optional<KernelPath> best) noexcept {
+    pretendedBest.store(best ? static_cast<int>(*best) : -1, std::memory_order_relaxed);
+    if (!supports(activeKernelPath())) active().store(supportedKernelPaths().back(), std::memory_order_relaxed);
+}
+
 }  // namespace tarvinel::detail
+
+namespace tarvinel {
+
+std::optional<EKernelPath> forcedKernelPathProblem() {
+    const char* forced = detail::forcedPathName();
+    if (forced == nullptr) return std::nullopt;
+    const auto path = detail::kernelPathNamed(forced);
+    if (!path) return EKernelPath(ErrorCode::UnknownKernelPath, forced);
+    if (!detail::supports(*path)) return EKernelPath(ErrorCode::KernelPathNotRun, forced);
+    return std::nullopt;
+}
+
+}  // namespace tarvinel

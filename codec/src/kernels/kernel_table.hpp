@@ -4,8 +4,9 @@
 // Callers ask kernelsFor(method) and never see an instruction set: the
 // table of the best path the CPU runs is taken the first time it is asked
 // for. The environment variable TARVINEL_KERNELS (scalar, avx2 or avx512)
-// forces a path for tests and benchmarks; a path the CPU cannot run is
-// ignored and the best one is taken instead.
+// forces a path for tests and benchmarks. A forced path the CPU cannot run
+// is reported by forcedKernelPathProblem() (codec.hpp), and the programs
+// refuse to start on it; one that does not ask gets the best path.
 //
 // Buffer contracts of every kernel: `in` and `out` must not overlap; every
 // pointer may be unaligned; the kernels read and write exactly the bytes
@@ -85,7 +86,11 @@ struct KernelSet {
     const MethodKernels& of(Method method) const noexcept { return method == Method::V20 ? method20 : method12; }
 };
 
+// From the plainest to the best.
 enum class KernelPath { Scalar, Avx2, Avx512 };
+
+// Every path there is, whether this CPU runs it or not, scalar first.
+std::span<const KernelPath> allKernelPaths() noexcept;
 
 std::string_view kernelPathName(KernelPath path) noexcept;
 std::optional<KernelPath> kernelPathNamed(std::string_view name) noexcept;
@@ -104,5 +109,13 @@ const MethodKernels& kernelsFor(Method method) noexcept;
 // and benchmarks compare the paths in one run). Ignored when the CPU cannot
 // run it. Not for use while a run is going on.
 void useKernelPath(KernelPath path) noexcept;
+
+// For tests: from now on this process takes the CPU to run no path better
+// than `best` (a CPU without AVX-512, or without AVX2 either), as if the
+// probe had found none: such a path is not listed, not used, and refused
+// when TARVINEL_KERNELS forces it; a path in use above `best` gives way to
+// the best one left. nullopt: the CPU as probed again. It can only hide
+// paths, never add one the CPU lacks.
+void pretendCpuRunsAtMost(std::optional<KernelPath> best) noexcept;
 
 }  // namespace tarvinel::detail
