@@ -7,6 +7,7 @@
 #include <QMetaObject>
 
 #include <exception>
+#include <utility>
 
 namespace tarvinel::window {
 
@@ -37,14 +38,16 @@ private:
 HeaderReader::~HeaderReader()
 {
     ++latest_;  // every reading is stale now
-    pool_.waitForDone();
+    threads_.waitForAll();
 }
 
-void HeaderReader::start(const QString& path)
+void HeaderReader::start(const QString& path, NextStep then)
 {
     const std::uint64_t reading = ++latest_;
     reading_ = true;
-    pool_.start([this, reading, path] {
+    then_ = std::move(then);
+    goHeld_ = false;
+    threads_.start([this, reading, path] {
         EnvelopeInfo envelope;
         QString message;
         bool ok = false;
@@ -66,15 +69,27 @@ void HeaderReader::start(const QString& path)
     });
 }
 
+bool HeaderReader::holdGo()
+{
+    goHeld_ = reading_;
+    return goHeld_;
+}
+
 void HeaderReader::report(std::uint64_t reading, const EnvelopeInfo& envelope, const QString& message, bool ok)
 {
     if (reading != latest_)
         return;
     reading_ = false;
-    if (ok)
-        emit read(envelope);
-    else
+    const NextStep then = std::exchange(then_, {});
+    if (!ok) {
+        goHeld_ = false;
         emit failed(message);
+        return;
+    }
+    emit read(envelope, then);
+    // Unless the step started another reading, which dropped the GO!.
+    if (std::exchange(goHeld_, false))
+        emit goReleased();
 }
 
 }  // namespace tarvinel::window

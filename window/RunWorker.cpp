@@ -21,11 +21,11 @@ bool RunWorker::start(Job job, QString subject)
 {
     if (running_.load())
         return false;
-    joinThread();
+    thread_.waitForAll();
     cancel_.store(false);
     running_.store(true);
     try {
-        thread_ = std::thread([this, job = std::move(job), subject = std::move(subject)] { runJob(job, subject); });
+        thread_.start([this, job = std::move(job), subject = std::move(subject)] { runJob(job, subject); });
     } catch (...) {
         // No thread, no run: nothing will report its end.
         running_.store(false);
@@ -37,13 +37,7 @@ bool RunWorker::start(Job job, QString subject)
 void RunWorker::cancelAndWait()
 {
     cancel_.store(true);
-    joinThread();
-}
-
-void RunWorker::joinThread()
-{
-    if (thread_.joinable())
-        thread_.join();
+    thread_.waitForAll();
 }
 
 void RunWorker::runJob(const Job& job, const QString& subject)
@@ -69,7 +63,7 @@ void RunWorker::runJob(const Job& job, const QString& subject)
 
 void RunWorker::onJobEnded(Outcome outcome, const QString& message)
 {
-    joinThread();
+    thread_.waitForAll();
     running_.store(false);
     emit ended(outcome, message);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "BackgroundThreads.hpp"
+
 #include <tarvinel/codec.hpp>
 
 #include <QObject>
@@ -8,11 +10,10 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
-#include <thread>
 
 namespace tarvinel::window {
 
-// Runs one codec routine at a time on a thread of its own, so that the window
+// Runs one codec routine at a time off the window's thread, so that the window
 // keeps painting and its gauge moves while a large file is encoded.
 //
 // The routine reports through this object's ProgressSink; the reports cross
@@ -61,11 +62,11 @@ private:
 
     void runJob(const Job& job, const QString& subject);
     void onJobEnded(Outcome outcome, const QString& message);
-    void joinThread();
 
-    std::thread thread_;
     std::atomic<bool> running_{false};
     std::atomic<bool> cancel_{false};
+    // Last, so that its thread is waited for first.
+    BackgroundThreads thread_;
 };
 
 }  // namespace tarvinel::window

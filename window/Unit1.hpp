@@ -1,6 +1,9 @@
 #pragma once
 
 #include "Dialogs.hpp"
+#include "FormRun.hpp"
+#include "MethodWidth.hpp"
+#include "RunRequest.hpp"
 #include "RunWorker.hpp"
 
 #include <QPointer>
@@ -23,11 +26,18 @@ class HeaderReader;
 class GaugeWidget;
 class TabbedPage;
 
-// The one main window of Tarvinel. Each control carries its name as object
-// name, so tests and tools find it with findChild. The handlers are public
-// and throw like any other function; when the user triggers one, an error
-// that leaves it is shown in the application's error box and the window goes
-// on.
+// The one main window of Tarvinel: its controls, their texts and places,
+// and the handlers that act on them. The form, its controls, its handlers
+// and routines keep the names the form has always had (TfrmMain, btnGOClick,
+// LeerCabecera, ComboBoxAncho, ...); each control carries its name as
+// object name, so tests and tools find it with findChild. What a handler
+// decides lives apart: RunRequest for GO!, MethodWidth for the width box,
+// HeaderReader for reading a header and what waits for it, FormRun for the
+// run under way.
+//
+// The handlers are public and throw like any other function; when the user
+// triggers one, an error that leaves it is shown in the application's error
+// box and the window goes on.
 class TfrmMain : public QWidget {
     Q_OBJECT
 public:
@@ -55,27 +65,20 @@ public:
     static QString Mayusculas(const QString& text);
 
     // The worker that runs the codec; tests wait on its ended() signal.
-    RunWorker& runWorker() noexcept { return *worker_; }
+    RunWorker& runWorker() noexcept { return run_->worker(); }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    void dragEnterEvent(QDragEnterEvent* event) override;
-    void dropEvent(QDropEvent* event) override;
-    void changeEvent(QEvent* event) override;
 
 private:
     void createControls();
-    void passDropsToTheWindow();
     void setTexts();
     void setTabOrders();
     void setAccessibleNames();
     void fitFont();
-    void styleGroupBoxes();
     void connectHandlers();
-    void connectWorker();
     void setKeyboard();
-    void colourWidthBox();
 
     // Runs handler; an error that leaves it goes to the error box.
     void guarded(const std::function<void()>& handler);
@@ -83,25 +86,18 @@ private:
     void showErrorBox(const QString& message);
 
     bool decodeTabSelected() const;
+    RunFields runFields() const;
+    QWidget* control(FormControl which) const;
     void inputChosen(const QString& path);
-    void onRunEnded(RunWorker::Outcome outcome, const QString& message);
-    void setControlsEnabledForRun(bool enabled);
-    bool fieldsHeldForRun() const;
     void inputEditingFinished();
     void folderUsed(const QString& chosen);
-    void onHeaderRead(const EnvelopeInfo& envelope);
-    void onHeaderFailed(const QString& message);
     void fillFieldsFromEnvelope(const EnvelopeInfo& envelope);
 
     Dialogs& dialogs_;
     QStringList arguments_;
-    RunWorker* worker_ = nullptr;
     HeaderReader* headerReader_ = nullptr;
-    std::function<void()> afterHeader_;
-    bool goWaitsForHeader_ = false;
-    // The width the box held when the method last made it unavailable.
-    QString widthBeforeUnavailable_;
-    QPointer<QWidget> focusBeforeRun_;
+    FormRun* run_ = nullptr;
+    MethodWidth methodWidth_;
 
     QPointer<FocusRing> focusRing_;
 

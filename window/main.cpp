@@ -7,6 +7,8 @@
 #include "SpanishQt.hpp"
 #include "Unit1.hpp"
 
+#include <tarvinel/version.hpp>
+
 #include <QApplication>
 
 int main(int argc, char** argv)
@@ -19,7 +21,7 @@ int main(int argc, char** argv)
     // append a display name to every caption ("Tarvinel for Linux — ...").
     QApplication::setApplicationName(QStringLiteral("Tarvinel"));
     // Desktops match the window to its desktop entry by this id.
-    QGuiApplication::setDesktopFileName(QStringLiteral("org.tarvinel.Tarvinel"));
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(tarvinel::kApplicationId));
     tarvinel::window::installSpanishQtTexts(application);
 
     tarvinel::window::QtDialogs dialogs(QApplication::applicationName());

@@ -10,9 +10,6 @@ namespace tarvinel::cli {
 
 namespace {
 
-constexpr std::int32_t kMinWidth = 1;
-constexpr std::int32_t kMaxWidth = 5;
-
 // Decimal digits only: no sign, no spaces, no hexadecimal.
 std::optional<std::int32_t> decimal(std::string_view text) {
     if (text.empty()) return std::nullopt;
@@ -32,7 +29,8 @@ std::string quoted(std::string_view text) { return "'" + std::string{text} + "'"
 std::int32_t widthFromText(std::string_view text) {
     const auto width = decimal(text);
     if (!width || *width < kMinWidth || *width > kMaxWidth) {
-        throw UsageError("invalid width " + quoted(text) + " (use 1 to 5)");
+        throw UsageError("invalid width " + quoted(text) + " (use " + std::to_string(kMinWidth) + " to " +
+                         std::to_string(kMaxWidth) + ")");
     }
     return *width;
 }

@@ -14,8 +14,8 @@ constexpr std::string_view kFieldSeparator = " *** ";
 constexpr std::string_view kBytesPiece = " Bytes *** ";
 constexpr std::string_view kWidthPiece = " De Ancho ***";
 constexpr std::string_view kFooterStart = "*** FINAL *** ";
-constexpr std::string_view kFooterMethod12 = " *** Codificado en Tarvinel 1.2 ***";
-constexpr std::string_view kFooterMethod20 = " *** Codificado en Tarvinel 2.0 ***";
+constexpr std::string_view kFooterMethodStart = " *** Codificado en ";
+constexpr std::string_view kFooterEnd = " ***";
 
 // 0-based indexes of the fixed cut positions.
 constexpr std::size_t kByteCountSearchFrom = 14;  // position 15
@@ -75,7 +75,7 @@ std::string headerLine(Method method, std::string_view name, std::int32_t byteCo
 
 std::string footerLine(std::string_view name, Method method) {
     std::string line(kFooterStart);
-    line.append(name).append(method == Method::V12 ? kFooterMethod12 : kFooterMethod20).append(kLineEnd);
+    line.append(name).append(kFooterMethodStart).append(methodName(method)).append(kFooterEnd).append(kLineEnd);
     return line;
 }
 

@@ -436,6 +436,16 @@ inline constexpr std::string_view kMetodo12 = "Tarvinel 1.2";
 inline constexpr std::string_view kMetodo20 = "Tarvinel 2.0";
 inline constexpr std::string_view kMetodoDesconocido = "Desconocido";
 
+// The method's name as its footer writes it and the window offers it.
+constexpr std::string_view methodName(Method method) noexcept {
+    return method == Method::V12 ? kMetodo12 : kMetodo20;
+}
+
+// Method 2.0 lines hold kMinWidth to kMaxWidth groups: what the encoder
+// writes, the strict decoder accepts and every front end offers.
+inline constexpr std::int32_t kMinWidth = 1;
+inline constexpr std::int32_t kMaxWidth = 5;
+
 enum class HeaderForm {
     V20,      // ends " De Ancho ***"
     V12,      // ends " Bytes *** "

@@ -4,13 +4,15 @@
 
 #include <cstddef>
 
+#include "tarvinel/codec.hpp"
+
 namespace tarvinel::detail {
 
 // Method 2.0: 13 bytes, as 8 values of 13 bits, become 8 pairs of characters.
 inline constexpr std::size_t kGroupBytes20 = 13;
 inline constexpr std::size_t kGroupChars20 = 16;
-inline constexpr std::size_t kMinWidth20 = 1;
-inline constexpr std::size_t kMaxWidth20 = 5;
+inline constexpr std::size_t kMinWidth20 = kMinWidth;
+inline constexpr std::size_t kMaxWidth20 = kMaxWidth;
 inline constexpr unsigned kPairBase20 = 94;
 inline constexpr unsigned kMaxValue20 = 8191;
 

@@ -2,10 +2,9 @@
 
 #include <tarvinel/codec.hpp>
 
-#include <QString>
-
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace tarvinel::window {
 
@@ -17,10 +16,10 @@ enum class InputKind {
     Special,  // a FIFO, a device or a socket: never read by the window
 };
 
-InputKind inputKindOf(const QString& path);
+InputKind inputKindOf(const std::string& path);
 
-// The message for an input the window will not read, naming it.
-QString specialInputMessage(const QString& path);
+// The message for an input the window will not read, naming it (UTF-8).
+std::string specialInputMessage(std::string_view path);
 
 // Opens the input of a run or of a header reading, once: every read then goes
 // through the one descriptor, so the file found regular is the file read,

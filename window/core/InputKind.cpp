@@ -1,7 +1,5 @@
 #include "InputKind.hpp"
 
-#include "PathText.hpp"
-
 #include <tarvinel/spanish_messages.hpp>
 
 #include <sys/stat.h>
@@ -14,24 +12,21 @@ Error notARegularFile(const std::string& path) { return Error(ErrorCode::NotRegu
 
 }  // namespace
 
-InputKind inputKindOf(const QString& path)
+InputKind inputKindOf(const std::string& path)
 {
     struct stat status {};
-    if (path.isEmpty() || ::stat(toPath(path).c_str(), &status) != 0 || S_ISDIR(status.st_mode))
+    if (path.empty() || ::stat(path.c_str(), &status) != 0 || S_ISDIR(status.st_mode))
         return InputKind::Missing;
     return S_ISREG(status.st_mode) ? InputKind::Regular : InputKind::Special;
 }
 
-QString specialInputMessage(const QString& path)
-{
-    return QString::fromStdString(messages::notARegularFileMessage(path.toStdString()));
-}
+std::string specialInputMessage(std::string_view path) { return messages::notARegularFileMessage(path); }
 
 std::unique_ptr<OpenedInput> openRegularInput(const std::string& path)
 {
     // Looked at first only for the message: the codec would refuse a device
     // as a denied access, while the user is told what the name stands for.
-    if (inputKindOf(fromPath(path)) == InputKind::Special)
+    if (inputKindOf(path) == InputKind::Special)
         throw notARegularFile(path);
     auto input = std::make_unique<OpenedInput>(path);
     if (!input->isRegular())

@@ -2,7 +2,11 @@
 
 #include "ButtonTabBar.hpp"
 
+#include <QKeySequence>
+#include <QShortcut>
 #include <QSignalBlocker>
+
+#include <utility>
 
 namespace tarvinel::window {
 
@@ -31,6 +35,21 @@ void TabbedPage::stepAsUser(int step)
     if (!tabBar_->isEnabled() || count == 0)
         return;
     tabBar_->setCurrentIndex(((tabBar_->currentIndex() + step) % count + count) % count);
+}
+
+void TabbedPage::stepWithKeysIn(QWidget* window)
+{
+    const std::pair<QKeySequence, int> tabKeys[] = {
+        {QKeySequence(Qt::CTRL | Qt::Key_Tab), 1},
+        {QKeySequence(Qt::CTRL | Qt::Key_PageDown), 1},
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), -1},
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), -1},
+        {QKeySequence(Qt::CTRL | Qt::Key_PageUp), -1},
+    };
+    for (const auto& [keys, step] : tabKeys) {
+        auto* shortcut = new QShortcut(keys, window);
+        connect(shortcut, &QShortcut::activated, this, [this, step = step] { stepAsUser(step); });
+    }
 }
 
 }  // namespace tarvinel::window

@@ -4,6 +4,8 @@
 #include <QList>
 #include <QString>
 
+class QWidget;
+
 namespace tarvinel::window {
 
 // A text and the width in pixels that its control leaves for it.
@@ -16,5 +18,12 @@ struct TextRoom {
 // suit: the largest pixel size from largest down to smallest at which every
 // text fits its room in font's family. smallest when none does.
 int fittingPixelSize(const QFont& font, const QList<TextRoom>& rooms, int largest, int smallest);
+
+// What a push button's frame takes from its width, around its text.
+inline constexpr int kButtonTextPadding = 10;
+
+// The texts of window's labels, push buttons, group box titles and combo box
+// items, each with the width its control leaves for it.
+QList<TextRoom> textRoomsIn(const QWidget* window);
 
 }  // namespace tarvinel::window

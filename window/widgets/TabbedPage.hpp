@@ -22,6 +22,10 @@ public:
     // choice: changed() is reported. Nothing happens while the tabs are
     // disabled.
     void stepAsUser(int step);
+    // The keys of any tabbed window step through the tabs from anywhere in
+    // window: Ctrl+Tab and Ctrl+PgDn forward, Ctrl+Shift+Tab and Ctrl+PgUp
+    // back.
+    void stepWithKeysIn(QWidget* window);
     ButtonTabBar* tabBar() const noexcept { return tabBar_; }
 
 signals:

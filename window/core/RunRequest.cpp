@@ -1,0 +1,56 @@
+#include "RunRequest.hpp"
+
+#include <tarvinel/codec.hpp>
+
+#include <filesystem>
+
+namespace tarvinel::window {
+
+namespace {
+
+constexpr const char* kMsgFaltaNombre = "Por favor, introduzca un nombre de Archivo";
+constexpr const char* kMsgEntradaInexistente = "Archivo de Entrada inexistente!!!";
+constexpr const char* kMsgMetodoIncorrecto = "Método de codificación incorrecto";
+constexpr const char* kMsgAnchoIncorrecto = "Ancho de codificación incorrecto";
+
+std::optional<RunRefusal> refusedNames(const RunFields& fields)
+{
+    if (fields.input.empty() || fields.output.empty())
+        return RunRefusal{kMsgFaltaNombre, fields.input.empty() ? FormControl::Input : FormControl::Output};
+    switch (fields.inputKind) {
+    case InputKind::Missing:
+        return RunRefusal{kMsgEntradaInexistente, FormControl::Input};
+    case InputKind::Special:
+        return RunRefusal{specialInputMessage(fields.input), FormControl::Input};
+    case InputKind::Regular:
+        break;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::variant<CodecRun, RunRefusal> runRequest(const RunFields& fields)
+{
+    if (std::optional<RunRefusal> refusal = refusedNames(fields))
+        return *std::move(refusal);
+    CodecRun run;
+    run.decode = fields.decode;
+    run.input = std::filesystem::absolute(fields.input).string();
+    run.output = std::filesystem::absolute(fields.output).string();
+    if (fields.method == kMetodo12) {
+        run.method = Method::V12;
+    } else if (fields.method == kMetodo20) {
+        run.method = Method::V20;
+        // A number below 1 can lay out no line; one above the largest width
+        // is the codec's to take as the largest.
+        run.width = StrToInt(fields.width);
+        if (run.width < kMinWidth)
+            return RunRefusal{kMsgAnchoIncorrecto, FormControl::Width};
+    } else {
+        return RunRefusal{kMsgMetodoIncorrecto, FormControl::Method};
+    }
+    return run;
+}
+
+}  // namespace tarvinel::window
