@@ -1,41 +1,53 @@
 # The codec's sources, listed rather than globbed so that the build says what
 # it compiles and a stray file in the folder is never built by surprise;
-# shared by its library (codec/) and the fuzzing build (fuzz/), which compiles
-# them again with its own flags.
-set(TARVINEL_CODEC_SOURCES
-  src/atomic_output.cpp
-  src/checksum_line.cpp
-  src/convert.cpp
-  src/decode_file.cpp
-  src/decode_layout.cpp
-  src/decoded_bytes.cpp
-  src/decoder.cpp
-  src/encoder.cpp
-  src/ending_signals.cpp
-  src/envelope.cpp
-  src/errors.cpp
-  src/footer_search.cpp
-  src/gauge.cpp
-  src/input_file.cpp
-  src/line_reader.cpp
-  src/names.cpp
-  src/null_output.cpp
-  src/opened_input.cpp
-  src/os_error.cpp
-  src/probes.cpp
-  src/progress_reporter.cpp
-  src/quoted_envelope.cpp
-  src/recovery.cpp
-  src/sha256.cpp
-  src/special_output.cpp
-  src/text_check.cpp
-  src/unfinished_outputs.cpp
-  src/unicode_text.cpp
-  src/visible_text.cpp
-  src/kernels/kernel_dispatch.cpp
-  src/kernels/scalar/method12.cpp
-  src/kernels/scalar/method20.cpp
-  src/kernels/scalar/scalar_table.cpp
-  src/kernels/avx2/avx2_table.cpp
-  src/kernels/avx512/avx512_table.cpp)
-list(TRANSFORM TARVINEL_CODEC_SOURCES PREPEND ${CMAKE_CURRENT_LIST_DIR}/)
+# shared by its libraries (codec/) and the fuzzing build (fuzz/), which
+# compiles them again with its own flags. One list per layer: the core, in
+# memory and standard C++ alone; the file layer on POSIX; libcrypto's SHA-256
+# for the native programs.
+set(TARVINEL_CORE_SOURCES
+  src/core/checksum_line.cpp
+  src/core/convert.cpp
+  src/core/decode.cpp
+  src/core/decode_layout.cpp
+  src/core/decoded_bytes.cpp
+  src/core/decoder.cpp
+  src/core/encoder.cpp
+  src/core/envelope.cpp
+  src/core/envelope_reading.cpp
+  src/core/errors.cpp
+  src/core/footer_search.cpp
+  src/core/gauge.cpp
+  src/core/input_pass.cpp
+  src/core/line_reader.cpp
+  src/core/memory_bytes.cpp
+  src/core/names.cpp
+  src/core/null_output.cpp
+  src/core/probes.cpp
+  src/core/progress_reporter.cpp
+  src/core/quoted_envelope.cpp
+  src/core/recovery.cpp
+  src/core/text_check.cpp
+  src/core/unicode_text.cpp
+  src/core/visible_text.cpp
+  src/core/kernels/kernel_dispatch.cpp
+  src/core/kernels/scalar/method12.cpp
+  src/core/kernels/scalar/method20.cpp
+  src/core/kernels/scalar/scalar_table.cpp
+  src/core/kernels/avx2/avx2_table.cpp
+  src/core/kernels/avx512/avx512_table.cpp)
+set(TARVINEL_FILES_SOURCES
+  src/files/atomic_output.cpp
+  src/files/ending_signals.cpp
+  src/files/file_bytes.cpp
+  src/files/file_runs.cpp
+  src/files/input_file.cpp
+  src/files/opened_input.cpp
+  src/files/os_error.cpp
+  src/files/special_output.cpp
+  src/files/unfinished_outputs.cpp)
+set(TARVINEL_SHA256_SOURCES
+  src/files/sha256_libcrypto.cpp)
+foreach(list TARVINEL_CORE_SOURCES TARVINEL_FILES_SOURCES TARVINEL_SHA256_SOURCES)
+  list(TRANSFORM ${list} PREPEND ${CMAKE_CURRENT_LIST_DIR}/)
+endforeach()
+set(TARVINEL_CODEC_SOURCES ${TARVINEL_CORE_SOURCES} ${TARVINEL_FILES_SOURCES} ${TARVINEL_SHA256_SOURCES})

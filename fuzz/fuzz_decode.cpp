@@ -18,6 +18,7 @@
 #include <string>
 
 #include "decoder.hpp"
+#include "file_runs.hpp"
 #include "fuzz_support.hpp"
 #include "tarvinel/codec.hpp"
 #include "text_model.hpp"

@@ -10,6 +10,7 @@
 
 #include "decoder.hpp"
 #include "encoder.hpp"
+#include "file_runs.hpp"
 #include "fuzz_support.hpp"
 #include "kernels/kernel_table.hpp"
 #include "tarvinel/codec.hpp"

@@ -15,6 +15,7 @@
 #include "codec_test_support.hpp"
 #include "decoder.hpp"
 #include "envelope_lines.hpp"
+#include "file_runs.hpp"
 #include "line_reader.hpp"
 #include "tarvinel/codec.hpp"
 

@@ -9,6 +9,7 @@
 
 #include "codec_test_support.hpp"
 #include "decoder.hpp"
+#include "file_runs.hpp"
 #include "kernels/alphabet.hpp"
 #include "line_reader.hpp"
 #include "tarvinel/codec.hpp"

@@ -11,6 +11,7 @@
 
 #include "codec_test_support.hpp"
 #include "decoder.hpp"
+#include "file_runs.hpp"
 #include "kernel_test_support.hpp"
 #include "kernels/alphabet.hpp"
 #include "kernels/kernel_table.hpp"

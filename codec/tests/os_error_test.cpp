@@ -8,6 +8,7 @@
 
 #include "codec_test_support.hpp"
 #include "encoder.hpp"
+#include "file_runs.hpp"
 #include "os_error.hpp"
 #include "tarvinel/codec.hpp"
 

@@ -11,6 +11,7 @@
 #include "codec_test_support.hpp"
 #include "decoder.hpp"
 #include "encoder.hpp"
+#include "file_runs.hpp"
 #include "tarvinel/codec.hpp"
 
 namespace tarvinel {

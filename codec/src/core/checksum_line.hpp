@@ -1,0 +1,63 @@
+// The optional line after the footer that proves a decoded text gives the
+// bytes that were encoded:
+//     *** SHA-256 <64 lowercase hexadecimal digits> ***
+// Readers that stop at the footer never see it, so a text that carries it
+// decodes everywhere as before.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "line_reader.hpp"
+#include "tarvinel/core.hpp"
+
+namespace tarvinel::detail {
+
+inline constexpr std::string_view kChecksumLiteral = "*** SHA-256 ";
+
+// The complete line, CR LF included.
+std::string checksumLine(std::string_view hexDigest);
+// The line for the digest of the bytes `hash` was fed; ends the hashing.
+std::string checksumLine(Sha256& hash);
+
+bool isChecksumLine(std::string_view line) noexcept;
+
+// The digest a checksum line carries (trailing blanks dropped first); empty
+// when the line is damaged.
+std::optional<std::string> digestOf(std::string_view line);
+
+// Checks the decoded bytes against the checksum line that may follow the
+// footer. Hashing costs about as much as decoding, so the bytes are hashed
+// only when the text's last bytes mention a checksum line; one that turns up
+// elsewhere (a text followed by a long message) is checked by a second
+// decode.
+class ChecksumCheck {
+public:
+    ChecksumCheck(ByteReader& in, bool alwaysHash);
+
+    // Where the decoded bytes go to be hashed; null when they are not.
+    Sha256* hasher() noexcept { return hash_.get(); }
+
+    enum class Verdict { None, Ok, Mismatch, NotHashed };
+    // Reads the line after the footer (the reader stands right after it),
+    // `quotePrefix` dropped from its start, and compares. Call once, after
+    // the last decoded byte was written.
+    Verdict verify(LineReader& reader, std::string_view quotePrefix = {});
+    // Compares a line already read (quote prefix dropped): None when it is
+    // no checksum line.
+    Verdict verifyLine(std::string_view text, std::int64_t number);
+    // The line number of the checksum line verify() read (0 when none).
+    std::int64_t line() const noexcept { return line_; }
+
+private:
+    std::unique_ptr<Sha256> hash_;  // null: not hashing
+    std::int64_t line_ = 0;
+};
+
+// The public status of a verdict after any second decode.
+ChecksumStatus statusOf(ChecksumCheck::Verdict verdict) noexcept;
+
+}  // namespace tarvinel::detail

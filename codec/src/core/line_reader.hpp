@@ -1,0 +1,80 @@
+// Reads a text line by line, in big blocks.
+//
+// A line ends at a CR (an LF right after it belongs to the line end) or at
+// an LF standing alone. Byte 26 (Ctrl-Z) ends the text; the text has ended
+// when no byte is left or the next one is 26.
+//
+// Memory stays bounded whatever the text holds: of a line longer than
+// kMaxKeptLine only the first kMaxKeptLine bytes are kept, while its full
+// length is still counted. Readers for which such a line's content matters
+// refuse it (see lineTooLong()).
+//
+// The decoder's fast path eats whole data lines straight from the block:
+// buffered() shows the bytes read but not yet taken, consume() takes them.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tarvinel/core.hpp"
+
+namespace tarvinel::detail {
+
+struct TextLine {
+    // The line without its line end, cut to kMaxKeptLine bytes. Valid until
+    // the next call of any member of the reader.
+    std::string_view text;
+    std::uint64_t length = 0;   // full length
+    std::int64_t number = 0;    // 1-based
+
+    bool truncated() const noexcept { return length > text.size(); }
+};
+
+class LineReader {
+public:
+    static constexpr std::size_t kBlockSize = 256 * 1024;
+    static constexpr std::size_t kMaxKeptLine = 1024 * 1024;
+
+    explicit LineReader(ByteReader& file, std::size_t blockSize = kBlockSize);
+
+    // The next line; false when the text has ended.
+    bool next(TextLine& line);
+    bool textEnded();
+    // Number of the last line read or consumed (0 before the first).
+    std::int64_t lineNumber() const noexcept { return lineNumber_; }
+
+    // The bytes of the current block not yet taken (the text's end cut off);
+    // reads the next block when the current one is used up. Empty only when
+    // the text has ended.
+    std::string_view buffered();
+    // Takes `bytes` bytes of buffered(), in which exactly `lines` lines end
+    // (the decoder takes whole lines, line ends included). Bytes that stop
+    // inside a line leave its rest to next(), which numbers it as that line;
+    // bytes that stop after a CR leave the LF after it in buffered().
+    void consume(std::size_t bytes, std::size_t lines) noexcept;
+    // Blocks read so far: a caller's cue for per-block work.
+    std::uint64_t blocksRead() const noexcept { return blocksRead_; }
+
+private:
+    bool refill();
+    void skipPendingLineFeed();
+    void keep(const char* data, std::size_t n);
+
+    ByteReader& file_;
+    std::vector<char> block_;
+    std::size_t pos_ = 0;
+    std::size_t end_ = 0;
+    bool atEnd_ = false;          // nothing more will be read from the file
+    bool pendingLineFeed_ = false;  // the last line ended in CR
+    std::string longLine_;        // a line that runs across blocks
+    std::int64_t lineNumber_ = 0;
+    std::uint64_t blocksRead_ = 0;
+};
+
+// EDataError "Line N: Line too long" for a line whose content matters.
+[[noreturn]] void throwLineTooLong(std::int64_t line);
+
+}  // namespace tarvinel::detail

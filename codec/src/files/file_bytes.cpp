@@ -1,0 +1,16 @@
+#include "file_bytes.hpp"
+
+#include "atomic_output.hpp"
+#include "input_file.hpp"
+
+namespace tarvinel::detail {
+
+std::unique_ptr<ByteReader> FileInput::open() const {
+    auto file = std::make_unique<InputFile>(source_);
+    mode_ = file->mode();
+    return file;
+}
+
+std::unique_ptr<ByteWriter> FileOutput::open() { return std::make_unique<AtomicOutput>(destination_, input_.mode()); }
+
+}  // namespace tarvinel::detail

@@ -1,0 +1,65 @@
+// The platform's SHA-256 (libcrypto's in the native programs) against the
+// published test vectors, fed whole and in pieces that cut its 64-byte
+// blocks anywhere: the checksum line trusts it for every byte of a text.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "named_cases.hpp"
+#include "tarvinel/codec.hpp"
+
+namespace tarvinel {
+namespace {
+
+struct Vector {
+    const char* name;
+    std::string message;
+    const char* digest;
+};
+
+using test::PrintTo;
+
+const std::vector<Vector> kVectors{
+    {"empty", "", "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
+    {"abc", "abc", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
+    {"two_blocks_448_bits", "abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq",
+     "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1"},
+    {"one_million_a", std::string(1000000, 'a'),
+     "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0"},
+};
+
+std::string hex(const Sha256::Digest& digest) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string text;
+    for (const std::uint8_t byte : digest) text.append({kHex[byte >> 4], kHex[byte & 15]});
+    return text;
+}
+
+std::string digestInPieces(const std::string& message, std::size_t piece) {
+    const auto hash = makeSha256();
+    for (std::size_t at = 0; at < message.size(); at += piece)
+        hash->update(message.data() + at, std::min(piece, message.size() - at));
+    return hex(hash->finish());
+}
+
+class Sha256Vectors : public ::testing::TestWithParam<Vector> {};
+
+TEST_P(Sha256Vectors, GivesThePublishedDigestHoweverTheBytesArriveCut) {
+    const Vector& v = GetParam();
+    for (const std::size_t piece : {std::size_t{1}, std::size_t{7}, std::size_t{64}, std::size_t{1000003}})
+        EXPECT_EQ(digestInPieces(v.message, piece), v.digest) << "pieces of " << piece;
+}
+
+INSTANTIATE_TEST_SUITE_P(Published, Sha256Vectors, ::testing::ValuesIn(kVectors), test::byName);
+
+TEST(Sha256, EachHashingStartsAfresh) {
+    const auto first = makeSha256();
+    first->update("abc", 3);
+    EXPECT_EQ(hex(first->finish()), kVectors[1].digest);
+    EXPECT_EQ(hex(makeSha256()->finish()), kVectors[0].digest);
+}
+
+}  // namespace
+}  // namespace tarvinel
