@@ -284,6 +284,7 @@ RunFields TfrmMain::runFields() const
     fields.method = ComboBoxMetodo->currentText().toStdString();
     fields.width = ComboBoxAncho->currentText().toStdString();
     fields.inputKind = inputKindOf(fields.input);
+    fields.outputIsFolder = namesAFolder(fields.output);
     return fields;
 }
 

@@ -1,30 +1,9 @@
 #include "tarvinel/spanish_messages.hpp"
 
-#include <initializer_list>
+#include "filled.hpp"
 
 namespace tarvinel::messages {
 namespace {
-
-// `pattern` with %1, %2, ... replaced by the arguments in order.
-std::string filled(std::string_view pattern, std::initializer_list<std::string> arguments)
-{
-    std::string text;
-    for (std::size_t i = 0; i < pattern.size(); ++i) {
-        const char next = i + 1 < pattern.size() ? pattern[i + 1] : '\0';
-        const auto index = static_cast<std::size_t>(next - '1');
-        if (pattern[i] == '%' && next >= '1' && next <= '9' && index < arguments.size()) {
-            text += arguments.begin()[index];
-            ++i;
-        } else {
-            text += pattern[i];
-        }
-    }
-    return text;
-}
-
-std::string number(std::int64_t n) { return std::to_string(n); }
-
-std::string quoted(std::string_view file) { return "«" + std::string(file) + "»"; }
 
 std::string methodName(const std::optional<Method>& method)
 {

@@ -1,6 +1,7 @@
 #include "RunRequest.hpp"
 
 #include <tarvinel/codec.hpp>
+#include <tarvinel/window_messages.hpp>
 
 #include <filesystem>
 
@@ -25,6 +26,10 @@ std::optional<RunRefusal> refusedNames(const RunFields& fields)
     case InputKind::Regular:
         break;
     }
+    // Nothing is ever written into a folder: a run there could only end in
+    // a refusal, and the same refusal at every GO!.
+    if (fields.outputIsFolder)
+        return RunRefusal{messages::outputIsFolderMessage(fields.output), FormControl::Output};
     return std::nullopt;
 }
 

@@ -130,6 +130,32 @@ TEST_F(GoButtonTest, WidthBelowOneGetsAClearMessageAndNoRun)
     }
 }
 
+// A run could only be refused at a folder; were GO! to start one, every
+// press would end in the same refusal.
+TEST_F(GoButtonTest, AnOutputThatIsAFolderIsNamedWithTheFocusInTheOutputBox)
+{
+    QDir(folder.path()).mkdir("carpeta");
+    const QString expected =
+        QString::fromUtf8("«%1» es una carpeta: escriba en «Archivo Salida» el nombre del archivo que se ha de crear")
+            .arg(pathOf("carpeta"));
+    for (int tab : {0, 1}) {
+        tabs()->setTabIndex(tab);
+        for (int press = 0; press < 2; ++press) {
+            SCOPED_TRACE(tab * 10 + press);
+            dialogs.messages.clear();
+            input()->setText(pathOf(tab == 0 ? "data.bin" : "data.trv"));
+            output()->setText(pathOf("carpeta"));
+            method()->setFocus();
+            EXPECT_EQ(clickGoAndWait(), std::nullopt);
+            EXPECT_EQ(dialogs.messages, QStringList{expected});
+            EXPECT_EQ(frm->focusWidget(), output());
+            EXPECT_TRUE(dialogs.errors.isEmpty());
+            EXPECT_TRUE(dialogs.questions.isEmpty());
+            EXPECT_TRUE(QDir(pathOf("carpeta")).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+        }
+    }
+}
+
 TEST_F(GoButtonTest, SwitchingTheMethodAwayAndBackEncodesWithTheWidthThatWasThere)
 {
     widthBox()->setEditText("2");

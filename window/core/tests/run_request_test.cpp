@@ -5,6 +5,7 @@
 #include "named_cases.hpp"
 
 #include <tarvinel/codec.hpp>
+#include <tarvinel/window_messages.hpp>
 
 #include <gtest/gtest.h>
 
@@ -58,6 +59,14 @@ const Refused kRefusals[] = {
     {"input_missing", with([](RunFields& f) { f.inputKind = InputKind::Missing; }), {kInexistente, FormControl::Input}},
     {"input_before_method", with([](RunFields& f) { f.inputKind = InputKind::Missing, f.method = "x"; }),
      {kInexistente, FormControl::Input}},
+    {"output_is_a_folder", with([](RunFields& f) { f.outputIsFolder = true; }),
+     {messages::outputIsFolderMessage("data.trv"), FormControl::Output}},
+    {"output_folder_decoding", with([](RunFields& f) { f.outputIsFolder = true, f.decode = true; }),
+     {messages::outputIsFolderMessage("data.trv"), FormControl::Output}},
+    {"input_before_output_folder", with([](RunFields& f) { f.inputKind = InputKind::Missing, f.outputIsFolder = true; }),
+     {kInexistente, FormControl::Input}},
+    {"output_folder_before_method", with([](RunFields& f) { f.outputIsFolder = true, f.method = "x"; }),
+     {messages::outputIsFolderMessage("data.trv"), FormControl::Output}},
     {"method_unknown", with([](RunFields& f) { f.method = "Desconocido"; }), {kMetodoIncorrecto, FormControl::Method}},
     {"method_other_case", with([](RunFields& f) { f.method = "tarvinel 2.0"; }),
      {kMetodoIncorrecto, FormControl::Method}},
@@ -96,6 +105,18 @@ TEST(RunRequestTest, AnInputThatIsNoRegularFileIsNamedInItsMessage)
     EXPECT_EQ(std::get<RunRefusal>(request).message, specialInputMessage(fields.input));
     EXPECT_NE(std::get<RunRefusal>(request).message.find("«tubería» no es un archivo normal"), std::string::npos);
     EXPECT_EQ(std::get<RunRefusal>(request).focus, FormControl::Input);
+}
+
+TEST(RunRequestTest, AnOutputThatIsAFolderIsNamedAsAFolder)
+{
+    RunFields fields = soundFields();
+    fields.output = "/home/ana/documentos";
+    fields.outputIsFolder = true;
+    const auto request = runRequest(fields);
+    ASSERT_TRUE(std::holds_alternative<RunRefusal>(request));
+    EXPECT_EQ(std::get<RunRefusal>(request).message,
+              "«/home/ana/documentos» es una carpeta: escriba en «Archivo Salida» el nombre del archivo que se ha "
+              "de crear");
 }
 
 struct Started {
