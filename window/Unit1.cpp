@@ -152,6 +152,8 @@ void TfrmMain::createControls()
     for (QPushButton* button : {btnGO, btnBuscarEntrada, btnBuscarSalida})
         button->setAutoDefault(false);
 
+    tabNames_.emplace(EditArchivoEntrada, EditArchivoSalida);
+
     // The tabs mark their own focus, on the selected one.
     focusRing_ = new FocusRing(this, {TabControl->tabBar()});
 }
@@ -232,6 +234,7 @@ void TfrmMain::connectHandlers()
     chooseOnlyFromTheList(ComboBoxMetodo);
     onUser(ComboBoxMetodo, &QComboBox::textActivated, &TfrmMain::ComboBoxMetodoChange);
     onUser(ComboBoxMetodo->lineEdit(), &QLineEdit::textEdited, &TfrmMain::ComboBoxMetodoChange);
+    connect(TabControl, &TabbedPage::switched, this, &TfrmMain::tabSwitched);
     onUser(TabControl, &TabbedPage::changed, &TfrmMain::TabControlChange);
     onUser(EditArchivoEntrada, &QLineEdit::editingFinished, &TfrmMain::inputEditingFinished);
 
@@ -402,6 +405,15 @@ void TfrmMain::TabControlChange()
         LeerCabecera(input);
 }
 
+// The boxes show the names of the tab now selected. A header being read
+// for the tab left would fill the other tab's boxes: it is dropped, and read
+// again on return.
+void TfrmMain::tabSwitched(int from, int to)
+{
+    headerReader_->stop();
+    tabNames_->switched(from, to);
+}
+
 // A path typed or pasted into the input box is inspected like a chosen one,
 // once editing ends (Enter, or leaving the box) and only when the user
 // changed it: passing through the box must not undo edits made since.
@@ -422,12 +434,14 @@ void TfrmMain::FormCreate()
     OpenDialog.nameFilters = {kFilterEncoded, kFilterAll};
     if (arguments_.size() < 2)
         return;
+    // The tab the argument selects is the one it fills.
     const QString argument = arguments_.at(1);
-    EditArchivoEntrada->setText(argument);
-    if (Mayusculas(argument.right(4)) == kEncodedSuffixUpper) {
+    const bool encoded = Mayusculas(argument.right(4)) == kEncodedSuffixUpper;
+    if (encoded)
         TabControl->setTabIndex(kTabDecode);
+    EditArchivoEntrada->setText(argument);
+    if (encoded)
         LeerCabecera(argument);
-    }
 }
 
 void TfrmMain::FormResize()

@@ -5,12 +5,14 @@
 #include "MethodWidth.hpp"
 #include "RunRequest.hpp"
 #include "RunWorker.hpp"
+#include "TabNames.hpp"
 
 #include <QPointer>
 #include <QStringList>
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class QComboBox;
 class QGroupBox;
@@ -92,12 +94,14 @@ private:
     void inputEditingFinished();
     void folderUsed(const QString& chosen);
     void fillFieldsFromEnvelope(const EnvelopeInfo& envelope);
+    void tabSwitched(int from, int to);
 
     Dialogs& dialogs_;
     QStringList arguments_;
     HeaderReader* headerReader_ = nullptr;
     FormRun* run_ = nullptr;
     MethodWidth methodWidth_;
+    std::optional<TabNames> tabNames_;
 
     QPointer<FocusRing> focusRing_;
 
