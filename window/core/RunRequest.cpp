@@ -9,18 +9,15 @@ namespace tarvinel::window {
 
 namespace {
 
-constexpr const char* kMsgFaltaNombre = "Por favor, introduzca un nombre de Archivo";
-constexpr const char* kMsgEntradaInexistente = "Archivo de Entrada inexistente!!!";
-constexpr const char* kMsgMetodoIncorrecto = "Método de codificación incorrecto";
-constexpr const char* kMsgAnchoIncorrecto = "Ancho de codificación incorrecto";
-
 std::optional<RunRefusal> refusedNames(const RunFields& fields)
 {
-    if (fields.input.empty() || fields.output.empty())
-        return RunRefusal{kMsgFaltaNombre, fields.input.empty() ? FormControl::Input : FormControl::Output};
+    if (fields.input.empty())
+        return RunRefusal{messages::missingInputNameMessage(), FormControl::Input};
+    if (fields.output.empty())
+        return RunRefusal{messages::missingOutputNameMessage(), FormControl::Output};
     switch (fields.inputKind) {
     case InputKind::Missing:
-        return RunRefusal{kMsgEntradaInexistente, FormControl::Input};
+        return RunRefusal{messages::missingInputMessage(fields.input), FormControl::Input};
     case InputKind::Special:
         return RunRefusal{specialInputMessage(fields.input), FormControl::Input};
     case InputKind::Regular:
@@ -49,11 +46,15 @@ std::variant<CodecRun, RunRefusal> runRequest(const RunFields& fields)
         run.method = Method::V20;
         // A number below 1 can lay out no line; one above the largest width
         // is the codec's to take as the largest.
-        run.width = StrToInt(fields.width);
+        try {
+            run.width = StrToInt(fields.width);
+        } catch (const EConvertError&) {
+            return RunRefusal{messages::widthNotANumberMessage(fields.width), FormControl::Width};
+        }
         if (run.width < kMinWidth)
-            return RunRefusal{kMsgAnchoIncorrecto, FormControl::Width};
+            return RunRefusal{messages::widthTooSmallMessage(), FormControl::Width};
     } else {
-        return RunRefusal{kMsgMetodoIncorrecto, FormControl::Method};
+        return RunRefusal{messages::unknownMethodMessage(), FormControl::Method};
     }
     return run;
 }

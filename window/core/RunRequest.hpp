@@ -33,8 +33,9 @@ struct RunRefusal {
 // The run that GO! starts from fields, or why it starts none. The checks
 // come in the order the user fills the form: names, input, output, method,
 // width;
-// the width is read for method 2.0 only. A width text that is no number
-// throws StrToInt's EConvertError. The run's names are made absolute here:
+// the width is read for method 2.0 only, and a text that is no number is
+// refused like a width below 1, naming the box. The run's names are made
+// absolute here:
 // a dialog used while it runs changes the current folder, and a relative
 // name would then mean another file. Nothing is replaced unless the caller
 // says so (mayReplace).

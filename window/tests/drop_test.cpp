@@ -88,7 +88,7 @@ TEST_F(DropTest, UnreadableEncodedFileShowsTheError)
 {
     tabs()->setTabIndex(1);
     ASSERT_TRUE(dropFiles({QUrl::fromLocalFile(pathOf("gone.trv"))}));
-    EXPECT_EQ(dialogs.errors, QStringList{"File not found."});
+    EXPECT_EQ(dialogs.errors, QStringList{QString::fromUtf8("No se encuentra «%1»: no existe el archivo o la carpeta. File not found.").arg(pathOf("gone.trv"))});
     EXPECT_EQ(input()->text(), pathOf("gone.trv"));
 }
 

@@ -9,8 +9,13 @@
 namespace tarvinel::window::test {
 namespace {
 
-const QString kFaltaNombre = "Por favor, introduzca un nombre de Archivo";
-const QString kInexistente = "Archivo de Entrada inexistente!!!";
+const QString kFaltaEntrada = QString::fromUtf8("Por favor, introduzca un nombre de Archivo en «Archivo Entrada»");
+const QString kFaltaSalida = QString::fromUtf8("Por favor, introduzca un nombre de Archivo en «Archivo Salida»");
+
+QString inexistente(const char* name)
+{
+    return QString::fromUtf8("No hay ningún archivo «%1» que leer. Archivo de Entrada inexistente!!!").arg(name);
+}
 const QString kMetodoIncorrecto = QString::fromUtf8("Método de codificación incorrecto");
 const QString kAnchoIncorrecto = QString::fromUtf8("Ancho de codificación incorrecto");
 
@@ -42,11 +47,11 @@ TEST_F(GoButtonTest, MissingOrNonexistentNamesAreReportedWithTheFocusWhereTheyAr
         const char* focus;
     };
     const Case cases[] = {
-        {"", "", kFaltaNombre, "EditArchivoEntrada"},
-        {"data.bin", "", kFaltaNombre, "EditArchivoSalida"},
-        {"", "out.trv", kFaltaNombre, "EditArchivoEntrada"},
-        {"missing.bin", "out.trv", kInexistente, "EditArchivoEntrada"},
-        {"sub", "out.trv", kInexistente, "EditArchivoEntrada"},  // a folder is no file
+        {"", "", kFaltaEntrada, "EditArchivoEntrada"},
+        {"data.bin", "", kFaltaSalida, "EditArchivoSalida"},
+        {"", "out.trv", kFaltaEntrada, "EditArchivoEntrada"},
+        {"missing.bin", "out.trv", inexistente("missing.bin"), "EditArchivoEntrada"},
+        {"sub", "out.trv", inexistente("sub"), "EditArchivoEntrada"},  // a folder is no file
     };
     QDir(folder.path()).mkdir("sub");
     QDir::setCurrent(folder.path());
@@ -85,27 +90,29 @@ TEST_F(GoButtonTest, TextsOtherThanTheTwoMethodsAreRefusedOnBothTabs)
     }
 }
 
-TEST_F(GoButtonTest, WidthThatIsNoNumberGivesTheConversionErrorAndNoRun)
+TEST_F(GoButtonTest, WidthThatIsNoNumberNamesTheBoxInSpanishAndRunsNothing)
 {
     struct Case {
         const char* width;
         const char* shown;
     };
     const Case cases[] = {
-        {"abc", "'abc' is not a valid integer value."},
-        {"", "'' is not a valid integer value."},
-        {"4 ", "'4 ' is not a valid integer value."},
+        {"abc", "El «Ancho de Codificación» «abc» no es un número entero. 'abc' is not a valid integer value"},
+        {"", "El «Ancho de Codificación» «» no es un número entero. '' is not a valid integer value"},
+        {"4 ", "El «Ancho de Codificación» «4 » no es un número entero. '4 ' is not a valid integer value"},
     };
     for (int tab : {0, 1}) {
         tabs()->setTabIndex(tab);
         for (const Case& c : cases) {
             SCOPED_TRACE(c.width);
-            dialogs.errors.clear();
+            dialogs.messages.clear();
             input()->setText(pathOf(tab == 0 ? "data.bin" : "data.trv"));
             output()->setText(pathOf("out.bin"));
             widthBox()->setEditText(c.width);
             EXPECT_EQ(clickGoAndWait(), std::nullopt);
-            EXPECT_EQ(dialogs.errors, QStringList{c.shown});
+            EXPECT_EQ(dialogs.messages, QStringList{QString::fromUtf8(c.shown)});
+            EXPECT_EQ(frm->focusWidget(), widthBox());
+            EXPECT_TRUE(dialogs.errors.isEmpty());
             expectNothingWritten(pathOf("out.bin"));
         }
     }

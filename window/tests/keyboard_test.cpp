@@ -42,7 +42,7 @@ TEST_F(KeyboardTest, EnterPressesTheFocusedButton)
         }
         EXPECT_EQ(dialogs.openShown.size(), 1u);
         EXPECT_EQ(dialogs.saveShown.size(), 1u);
-        EXPECT_EQ(dialogs.messages, QStringList{"Por favor, introduzca un nombre de Archivo"});  // GO! ran
+        EXPECT_EQ(dialogs.messages, QStringList{QString::fromUtf8("Por favor, introduzca un nombre de Archivo en «Archivo Entrada»")});  // GO! ran
     }
 }
 

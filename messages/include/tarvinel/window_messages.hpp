@@ -2,12 +2,23 @@
 // each names the box the user has to fill or the file concerned.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace tarvinel::messages {
 
+// A box left empty, named by its label.
+std::string missingInputNameMessage();
+std::string missingOutputNameMessage();
+// The input box names nothing there, or a folder.
+std::string missingInputMessage(std::string_view file);
 // The output box names an existing folder: a run would only be refused there.
 std::string outputIsFolderMessage(std::string_view folder);
+// The method box holds neither method.
+std::string unknownMethodMessage();
+// The width box holds a number below 1, or a text that is no number.
+std::string widthTooSmallMessage();
+std::string widthNotANumberMessage(std::string_view text);
 
 }  // namespace tarvinel::messages
