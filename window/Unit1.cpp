@@ -15,6 +15,7 @@
 #include "RememberedFolder.hpp"
 #include "ReplaceQuestion.hpp"
 #include "TabbedPage.hpp"
+#include "TextSniff.hpp"
 
 #include <tarvinel/codec.hpp>
 
@@ -51,6 +52,7 @@ const QString kFilterEncoded = QStringLiteral("Textos Tarvinel (*.trv)");
 const QString kFilterAll = QStringLiteral("Todos los archivos (*)");
 const QString kEncodedSuffixUpper = QStringLiteral(".TRV");
 
+constexpr int kTabEncode = 0;
 constexpr int kTabDecode = 1;
 constexpr int kTabButtonWidth = 80;
 constexpr int kTabButtonHeight = 23;
@@ -96,7 +98,7 @@ TfrmMain::TfrmMain(Dialogs& dialogs, QStringList arguments, QWidget* parent)
     // while the fields are held for one.
     takeDroppedFiles(
         this, [this] { return run_->holdsTheFields(); },
-        [this](const QString& path) { guarded([this, &path] { inputChosen(path); }); });
+        [this](const QString& path) { guarded([this, &path] { fileDropped(path); }); });
     setTexts();
     setTabOrders();
     setAccessibleNames();
@@ -288,6 +290,7 @@ RunFields TfrmMain::runFields() const
     fields.width = ComboBoxAncho->currentText().toStdString();
     fields.inputKind = inputKindOf(fields.input);
     fields.outputIsFolder = namesAFolder(fields.output);
+    fields.textWithoutFooter = fields.decode && EditArchivoEntrada->text() == textWithoutFooter_;
     return fields;
 }
 
@@ -368,6 +371,15 @@ void TfrmMain::inputChosen(const QString& path)
     if (EditArchivoSalida->text().isEmpty())
         EditArchivoSalida->setText(fromPath(encodedNameFor(toPath(path))));
     ComboBoxMetodoChange();
+}
+
+// A dropped file selects the tab it is for, as a double click on a text
+// does: a text (by its name or its look) is decoded, anything else encoded.
+void TfrmMain::fileDropped(const QString& path)
+{
+    const bool text = Mayusculas(path.right(4)) == kEncodedSuffixUpper || looksLikeTarvinelText(toPath(path));
+    TabControl->setTabIndex(text ? kTabDecode : kTabEncode);
+    inputChosen(path);
 }
 
 void TfrmMain::btnBuscarSalidaClick()
@@ -491,6 +503,7 @@ void TfrmMain::fillFieldsFromEnvelope(const EnvelopeInfo& envelope)
         const QString folder = fromPath(folderPart(toPath(EditArchivoEntrada->text())));
         EditArchivoSalida->setText(folder + QString::fromStdString(*name));
     }
+    textWithoutFooter_ = envelope.footerMethod ? QString() : EditArchivoEntrada->text();
     const QString method =
         envelope.footerMethod ? fromEnvelopeText(*envelope.footerMethod) : QString::fromUtf8(kMetodoDesconocido);
     ComboBoxMetodo->setEditText(method);

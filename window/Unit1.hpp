@@ -91,6 +91,7 @@ private:
     RunFields runFields() const;
     QWidget* control(FormControl which) const;
     void inputChosen(const QString& path);
+    void fileDropped(const QString& path);
     void inputEditingFinished();
     void folderUsed(const QString& chosen);
     void fillFieldsFromEnvelope(const EnvelopeInfo& envelope);
@@ -102,6 +103,8 @@ private:
     FormRun* run_ = nullptr;
     MethodWidth methodWidth_;
     std::optional<TabNames> tabNames_;
+    // The text whose header was last read and found without a footer.
+    QString textWithoutFooter_;
 
     QPointer<FocusRing> focusRing_;
 

@@ -29,6 +29,13 @@ std::string outputIsFolderMessage(std::string_view folder)
 
 std::string unknownMethodMessage() { return "Método de codificación incorrecto"; }
 
+std::string textEndsBeforeFooterMessage(std::string_view file)
+{
+    return filled("El texto %1 termina antes de su pie, la última línea, que dice con qué método se codificó: "
+                  "parece cortado. «tarvinel-cli decode --lenient» recupera lo que contiene",
+                  {quoted(file)});
+}
+
 std::string widthTooSmallMessage() { return "Ancho de codificación incorrecto"; }
 
 std::string widthNotANumberMessage(std::string_view text)

@@ -53,6 +53,10 @@ std::variant<CodecRun, RunRefusal> runRequest(const RunFields& fields)
         }
         if (run.width < kMinWidth)
             return RunRefusal{messages::widthTooSmallMessage(), FormControl::Width};
+    } else if (fields.decode && fields.textWithoutFooter && fields.method == kMetodoDesconocido) {
+        // The method is unknown because the text was cut off: that is what
+        // the user has to hear, not that the box is wrong.
+        return RunRefusal{messages::textEndsBeforeFooterMessage(fields.input), FormControl::Input};
     } else {
         return RunRefusal{messages::unknownMethodMessage(), FormControl::Method};
     }

@@ -17,6 +17,7 @@ struct RunFields {
     std::string width;     // the width box's text (UTF-8)
     InputKind inputKind = InputKind::Missing;  // what input names now
     bool outputIsFolder = false;               // output names an existing folder now
+    bool textWithoutFooter = false;            // input's header was read, and it has no footer
 };
 
 // The control of the form where the user has to act.

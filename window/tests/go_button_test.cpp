@@ -163,6 +163,29 @@ TEST_F(GoButtonTest, AnOutputThatIsAFolderIsNamedWithTheFocusInTheOutputBox)
     }
 }
 
+// Without its footer a text names no method; the box then shows
+// "Desconocido", and what the user has to hear is that the text was cut.
+TEST_F(GoButtonTest, ATextCutBeforeItsFooterIsToldAsCutNotAsAWrongMethod)
+{
+    writeBytes(pathOf("cortado.trv"), joinLines({header20("data.bin", 3, 4), "+2+2+2"}));
+    nameTextToDecode(pathOf("cortado.trv"));
+    ASSERT_EQ(method()->currentText(), "Desconocido");
+    output()->setText(pathOf("out.bin"));
+    EXPECT_EQ(clickGoAndWait(), std::nullopt);
+    EXPECT_EQ(dialogs.messages,
+              QStringList{QString::fromUtf8("El texto «%1» termina antes de su pie, la última línea, que dice con qué "
+                                            "método se codificó: parece cortado. «tarvinel-cli decode --lenient» "
+                                            "recupera lo que contiene")
+                              .arg(pathOf("cortado.trv"))});
+    EXPECT_FALSE(QFileInfo::exists(pathOf("out.bin")));
+
+    // Once the user picks a method, the choice is the user's.
+    dialogs.messages.clear();
+    method()->setEditText("Tarvinel 3.0");
+    EXPECT_EQ(clickGoAndWait(), std::nullopt);
+    EXPECT_EQ(dialogs.messages, QStringList{kMetodoIncorrecto});
+}
+
 TEST_F(GoButtonTest, SwitchingTheMethodAwayAndBackEncodesWithTheWidthThatWasThere)
 {
     widthBox()->setEditText("2");

@@ -17,6 +17,9 @@ std::string missingInputMessage(std::string_view file);
 std::string outputIsFolderMessage(std::string_view folder);
 // The method box holds neither method.
 std::string unknownMethodMessage();
+// The text's header was read but it has no footer, which names the method:
+// it was cut off, and only a recovery can read it.
+std::string textEndsBeforeFooterMessage(std::string_view file);
 // The width box holds a number below 1, or a text that is no number.
 std::string widthTooSmallMessage();
 std::string widthNotANumberMessage(std::string_view text);
