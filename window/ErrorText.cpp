@@ -24,7 +24,7 @@ QString nameFor(const Error& error, const QString& file)
 QString errorText(const Error& error, const QString& file)
 {
     const std::string named = nameFor(error, file).toStdString();
-    return QString::fromStdString(messages::spanishMessage(error.code(), error.fields(), named));
+    return QString::fromStdString(messages::spanishMessage(error.code(), error.fields(), named, error.systemError()));
 }
 
 QString errorText(const std::exception& error, const QString&) { return fromEnvelopeText(error.what()); }

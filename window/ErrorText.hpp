@@ -9,9 +9,10 @@
 namespace tarvinel::window {
 
 // The text the window shows for an error: the words of the shared message
-// table (tarvinel/spanish_messages.hpp) for the codec's code and fields. The
-// file layer's classic messages ("File not found", "I/O error 32", the
-// conversion error) are shown exactly as they are; the faults of a text (no
+// table (tarvinel/spanish_messages.hpp) for the codec's code, fields and
+// system error. A failed file operation is told in Spanish, naming the file
+// and the system's reason, before its classic words ("File not found"); the
+// faults of a text (no
 // envelope, what the strict decoder found, a checksum that fails, another
 // method or width than the header's), an output the run would not write
 // into and a kernel path the environment forces and this processor cannot

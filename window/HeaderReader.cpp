@@ -69,6 +69,14 @@ void HeaderReader::start(const QString& path, NextStep then)
     });
 }
 
+void HeaderReader::stop()
+{
+    ++latest_;
+    reading_ = false;
+    then_ = {};
+    goHeld_ = false;
+}
+
 bool HeaderReader::holdGo()
 {
     goHeld_ = reading_;

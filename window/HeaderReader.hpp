@@ -35,6 +35,9 @@ public:
 
     void start(const QString& path, NextStep then = {});
     bool isReading() const noexcept { return reading_; }
+    // The fields the reading under way was to fill are gone: it reports
+    // nothing, and what waited for it is dropped.
+    void stop();
 
     // A GO! pressed while a header is read would run on fields about to
     // change: it is held (true), and goReleased() comes once the fields are

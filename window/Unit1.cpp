@@ -15,6 +15,7 @@
 #include "RememberedFolder.hpp"
 #include "ReplaceQuestion.hpp"
 #include "TabbedPage.hpp"
+#include "TextSniff.hpp"
 
 #include <tarvinel/codec.hpp>
 
@@ -51,6 +52,7 @@ const QString kFilterEncoded = QStringLiteral("Textos Tarvinel (*.trv)");
 const QString kFilterAll = QStringLiteral("Todos los archivos (*)");
 const QString kEncodedSuffixUpper = QStringLiteral(".TRV");
 
+constexpr int kTabEncode = 0;
 constexpr int kTabDecode = 1;
 constexpr int kTabButtonWidth = 80;
 constexpr int kTabButtonHeight = 23;
@@ -96,7 +98,7 @@ TfrmMain::TfrmMain(Dialogs& dialogs, QStringList arguments, QWidget* parent)
     // while the fields are held for one.
     takeDroppedFiles(
         this, [this] { return run_->holdsTheFields(); },
-        [this](const QString& path) { guarded([this, &path] { inputChosen(path); }); });
+        [this](const QString& path) { guarded([this, &path] { fileDropped(path); }); });
     setTexts();
     setTabOrders();
     setAccessibleNames();
@@ -151,6 +153,8 @@ void TfrmMain::createControls()
         edit->setMaxLength(std::numeric_limits<int>::max());
     for (QPushButton* button : {btnGO, btnBuscarEntrada, btnBuscarSalida})
         button->setAutoDefault(false);
+
+    tabNames_.emplace(EditArchivoEntrada, EditArchivoSalida);
 
     // The tabs mark their own focus, on the selected one.
     focusRing_ = new FocusRing(this, {TabControl->tabBar()});
@@ -232,6 +236,7 @@ void TfrmMain::connectHandlers()
     chooseOnlyFromTheList(ComboBoxMetodo);
     onUser(ComboBoxMetodo, &QComboBox::textActivated, &TfrmMain::ComboBoxMetodoChange);
     onUser(ComboBoxMetodo->lineEdit(), &QLineEdit::textEdited, &TfrmMain::ComboBoxMetodoChange);
+    connect(TabControl, &TabbedPage::switched, this, &TfrmMain::tabSwitched);
     onUser(TabControl, &TabbedPage::changed, &TfrmMain::TabControlChange);
     onUser(EditArchivoEntrada, &QLineEdit::editingFinished, &TfrmMain::inputEditingFinished);
 
@@ -284,6 +289,8 @@ RunFields TfrmMain::runFields() const
     fields.method = ComboBoxMetodo->currentText().toStdString();
     fields.width = ComboBoxAncho->currentText().toStdString();
     fields.inputKind = inputKindOf(fields.input);
+    fields.outputIsFolder = namesAFolder(fields.output);
+    fields.textWithoutFooter = fields.decode && EditArchivoEntrada->text() == textWithoutFooter_;
     return fields;
 }
 
@@ -366,6 +373,15 @@ void TfrmMain::inputChosen(const QString& path)
     ComboBoxMetodoChange();
 }
 
+// A dropped file selects the tab it is for, as a double click on a text
+// does: a text (by its name or its look) is decoded, anything else encoded.
+void TfrmMain::fileDropped(const QString& path)
+{
+    const bool text = Mayusculas(path.right(4)) == kEncodedSuffixUpper || looksLikeTarvinelText(toPath(path));
+    TabControl->setTabIndex(text ? kTabDecode : kTabEncode);
+    inputChosen(path);
+}
+
 void TfrmMain::btnBuscarSalidaClick()
 {
     const QString output = EditArchivoSalida->text();
@@ -401,6 +417,15 @@ void TfrmMain::TabControlChange()
         LeerCabecera(input);
 }
 
+// The boxes show the names of the tab now selected. A header being read
+// for the tab left would fill the other tab's boxes: it is dropped, and read
+// again on return.
+void TfrmMain::tabSwitched(int from, int to)
+{
+    headerReader_->stop();
+    tabNames_->switched(from, to);
+}
+
 // A path typed or pasted into the input box is inspected like a chosen one,
 // once editing ends (Enter, or leaving the box) and only when the user
 // changed it: passing through the box must not undo edits made since.
@@ -421,12 +446,14 @@ void TfrmMain::FormCreate()
     OpenDialog.nameFilters = {kFilterEncoded, kFilterAll};
     if (arguments_.size() < 2)
         return;
+    // The tab the argument selects is the one it fills.
     const QString argument = arguments_.at(1);
-    EditArchivoEntrada->setText(argument);
-    if (Mayusculas(argument.right(4)) == kEncodedSuffixUpper) {
+    const bool encoded = Mayusculas(argument.right(4)) == kEncodedSuffixUpper;
+    if (encoded)
         TabControl->setTabIndex(kTabDecode);
+    EditArchivoEntrada->setText(argument);
+    if (encoded)
         LeerCabecera(argument);
-    }
 }
 
 void TfrmMain::FormResize()
@@ -476,6 +503,7 @@ void TfrmMain::fillFieldsFromEnvelope(const EnvelopeInfo& envelope)
         const QString folder = fromPath(folderPart(toPath(EditArchivoEntrada->text())));
         EditArchivoSalida->setText(folder + QString::fromStdString(*name));
     }
+    textWithoutFooter_ = envelope.footerMethod ? QString() : EditArchivoEntrada->text();
     const QString method =
         envelope.footerMethod ? fromEnvelopeText(*envelope.footerMethod) : QString::fromUtf8(kMetodoDesconocido);
     ComboBoxMetodo->setEditText(method);

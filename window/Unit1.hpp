@@ -5,12 +5,14 @@
 #include "MethodWidth.hpp"
 #include "RunRequest.hpp"
 #include "RunWorker.hpp"
+#include "TabNames.hpp"
 
 #include <QPointer>
 #include <QStringList>
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class QComboBox;
 class QGroupBox;
@@ -89,15 +91,20 @@ private:
     RunFields runFields() const;
     QWidget* control(FormControl which) const;
     void inputChosen(const QString& path);
+    void fileDropped(const QString& path);
     void inputEditingFinished();
     void folderUsed(const QString& chosen);
     void fillFieldsFromEnvelope(const EnvelopeInfo& envelope);
+    void tabSwitched(int from, int to);
 
     Dialogs& dialogs_;
     QStringList arguments_;
     HeaderReader* headerReader_ = nullptr;
     FormRun* run_ = nullptr;
     MethodWidth methodWidth_;
+    std::optional<TabNames> tabNames_;
+    // The text whose header was last read and found without a footer.
+    QString textWithoutFooter_;
 
     QPointer<FocusRing> focusRing_;
 

@@ -1,30 +1,10 @@
 #include "tarvinel/spanish_messages.hpp"
 
-#include <initializer_list>
+#include "filled.hpp"
+#include "system_reasons.hpp"
 
 namespace tarvinel::messages {
 namespace {
-
-// `pattern` with %1, %2, ... replaced by the arguments in order.
-std::string filled(std::string_view pattern, std::initializer_list<std::string> arguments)
-{
-    std::string text;
-    for (std::size_t i = 0; i < pattern.size(); ++i) {
-        const char next = i + 1 < pattern.size() ? pattern[i + 1] : '\0';
-        const auto index = static_cast<std::size_t>(next - '1');
-        if (pattern[i] == '%' && next >= '1' && next <= '9' && index < arguments.size()) {
-            text += arguments.begin()[index];
-            ++i;
-        } else {
-            text += pattern[i];
-        }
-    }
-    return text;
-}
-
-std::string number(std::int64_t n) { return std::to_string(n); }
-
-std::string quoted(std::string_view file) { return "«" + std::string(file) + "»"; }
 
 std::string methodName(const std::optional<Method>& method)
 {
@@ -118,6 +98,46 @@ std::string headerMismatch(const ErrorFields& f, std::string_view file)
                   {quoted(file), number(f.width), number(f.chosenWidth)});
 }
 
+// A failed file operation: what failed, on which file, and why; then the
+// classic words as a sentence of their own.
+std::string fileOperation(ErrorCode code, std::string_view file, int systemError)
+{
+    const std::string name = file.empty() ? std::string("un archivo") : quoted(file);
+    std::string lead;
+    switch (code) {
+    case ErrorCode::FileNotFound:
+        lead = filled("No se encuentra %1", {name});
+        break;
+    case ErrorCode::InvalidFilename:
+        lead = filled("La carpeta de %1 no existe o el nombre no es válido", {name});
+        break;
+    case ErrorCode::AccessDenied:
+        lead = filled("No se permite el acceso a %1", {name});
+        break;
+    case ErrorCode::TooManyOpenFiles:
+        lead = filled("No se pudo abrir %1", {name});
+        break;
+    case ErrorCode::DiskFull:
+        lead = filled("No se pudo escribir %1 entero", {name});
+        break;
+    case ErrorCode::ReadBeyondEnd:
+        lead = filled("%1 terminó antes de lo esperado", {name});
+        break;
+    default:
+        lead = filled("Error de entrada/salida con %1", {name});
+        break;
+    }
+    if (systemError != 0)
+        lead += ": " + systemReason(systemError);
+    return lead + ". " + englishMessage(code);
+}
+
+bool isFileOperation(ErrorCode code)
+{
+    const auto value = static_cast<std::int32_t>(code);
+    return value < 1000 || code == ErrorCode::DeviceError;
+}
+
 }  // namespace
 
 std::string notARegularFileMessage(std::string_view file)
@@ -127,7 +147,7 @@ std::string notARegularFileMessage(std::string_view file)
                   {quoted(file)});
 }
 
-std::string spanishMessage(ErrorCode code, const ErrorFields& fields, std::string_view file)
+std::string spanishMessage(ErrorCode code, const ErrorFields& fields, std::string_view file, int systemError)
 {
     switch (code) {
     case ErrorCode::HeaderMismatch:
@@ -180,8 +200,9 @@ std::string spanishMessage(ErrorCode code, const ErrorFields& fields, std::strin
     case ErrorCode::NothingRecovered:
         return damagedText(code, fields, file);
     default:
-        // The classic table, the conversion and the gauge speak as they
-        // always have.
+        if (isFileOperation(code))
+            return fileOperation(code, file, systemError);
+        // The conversion and the gauge speak as they always have.
         return englishMessage(code, fields);
     }
 }

@@ -1,9 +1,11 @@
 // The window's words for every kind of fault, built from its code and fields:
 // the faults of a text in Spanish, naming it, with the numbers the decoder
-// found; the file layer's classic messages as they always were.
+// found; a failed file operation named in Spanish before its classic words.
 #include <tarvinel/spanish_messages.hpp>
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
 
 namespace tarvinel::messages {
 namespace {
@@ -63,12 +65,7 @@ const MessageCase kCases[] = {
      "normales"},
     {"output appeared", ErrorCode::OutputExists, {},
      "«d.trv» apareció mientras Tarvinel trabajaba y no se ha reemplazado: pulse GO! de nuevo para decidir"},
-    // The classic table, the conversion and the gauge, word for word.
-    {"file not found", ErrorCode::FileNotFound, {}, "File not found"},
-    {"missing folder", ErrorCode::InvalidFilename, {}, "Invalid filename"},
-    {"access denied", ErrorCode::AccessDenied, {}, "File access denied"},
-    {"disk full", ErrorCode::DiskFull, {}, "Disk full"},
-    {"a system code", ErrorCode{32}, {}, "I/O error 32"},
+    // The conversion and the gauge, word for word.
     {"no number", ErrorCode::NotAnInteger, {.text = "abc"}, "'abc' is not a valid integer value"},
     {"negative count", ErrorCode::OutOfRange, {}, "Value must be between 1 and 2147483647"},
 };
@@ -78,6 +75,46 @@ TEST(SpanishMessagesTest, EachCodeInTheUsersWordsWithItsNumbers)
     for (const MessageCase& c : kCases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(spanishMessage(c.code, c.fields, "d.trv"), c.shown);
+    }
+}
+
+// A failed file operation: a Spanish sentence naming the file, the system's
+// reason from our own table, then the classic message.
+struct FileCase {
+    const char* name;
+    ErrorCode code;
+    int systemError;
+    const char* shown;
+};
+
+const FileCase kFileCases[] = {
+    {"file not found", ErrorCode::FileNotFound, ENOENT,
+     "No se encuentra «d.trv»: no existe el archivo o la carpeta. File not found"},
+    {"missing folder", ErrorCode::InvalidFilename, ENOENT,
+     "La carpeta de «d.trv» no existe o el nombre no es válido: no existe el archivo o la carpeta. Invalid filename"},
+    {"a file for a folder", ErrorCode::InvalidFilename, ENOTDIR,
+     "La carpeta de «d.trv» no existe o el nombre no es válido: una parte del nombre no es una carpeta. "
+     "Invalid filename"},
+    {"read-only file", ErrorCode::AccessDenied, EACCES,
+     "No se permite el acceso a «d.trv»: permiso denegado. File access denied"},
+    {"read-only file system", ErrorCode::AccessDenied, EROFS,
+     "No se permite el acceso a «d.trv»: el sistema de archivos es de solo lectura. File access denied"},
+    {"a folder", ErrorCode::AccessDenied, EISDIR, "No se permite el acceso a «d.trv»: es una carpeta. File access denied"},
+    {"disk full", ErrorCode::DiskFull, ENOSPC,
+     "No se pudo escribir «d.trv» entero: no queda espacio en el dispositivo. Disk full"},
+    {"size limit", ErrorCode::DiskFull, EFBIG, "No se pudo escribir «d.trv» entero: el archivo es demasiado grande. Disk full"},
+    {"device", ErrorCode::DeviceError, EIO,
+     "Error de entrada/salida con «d.trv»: error de entrada/salida del dispositivo. I/O error 1117"},
+    {"a system code", ErrorCode{32}, EPIPE, "Error de entrada/salida con «d.trv»: tubería rota. I/O error 32"},
+    {"an unlisted errno", ErrorCode{77}, 77, "Error de entrada/salida con «d.trv»: error del sistema 77. I/O error 77"},
+    {"no system call", ErrorCode::ReadBeyondEnd, 0, "«d.trv» terminó antes de lo esperado. Read beyond end of file"},
+};
+
+TEST(SpanishMessagesTest, AFailedFileOperationNamesTheFileAndTheReasonInSpanish)
+{
+    for (const FileCase& c : kFileCases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(spanishMessage(c.code, {}, "d.trv", c.systemError), c.shown);
     }
 }
 

@@ -20,6 +20,12 @@ InputKind inputKindOf(const std::string& path)
     return S_ISREG(status.st_mode) ? InputKind::Regular : InputKind::Special;
 }
 
+bool namesAFolder(const std::string& path)
+{
+    struct stat status {};
+    return !path.empty() && ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
 std::string specialInputMessage(std::string_view path) { return messages::notARegularFileMessage(path); }
 
 std::unique_ptr<OpenedInput> openRegularInput(const std::string& path)

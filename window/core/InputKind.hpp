@@ -18,6 +18,9 @@ enum class InputKind {
 
 InputKind inputKindOf(const std::string& path);
 
+// path names an existing folder, or a link to one.
+bool namesAFolder(const std::string& path);
+
 // The message for an input the window will not read, naming it (UTF-8).
 std::string specialInputMessage(std::string_view path);
 

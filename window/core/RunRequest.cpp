@@ -1,6 +1,7 @@
 #include "RunRequest.hpp"
 
 #include <tarvinel/codec.hpp>
+#include <tarvinel/window_messages.hpp>
 
 #include <filesystem>
 
@@ -8,23 +9,24 @@ namespace tarvinel::window {
 
 namespace {
 
-constexpr const char* kMsgFaltaNombre = "Por favor, introduzca un nombre de Archivo";
-constexpr const char* kMsgEntradaInexistente = "Archivo de Entrada inexistente!!!";
-constexpr const char* kMsgMetodoIncorrecto = "Método de codificación incorrecto";
-constexpr const char* kMsgAnchoIncorrecto = "Ancho de codificación incorrecto";
-
 std::optional<RunRefusal> refusedNames(const RunFields& fields)
 {
-    if (fields.input.empty() || fields.output.empty())
-        return RunRefusal{kMsgFaltaNombre, fields.input.empty() ? FormControl::Input : FormControl::Output};
+    if (fields.input.empty())
+        return RunRefusal{messages::missingInputNameMessage(), FormControl::Input};
+    if (fields.output.empty())
+        return RunRefusal{messages::missingOutputNameMessage(), FormControl::Output};
     switch (fields.inputKind) {
     case InputKind::Missing:
-        return RunRefusal{kMsgEntradaInexistente, FormControl::Input};
+        return RunRefusal{messages::missingInputMessage(fields.input), FormControl::Input};
     case InputKind::Special:
         return RunRefusal{specialInputMessage(fields.input), FormControl::Input};
     case InputKind::Regular:
         break;
     }
+    // Nothing is ever written into a folder: a run there could only end in
+    // a refusal, and the same refusal at every GO!.
+    if (fields.outputIsFolder)
+        return RunRefusal{messages::outputIsFolderMessage(fields.output), FormControl::Output};
     return std::nullopt;
 }
 
@@ -44,11 +46,19 @@ std::variant<CodecRun, RunRefusal> runRequest(const RunFields& fields)
         run.method = Method::V20;
         // A number below 1 can lay out no line; one above the largest width
         // is the codec's to take as the largest.
-        run.width = StrToInt(fields.width);
+        try {
+            run.width = StrToInt(fields.width);
+        } catch (const EConvertError&) {
+            return RunRefusal{messages::widthNotANumberMessage(fields.width), FormControl::Width};
+        }
         if (run.width < kMinWidth)
-            return RunRefusal{kMsgAnchoIncorrecto, FormControl::Width};
+            return RunRefusal{messages::widthTooSmallMessage(), FormControl::Width};
+    } else if (fields.decode && fields.textWithoutFooter && fields.method == kMetodoDesconocido) {
+        // The method is unknown because the text was cut off: that is what
+        // the user has to hear, not that the box is wrong.
+        return RunRefusal{messages::textEndsBeforeFooterMessage(fields.input), FormControl::Input};
     } else {
-        return RunRefusal{kMsgMetodoIncorrecto, FormControl::Method};
+        return RunRefusal{messages::unknownMethodMessage(), FormControl::Method};
     }
     return run;
 }

@@ -16,6 +16,8 @@ struct RunFields {
     std::string method;    // the method box's text (UTF-8)
     std::string width;     // the width box's text (UTF-8)
     InputKind inputKind = InputKind::Missing;  // what input names now
+    bool outputIsFolder = false;               // output names an existing folder now
+    bool textWithoutFooter = false;            // input's header was read, and it has no footer
 };
 
 // The control of the form where the user has to act.
@@ -30,9 +32,11 @@ struct RunRefusal {
 };
 
 // The run that GO! starts from fields, or why it starts none. The checks
-// come in the order the user fills the form: names, input, method, width;
-// the width is read for method 2.0 only. A width text that is no number
-// throws StrToInt's EConvertError. The run's names are made absolute here:
+// come in the order the user fills the form: names, input, output, method,
+// width;
+// the width is read for method 2.0 only, and a text that is no number is
+// refused like a width below 1, naming the box. The run's names are made
+// absolute here:
 // a dialog used while it runs changes the current folder, and a relative
 // name would then mean another file. Nothing is replaced unless the caller
 // says so (mayReplace).

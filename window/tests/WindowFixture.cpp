@@ -68,6 +68,16 @@ void WindowTest::typeInto(QLineEdit* edit, const QString& text)
     waitForHeaderInspection();
 }
 
+void WindowTest::nameTextToDecode(const QString& text)
+{
+    tabs()->setTabIndex(1);
+    input()->clear();
+    output()->clear();
+    typeInto(input(), text);
+    QTest::keyClick(input(), Qt::Key_Return);
+    waitForHeaderInspection();
+}
+
 void WindowTest::pickMethodAsUser(int index)
 {
     QComboBox* box = method();

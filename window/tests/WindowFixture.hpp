@@ -69,6 +69,10 @@ protected:
     void click(QPushButton* button);
     void selectTabAsUser(int index);
     void typeInto(QLineEdit* edit, const QString& text);
+    // Turns to the decode tab, clears its names and types text's name into
+    // its input box, ending with Enter, as a user does: the header fills
+    // the method, the width and the output.
+    void nameTextToDecode(const QString& text);
     // Picks an item of the method box from its list, as with the mouse.
     void pickMethodAsUser(int index);
     // Drags files onto the middle of the window and, when it accepts them,

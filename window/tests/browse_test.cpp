@@ -123,7 +123,7 @@ TEST_F(BrowseTest, InputOnDecodeTabThatCannotBeReadShowsTheErrorAndKeepsTheName)
     tabs()->setTabIndex(1);
     method()->setEditText("Tarvinel 1.2");
     chooseInput(pathOf("typed-but-missing.trv"));
-    EXPECT_EQ(dialogs.errors, QStringList{"File not found."});
+    EXPECT_EQ(dialogs.errors, QStringList{QString::fromUtf8("No se encuentra «%1»: no existe el archivo o la carpeta. File not found.").arg(pathOf("typed-but-missing.trv"))});
     EXPECT_EQ(input()->text(), pathOf("typed-but-missing.trv"));
     EXPECT_TRUE(output()->text().isEmpty());
     EXPECT_TRUE(widthBox()->isEnabled());  // the method handler did not run

@@ -1,5 +1,6 @@
 // A file dropped onto the window is taken as if chosen with the input
-// "Buscar".
+// "Buscar", on the tab it is for: a text (by its name or its look) on the
+// decode tab, anything else on the encode tab.
 #include "EnvelopeFiles.hpp"
 #include "WindowFixture.hpp"
 
@@ -77,6 +78,44 @@ TEST_F(DropTest, FileDroppedOnAnyBoxIsTakenByTheWindow)
     }
 }
 
+TEST_F(DropTest, ADroppedFileSelectsTheTabItIsFor)
+{
+    const std::string text =
+        joinLines({header20("informe.pdf", 1234, 3), "+2+2+2", footer("informe.pdf", "Tarvinel 2.0")});
+    writeBytes(pathOf("COPIA.TRV"), text);
+    writeBytes(pathOf("mensaje.txt"), "De: Ana\r\nAsunto: el informe\r\n\r\n" + text);
+    writeBytes(pathOf("falso.txt"), "*** INICIA *** no header\r\n");
+    struct Case {
+        const char* name;
+        int startTab;
+        int tab;
+        QString output;  // what the drop leaves in the output box
+    };
+    const Case cases[] = {
+        {"copia.trv", 0, 1, pathOf("informe.pdf")},
+        {"COPIA.TRV", 0, 1, pathOf("informe.pdf")},
+        {"mensaje.txt", 0, 1, pathOf("informe.pdf")},  // a text by its look
+        {"report.pdf", 1, 0, pathOf("report.trv")},
+        {"falso.txt", 1, 0, pathOf("falso.trv")},
+        {"report.pdf", 0, 0, pathOf("report.trv")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        tabs()->setTabIndex(c.startTab);
+        input()->clear();
+        output()->clear();
+        tabs()->setTabIndex(1 - c.startTab);
+        input()->clear();
+        output()->clear();
+        tabs()->setTabIndex(c.startTab);
+        ASSERT_TRUE(dropFiles({QUrl::fromLocalFile(pathOf(c.name))}));
+        EXPECT_EQ(tabs()->tabIndex(), c.tab);
+        EXPECT_EQ(input()->text(), pathOf(c.name));
+        EXPECT_EQ(output()->text(), c.output);
+    }
+    EXPECT_TRUE(dialogs.errors.isEmpty());
+}
+
 TEST_F(DropTest, OnlyLocalFilesAreTaken)
 {
     EXPECT_FALSE(dropFiles({QUrl("https://example.org/a.trv")}));
@@ -88,7 +127,9 @@ TEST_F(DropTest, UnreadableEncodedFileShowsTheError)
 {
     tabs()->setTabIndex(1);
     ASSERT_TRUE(dropFiles({QUrl::fromLocalFile(pathOf("gone.trv"))}));
-    EXPECT_EQ(dialogs.errors, QStringList{"File not found."});
+    EXPECT_EQ(dialogs.errors,
+              QStringList{QString::fromUtf8("No se encuentra «%1»: no existe el archivo o la carpeta. File not found.")
+                              .arg(pathOf("gone.trv"))});
     EXPECT_EQ(input()->text(), pathOf("gone.trv"));
 }
 

@@ -1,6 +1,7 @@
 // What the window says when a text cannot be decoded: in Spanish, naming the
 // text, and about what the user chose when the header names another method
-// or width. The file layer's classic messages stay as they are.
+// or width. A failed file operation keeps its classic words after Spanish
+// ones.
 #include "EnvelopeFiles.hpp"
 #include "WindowFixture.hpp"
 
@@ -143,13 +144,17 @@ TEST_F(ErrorMessagesTest, AChecksumThatFailsSaysTheTextWasAltered)
     EXPECT_TRUE(shown.contains(QString::fromUtf8("no cubre el nombre de la cabecera"))) << shown.toStdString();
 }
 
-TEST_F(ErrorMessagesTest, TheClassicMessagesStayAsTheyAre)
+// The classic words stay, after a Spanish sentence that names the file and
+// gives the system's reason in our own words.
+TEST_F(ErrorMessagesTest, AFailedFileOperationIsToldInSpanishBeforeItsClassicWords)
 {
     tabs()->setTabIndex(0);
     input()->setText(pathOf("d.bin"));
     output()->setText(pathOf("no/such/folder/x.trv"));
     EXPECT_EQ(clickGoAndWait(), RunWorker::Outcome::Failed);
-    EXPECT_EQ(dialogs.errors, QStringList{"Invalid filename."});
+    EXPECT_EQ(dialogs.errors, QStringList{QString::fromUtf8("La carpeta de «%1» no existe o el nombre no es válido: "
+                                                            "no existe el archivo o la carpeta. Invalid filename.")
+                                              .arg(pathOf("no/such/folder/x.trv"))});
 }
 
 }  // namespace

@@ -69,7 +69,7 @@ TEST_F(FormCreateTest, ArgumentsAfterTheFirstAreIgnored)
 TEST_F(FormCreateTest, MissingEncodedFileShowsTheErrorAndTheWindowStillOpens)
 {
     openWindow({"gone.trv"});
-    EXPECT_EQ(dialogs.errors, QStringList{"File not found."});
+    EXPECT_EQ(dialogs.errors, QStringList{QString::fromUtf8("No se encuentra «%1»: no existe el archivo o la carpeta. File not found.").arg("gone.trv")});
     EXPECT_TRUE(frm->isVisible());
     EXPECT_EQ(input()->text(), "gone.trv");
     EXPECT_EQ(tabs()->tabIndex(), 1);

@@ -114,7 +114,7 @@ TEST_F(HeaderOffThreadTest, GoPressedWhileAFailingHeaderIsReadRunsNothing)
     output()->setText(pathOf("out.bin"));
     frm->LeerCabecera(pathOf("missing.trv"));
     EXPECT_EQ(clickGoAndWait(), std::nullopt);
-    EXPECT_EQ(dialogs.errors, QStringList{"File not found."});
+    EXPECT_EQ(dialogs.errors, QStringList{QString::fromUtf8("No se encuentra «%1»: no existe el archivo o la carpeta. File not found.").arg(pathOf("missing.trv"))});
     EXPECT_FALSE(QFileInfo::exists(pathOf("out.bin")));
     EXPECT_TRUE(go()->isEnabled());
 }

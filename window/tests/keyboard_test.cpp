@@ -42,7 +42,7 @@ TEST_F(KeyboardTest, EnterPressesTheFocusedButton)
         }
         EXPECT_EQ(dialogs.openShown.size(), 1u);
         EXPECT_EQ(dialogs.saveShown.size(), 1u);
-        EXPECT_EQ(dialogs.messages, QStringList{"Por favor, introduzca un nombre de Archivo"});  // GO! ran
+        EXPECT_EQ(dialogs.messages, QStringList{QString::fromUtf8("Por favor, introduzca un nombre de Archivo en «Archivo Entrada»")});  // GO! ran
     }
 }
 
@@ -61,9 +61,10 @@ TEST_F(KeyboardTest, TabKeysSwitchTabsAsAClickDoes)
     };
     for (const Case& k : keys) {
         SCOPED_TRACE(k.name);
-        tabs()->setTabIndex(0);
+        tabs()->setTabIndex(1);
         input()->setText(pathOf("copia.trv"));
         output()->clear();
+        tabs()->setTabIndex(0);
         for (QWidget* focused : {static_cast<QWidget*>(input()), static_cast<QWidget*>(method())}) {
             focused->setFocus();
             QTest::keyClick(focused, k.key, k.modifiers);
@@ -71,6 +72,7 @@ TEST_F(KeyboardTest, TabKeysSwitchTabsAsAClickDoes)
         }
         EXPECT_EQ(tabs()->tabIndex(), 0);  // there and back
         // The turn to the decode tab ran the tab handler: the header was read.
+        tabs()->setTabIndex(1);
         EXPECT_EQ(output()->text(), pathOf("informe.pdf"));
         EXPECT_EQ(widthBox()->currentText(), "2");
     }

@@ -147,7 +147,7 @@ TEST_F(HeaderInspectionTest, MissingFileShowsTheIoErrorChangesNothingAndSkipsWha
     bool followed = false;
     frm->LeerCabecera(input()->text(), [&followed] { followed = true; });
     waitForHeaderInspection();
-    EXPECT_EQ(dialogs.errors, QStringList{"File not found."});
+    EXPECT_EQ(dialogs.errors, QStringList{QString::fromUtf8("No se encuentra «%1»: no existe el archivo o la carpeta. File not found.").arg(pathOf("missing.trv"))});
     EXPECT_FALSE(followed);
     expectUnchanged();
 }

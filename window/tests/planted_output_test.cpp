@@ -62,11 +62,12 @@ TEST_P(PlantedOutputTest, NothingReachesWhatAnotherUserPlanted)
     const TrapCase& c = GetParam();
     const QString target = pathOf(c.decode ? "shared/data.out" : "shared/data.trv");
     PlantedTrap trap(c.trap, target.toStdString());
-    tabs()->setTabIndex(0);
-    input()->setText(pathOf(c.decode ? "shared/mail.trv" : "shared/data.bin"));
-    output()->clear();
-    if (c.decode)
-        selectTabAsUser(1);
+    if (c.decode) {
+        nameTextToDecode(pathOf("shared/mail.trv"));
+    } else {
+        tabs()->setTabIndex(0);
+        input()->setText(pathOf("shared/data.bin"));
+    }
     output()->setText(target);
     dialogs.yesNoAnswers = {true};
 

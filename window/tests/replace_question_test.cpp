@@ -60,7 +60,8 @@ TEST_F(ReplaceQuestionTest, NothingIsAskedForANewFileOrAFolder)
 {
     EXPECT_EQ(encode(pathOf("notas.txt"), pathOf("nuevo.trv")), RunWorker::Outcome::Finished);
     QDir(folder.path()).mkdir("carpeta");
-    EXPECT_EQ(encode(pathOf("notas.txt"), pathOf("carpeta")), RunWorker::Outcome::Failed);  // the run reports it
+    EXPECT_EQ(encode(pathOf("notas.txt"), pathOf("carpeta")), std::nullopt);  // GO! refuses it
+    EXPECT_EQ(dialogs.messages.size(), 1);
     EXPECT_TRUE(dialogs.questions.isEmpty());
 }
 
@@ -92,10 +93,10 @@ TEST_F(ReplaceQuestionTest, ALinkAtTheOutputIsAskedAboutEvenWhenItLeadsNowhere)
     EXPECT_FALSE(QFileInfo::exists(pathOf("no-such-target")));
 }
 
-// Decoding fills the output box from the header; choosing another input on
-// the encode tab keeps a given output, so the next "GO!" would replace the
-// decoded file.
-TEST_F(ReplaceQuestionTest, AnOutputLeftFromTheDecodeTabIsAskedAboutOnTheEncodeTab)
+// Decoding fills the output box from the header; were the boxes shared, the
+// encode tab would keep that output and the next "GO!" would replace the
+// decoded file. The encode tab names its own output, and nothing is asked.
+TEST_F(ReplaceQuestionTest, AnOutputFromTheDecodeTabNeverReachesTheEncodeTab)
 {
     writeBytes(pathOf("informe.trv"),
                joinLines({header20("informe.pdf", 3, 4), "+2+2+2", footer("informe.pdf", "Tarvinel 2.0")}));
@@ -107,11 +108,10 @@ TEST_F(ReplaceQuestionTest, AnOutputLeftFromTheDecodeTabIsAskedAboutOnTheEncodeT
     selectTabAsUser(0);
     dialogs.openAnswers = {pathOf("notas.txt")};
     click(browseInput());
-    ASSERT_EQ(output()->text(), pathOf("informe.pdf"));
+    ASSERT_EQ(output()->text(), pathOf("notas.trv"));
 
-    dialogs.yesNoAnswers = {false};
-    EXPECT_EQ(clickGoAndWait(), std::nullopt);
-    EXPECT_EQ(dialogs.questions.size(), 1);
+    EXPECT_EQ(clickGoAndWait(), RunWorker::Outcome::Finished);
+    EXPECT_TRUE(dialogs.questions.isEmpty());
     EXPECT_EQ(readBytes(pathOf("informe.pdf")), pdf);
 }
 

@@ -30,14 +30,11 @@ protected:
         return clickGoAndWait();
     }
 
-    // Decoding as a user does it: turn to the decode tab with an empty
-    // output so that the header fills width and method, then name the output.
+    // Decoding as a user does it: name the text on the decode tab so that
+    // the header fills width and method, then name the output.
     std::optional<RunWorker::Outcome> decode(const QString& from, const QString& to)
     {
-        tabs()->setTabIndex(0);
-        input()->setText(from);
-        output()->clear();
-        selectTabAsUser(1);
+        nameTextToDecode(from);
         output()->setText(to);
         answerYesIfPresent(to);
         return clickGoAndWait();

@@ -84,7 +84,7 @@ TEST(RunWorkerTest, ErrorsEndTheRunWithTheirMessage)
     worker.start([](ProgressSink&) { throw EInOutError(ErrorCode::AccessDenied, "x"); });
     ASSERT_TRUE(ended.wait(kGuardMs));
     EXPECT_EQ(ended.first().at(0).value<RunWorker::Outcome>(), RunWorker::Outcome::Failed);
-    EXPECT_EQ(ended.first().at(1).toString(), "File access denied");
+    EXPECT_EQ(ended.first().at(1).toString(), QString::fromUtf8("No se permite el acceso a «x». File access denied"));
 }
 
 TEST(RunWorkerTest, OnlyOneRunAtATime)

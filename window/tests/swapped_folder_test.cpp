@@ -99,13 +99,14 @@ TEST_F(SwappedFolderTest, TheOutputLandsInTheFolderTheRunOpened)
             const shared::ChildResult swapped = shared::runForked([this] { return swap() ? 0 : 1; }, stranger());
             EXPECT_EQ(swapped.exitCode, 0) << "the stranger could not swap the folders";
         });
-        tabs()->setTabIndex(0);
-        input()->setText(QString::fromStdString(drop() + "/" + c.input));
-        output()->clear();
-        if (c.decode)
-            selectTabAsUser(1);
-        else
+        const QString inputName = QString::fromStdString(drop() + "/" + c.input);
+        if (c.decode) {
+            nameTextToDecode(inputName);
+        } else {
+            tabs()->setTabIndex(0);
+            input()->setText(inputName);
             output()->setText(QString::fromStdString(drop() + "/" + c.output));
+        }
         ASSERT_EQ(output()->text().toStdString(), drop() + "/" + c.output);
 
         EXPECT_EQ(clickGoAndWait(), RunWorker::Outcome::Finished);

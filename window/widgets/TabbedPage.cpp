@@ -17,7 +17,18 @@ TabbedPage::TabbedPage(const QStringList& tabs, int tabWidth, int tabHeight, QWi
     for (const QString& text : tabs)
         tabBar_->addTab(text);
     tabBar_->setGeometry(0, 0, tabWidth * static_cast<int>(tabs.size()), tabHeight);
-    connect(tabBar_, &QTabBar::currentChanged, this, &TabbedPage::changed);
+    shown_ = tabBar_->currentIndex();
+    connect(tabBar_, &QTabBar::currentChanged, this, [this](int to) {
+        reportSwitch(to);
+        emit changed();
+    });
+}
+
+void TabbedPage::reportSwitch(int to)
+{
+    const int from = std::exchange(shown_, to);
+    if (from != to)
+        emit switched(from, to);
 }
 
 int TabbedPage::tabIndex() const { return tabBar_->currentIndex(); }
@@ -27,6 +38,7 @@ void TabbedPage::setTabIndex(int index)
     const QSignalBlocker quiet(tabBar_);
     tabBar_->setCurrentIndex(index);
     tabBar_->update();
+    reportSwitch(tabBar_->currentIndex());
 }
 
 void TabbedPage::stepAsUser(int step)

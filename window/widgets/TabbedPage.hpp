@@ -10,7 +10,8 @@ class ButtonTabBar;
 // One page of controls under a row of button-like tabs. The tabs do not swap
 // pages: every tab shows the same children, the selected tab is only a
 // choice the window reads (tabIndex). changed() reports a selection made by
-// the user; setTabIndex() from code reports nothing.
+// the user; setTabIndex() from code reports only switched(), which comes
+// first for every selection, the user's or the code's.
 class TabbedPage : public QWidget {
     Q_OBJECT
 public:
@@ -29,10 +30,14 @@ public:
     ButtonTabBar* tabBar() const noexcept { return tabBar_; }
 
 signals:
+    void switched(int from, int to);
     void changed();
 
 private:
+    void reportSwitch(int to);
+
     ButtonTabBar* tabBar_;
+    int shown_ = 0;
 };
 
 }  // namespace tarvinel::window

@@ -13,10 +13,11 @@ namespace tarvinel::messages {
 // checksum that fails, another method or width than the header's, ...), an
 // output the run would not write into and a kernel path the environment
 // forces in vain, in Spanish, naming `file`, the file concerned as the user
-// knows it. The file layer's classic messages ("File not found", "I/O error
-// 32") and those of the conversion and the gauge stay in their classic
-// English words.
-std::string spanishMessage(ErrorCode code, const ErrorFields& fields, std::string_view file);
+// knows it. A failed file operation leads with a Spanish sentence naming the
+// file and, when systemError (errno) is set, the system's reason in Spanish,
+// then keeps the classic message as a sentence after it ("File not found",
+// "I/O error 32"). The conversion and the gauge keep their classic English words.
+std::string spanishMessage(ErrorCode code, const ErrorFields& fields, std::string_view file, int systemError = 0);
 
 // An input that is no regular file, which the window will not read.
 std::string notARegularFileMessage(std::string_view file);

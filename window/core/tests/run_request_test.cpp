@@ -5,6 +5,7 @@
 #include "named_cases.hpp"
 
 #include <tarvinel/codec.hpp>
+#include <tarvinel/window_messages.hpp>
 
 #include <gtest/gtest.h>
 
@@ -17,8 +18,9 @@ namespace {
 
 using test::PrintTo;
 
-const std::string kFaltaNombre = "Por favor, introduzca un nombre de Archivo";
-const std::string kInexistente = "Archivo de Entrada inexistente!!!";
+const std::string kFaltaEntrada = "Por favor, introduzca un nombre de Archivo en «Archivo Entrada»";
+const std::string kFaltaSalida = "Por favor, introduzca un nombre de Archivo en «Archivo Salida»";
+const std::string kInexistente = "No hay ningún archivo «data.bin» que leer. Archivo de Entrada inexistente!!!";
 const std::string kMetodoIncorrecto = "Método de codificación incorrecto";
 const std::string kAnchoIncorrecto = "Ancho de codificación incorrecto";
 
@@ -49,15 +51,28 @@ RunFields with(void (*change)(RunFields&))
 
 const Refused kRefusals[] = {
     {"both_names_empty", with([](RunFields& f) { f.input.clear(), f.output.clear(); }),
-     {kFaltaNombre, FormControl::Input}},
-    {"output_empty", with([](RunFields& f) { f.output.clear(); }), {kFaltaNombre, FormControl::Output}},
+     {kFaltaEntrada, FormControl::Input}},
+    {"output_empty", with([](RunFields& f) { f.output.clear(); }), {kFaltaSalida, FormControl::Output}},
     {"input_empty", with([](RunFields& f) { f.input.clear(), f.inputKind = InputKind::Missing; }),
-     {kFaltaNombre, FormControl::Input}},
+     {kFaltaEntrada, FormControl::Input}},
     {"names_before_method", with([](RunFields& f) { f.output.clear(), f.method = "x"; }),
-     {kFaltaNombre, FormControl::Output}},
+     {kFaltaSalida, FormControl::Output}},
     {"input_missing", with([](RunFields& f) { f.inputKind = InputKind::Missing; }), {kInexistente, FormControl::Input}},
     {"input_before_method", with([](RunFields& f) { f.inputKind = InputKind::Missing, f.method = "x"; }),
      {kInexistente, FormControl::Input}},
+    {"output_is_a_folder", with([](RunFields& f) { f.outputIsFolder = true; }),
+     {messages::outputIsFolderMessage("data.trv"), FormControl::Output}},
+    {"output_folder_decoding", with([](RunFields& f) { f.outputIsFolder = true, f.decode = true; }),
+     {messages::outputIsFolderMessage("data.trv"), FormControl::Output}},
+    {"input_before_output_folder", with([](RunFields& f) { f.inputKind = InputKind::Missing, f.outputIsFolder = true; }),
+     {kInexistente, FormControl::Input}},
+    {"output_folder_before_method", with([](RunFields& f) { f.outputIsFolder = true, f.method = "x"; }),
+     {messages::outputIsFolderMessage("data.trv"), FormControl::Output}},
+    {"text_cut_before_its_footer",
+     with([](RunFields& f) { f.decode = true, f.textWithoutFooter = true, f.method = "Desconocido"; }),
+     {messages::textEndsBeforeFooterMessage("data.bin"), FormControl::Input}},
+    {"text_cut_but_a_method_typed", with([](RunFields& f) { f.decode = true, f.textWithoutFooter = true, f.method = "x"; }),
+     {kMetodoIncorrecto, FormControl::Method}},
     {"method_unknown", with([](RunFields& f) { f.method = "Desconocido"; }), {kMetodoIncorrecto, FormControl::Method}},
     {"method_other_case", with([](RunFields& f) { f.method = "tarvinel 2.0"; }),
      {kMetodoIncorrecto, FormControl::Method}},
@@ -72,6 +87,21 @@ const Refused kRefusals[] = {
     {"width_zero_in_hex", with([](RunFields& f) { f.width = "$0"; }), {kAnchoIncorrecto, FormControl::Width}},
     {"width_zero_decoding", with([](RunFields& f) { f.width = "0", f.decode = true; }),
      {kAnchoIncorrecto, FormControl::Width}},
+    // A text that is no number names the box and keeps the classic sentence.
+    {"width_letters", with([](RunFields& f) { f.width = "abc"; }),
+     {"El «Ancho de Codificación» «abc» no es un número entero. 'abc' is not a valid integer value",
+      FormControl::Width}},
+    {"width_empty", with([](RunFields& f) { f.width.clear(), f.decode = true; }),
+     {"El «Ancho de Codificación» «» no es un número entero. '' is not a valid integer value", FormControl::Width}},
+    {"width_trailing_space", with([](RunFields& f) { f.width = "4 "; }),
+     {"El «Ancho de Codificación» «4 » no es un número entero. '4 ' is not a valid integer value",
+      FormControl::Width}},
+    {"width_fraction_decoding", with([](RunFields& f) { f.width = "1.5", f.decode = true; }),
+     {"El «Ancho de Codificación» «1.5» no es un número entero. '1.5' is not a valid integer value",
+      FormControl::Width}},
+    {"width_control_character_escaped", with([](RunFields& f) { f.width = "4\x1b"; }),
+     {"El «Ancho de Codificación» «4\\x1b» no es un número entero. '4\\x1b' is not a valid integer value",
+      FormControl::Width}},
 };
 
 class RunRefusalTest : public ::testing::TestWithParam<Refused> {};
@@ -96,6 +126,18 @@ TEST(RunRequestTest, AnInputThatIsNoRegularFileIsNamedInItsMessage)
     EXPECT_EQ(std::get<RunRefusal>(request).message, specialInputMessage(fields.input));
     EXPECT_NE(std::get<RunRefusal>(request).message.find("«tubería» no es un archivo normal"), std::string::npos);
     EXPECT_EQ(std::get<RunRefusal>(request).focus, FormControl::Input);
+}
+
+TEST(RunRequestTest, AnOutputThatIsAFolderIsNamedAsAFolder)
+{
+    RunFields fields = soundFields();
+    fields.output = "/home/ana/documentos";
+    fields.outputIsFolder = true;
+    const auto request = runRequest(fields);
+    ASSERT_TRUE(std::holds_alternative<RunRefusal>(request));
+    EXPECT_EQ(std::get<RunRefusal>(request).message,
+              "«/home/ana/documentos» es una carpeta: escriba en «Archivo Salida» el nombre del archivo que se ha "
+              "de crear");
 }
 
 struct Started {
@@ -142,24 +184,6 @@ TEST(RunRequestTest, TheRunsNamesAreFixedAgainstTheCurrentFolder)
     const CodecRun run = std::get<CodecRun>(runRequest(fields));
     EXPECT_EQ(run.input, (std::filesystem::current_path() / "sub/data.bin").string());
     EXPECT_EQ(run.output, "/elsewhere/out.trv");
-}
-
-TEST(RunRequestTest, AWidthThatIsNoNumberGivesTheConversionError)
-{
-    for (const char* width : {"abc", "", "4 ", "1.5"}) {
-        SCOPED_TRACE(width);
-        for (const bool decode : {false, true}) {
-            RunFields fields = soundFields();
-            fields.width = width;
-            fields.decode = decode;
-            try {
-                runRequest(fields);
-                ADD_FAILURE() << "no error";
-            } catch (const EConvertError& error) {
-                EXPECT_EQ(std::string(error.what()), "'" + std::string(width) + "' is not a valid integer value");
-            }
-        }
-    }
 }
 
 }  // namespace

@@ -1,0 +1,27 @@
+// The window's own words when GO! starts no run or a run ends, as UTF-8:
+// each names the box the user has to fill or the file concerned.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace tarvinel::messages {
+
+// A box left empty, named by its label.
+std::string missingInputNameMessage();
+std::string missingOutputNameMessage();
+// The input box names nothing there, or a folder.
+std::string missingInputMessage(std::string_view file);
+// The output box names an existing folder: a run would only be refused there.
+std::string outputIsFolderMessage(std::string_view folder);
+// The method box holds neither method.
+std::string unknownMethodMessage();
+// The text's header was read but it has no footer, which names the method:
+// it was cut off, and only a recovery can read it.
+std::string textEndsBeforeFooterMessage(std::string_view file);
+// The width box holds a number below 1, or a text that is no number.
+std::string widthTooSmallMessage();
+std::string widthNotANumberMessage(std::string_view text);
+
+}  // namespace tarvinel::messages
