@@ -106,7 +106,8 @@ enum class ErrorCode : std::int32_t {
     NoEnvelope = 2102,
     DamagedHeader = 2103,
     InvalidWidth = 2104,      // fields().got: the width asked for
-    FileTooLarge = 2105,      // 2 GiB or more: the byte count field is 32-bit
+    FileTooLarge = 2105,      // 2 GiB or more: the byte count field is 32-bit (got: the
+                              // input's size when known, expected: the most it may be)
     NotRegularFile = 2106,    // a pipe, device or socket where only a regular file will do
     LineTooLong = 2107,
     ChecksumMismatch = 2108,  // the checksum line after the footer (EChecksumMismatch)
@@ -209,10 +210,10 @@ std::string englishMessage(ErrorCode code, const ErrorFields& fields = {});
 class EInOutError : public Error {
 public:
     explicit EInOutError(ErrorCode code, std::string path = {}, int systemError = 0);
-    static std::string messageFor(ErrorCode code);
-
-protected:
+    // With the fields that say more than the code: an input refused for
+    // what it is sets fields().fileKind (a character or block device).
     EInOutError(ErrorCode code, ErrorFields fields, std::string path);
+    static std::string messageFor(ErrorCode code);
 };
 
 // An existing FIFO, socket or device at the output that the run refused to
@@ -511,6 +512,8 @@ EDataError missingEnvelope(const EnvelopeInfo& info);
 // Stream-level entry points for the command line: output to a descriptor
 // (standard output) and a header name of the caller's choice.
 
+class FolderFlushes;
+
 struct Destination {
     std::string path;   // used when fd < 0: written atomically as above
     int fd = -1;        // when >= 0: written straight to this descriptor, not closed
@@ -518,6 +521,9 @@ struct Destination {
     // the run starts (a link too, even a dangling one), or put there while it
     // runs, ends it with EInOutError ErrorCode::OutputExists; the temporary is
     // removed and that file left as it is.
+    // A name the user gave (namedByUser) of a descriptor the process holds,
+    // or of a FIFO or character device written straight (see the contracts
+    // at the top), is written all the same: writing into it replaces nothing.
     bool mayReplace = true;
     // When >= 0: path is a bare file name in this open folder, which is used
     // as it is, whatever its path names meanwhile (not closed). Readers and
@@ -531,12 +537,46 @@ struct Destination {
     // With folderFd: what errors call the output (empty: the bare name), so
     // that they name it as the user knows it.
     std::string shownAs = {};
+    // When set, the flush of the output's folder that makes its rename
+    // durable is left to this collection, which a caller writing many
+    // outputs flushes once per folder (see FolderFlushes). The output's
+    // bytes are flushed before the rename all the same.
+    FolderFlushes* folderFlushes = nullptr;
     static Destination file(std::string p) { return {std::move(p), -1, true, -1, true}; }
     static Destination newFile(std::string p) { return {std::move(p), -1, false, -1, true}; }
     static Destination descriptor(int d) { return {{}, d, true, -1, true}; }
     static Destination inFolder(int folder, std::string name, bool mayReplace, bool namedByUser = false) {
         return {std::move(name), -1, mayReplace, folder, namedByUser};
     }
+};
+
+// The folders whose flush a run of many outputs pays once: each output's
+// bytes are flushed before its rename, and the renames into a folder are
+// made durable together by flush(). Not thread-safe: one per batch.
+class FolderFlushes {
+public:
+    FolderFlushes() = default;
+    // Flushes what is left; a folder that cannot be flushed is no failure.
+    ~FolderFlushes();
+    FolderFlushes(const FolderFlushes&) = delete;
+    FolderFlushes& operator=(const FolderFlushes&) = delete;
+
+    // Notes the open folder `folderFd` (kept open here until flushed). A
+    // folder noted before, by this or another descriptor, is noted once.
+    void add(int folderFd);
+    // Flushes every folder noted since the last flush. Some file systems
+    // refuse to flush a folder: the renames are in place all the same, so
+    // that is no failure.
+    void flush() noexcept;
+    std::size_t pending() const noexcept { return folders_.size(); }
+
+private:
+    struct Folder {
+        int fd;
+        std::uint64_t device;
+        std::uint64_t inode;
+    };
+    std::vector<Folder> folders_;
 };
 
 // For a signal handler that ends the process at once, without waiting for
@@ -550,6 +590,9 @@ void removeUnfinishedOutputs() noexcept;
 // finish rather than end by the signal as if nothing had been replaced).
 // Async-signal-safe.
 bool anOutputIsInPlace() noexcept;
+// For a program that runs several runs in turn: called before each next
+// one, so that anOutputIsInPlace() speaks of that run alone.
+void forgetOutputsInPlace() noexcept;
 // For the same handler, on any thread: removes the temporaries and ends
 // the process by `signal`, as if nothing had caught it. While another
 // thread is creating a temporary (with signals held back, so that it may
@@ -600,10 +643,26 @@ struct EncodeOptions {
     bool checksum = false;
 };
 
+// What kind of problem lenient decoding worked around. The first four are
+// of the text's form, which a mailer or an editor changes without losing a
+// character; the others cost data, or may have.
+enum class FindingKind {
+    Quoted,          // the envelope behind quote marks or blanks
+    Blanks,          // blanks inside the data
+    Converted,       // method 1.2 characters converted to UTF-8 on the way
+    LineLength,      // lines of another length than the encoder's (re-wrapped, joined)
+    DamagedGroup,    // characters outside the alphabet: a group taken as damaged
+    ExtraLines,      // more lines, or more data, than the byte count gives
+    PadBytes,        // the pad bytes do not match the byte count
+    EndsEarly,       // fewer bytes than the byte count
+    ChecksumMismatch,
+};
+
 // A problem lenient decoding found and worked around.
 struct Finding {
     std::int64_t line = 0;   // 1-based line of the text; 0 when on no line
     std::string message;     // e.g. "text ends early: 1,820 of 5,005 bytes recovered"
+    FindingKind kind = FindingKind::DamagedGroup;
 };
 
 // What a decode goes by. Whatever the caller leaves empty is taken from the
