@@ -632,6 +632,10 @@ private:
 // its footer and a little text around them. A longer text cannot decode.
 std::int64_t largestText();
 
+// The data lines an encoder writes for byteCount bytes by `method` (and
+// `width` groups a line, method 2.0): what a byte count asks of a text.
+std::int64_t dataLinesFor(Method method, std::int32_t width, std::int64_t byteCount);
+
 struct EncodeOptions {
     Method method = Method::V20;
     std::int32_t width = 4;             // method 2.0 only; same rules as Codificar20
