@@ -44,8 +44,7 @@ std::string prepareInput(const TempFolder& folder, const DiskFullCase& c) {
 
 std::vector<std::string> command(const DiskFullCase& c, const std::string& input, const std::string& output) {
     std::vector<std::string> args{c.decode ? "decode" : "encode", "-m", c.method == Method::V20 ? "2.0" : "1.2"};
-    args.push_back(input);
-    args.push_back(output);
+    args.insert(args.end(), {"-f", "-o", output, input});
     return args;
 }
 

@@ -15,8 +15,6 @@ struct Console {
     std::ostream& err;       // error lines and the progress bar
     int dataFd = 1;          // receives the data written to standard output
     bool errIsTerminal = false;
-    // dataFd is a terminal: decoded data goes there only with -f.
-    bool dataIsTerminal = false;
     // A bar is drawn only for runs this long (bytes) or slower than half a
     // second, so that quick runs leave the terminal clean.
     std::int64_t progressMinBytes = std::int64_t{16} << 20;
@@ -29,6 +27,8 @@ struct Console {
     // Most bytes kept of standard input or a pipe; 0: the longest text an
     // encoder writes.
     std::int64_t spoolLimit = 0;
+    // dataFd is a terminal: decoded data goes there only with -f.
+    bool dataIsTerminal = false;
 };
 
 inline constexpr int kExitSuccess = 0;
