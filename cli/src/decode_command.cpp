@@ -1,5 +1,7 @@
 #include "decode_command.hpp"
 
+#include <optional>
+
 #include <CLI/CLI.hpp>
 
 #include "cli_common.hpp"
@@ -125,12 +127,37 @@ OutputChoice DecodeCommand::outputNamedByHeader(const BatchItem& item, const Inp
 }
 
 std::vector<std::string> DecodeCommand::adviceAfter(const Error& error, const InputSource& input,
-                                                    const EnvelopeInfo& envelope) const {
+                                                    const std::optional<EnvelopeInfo>& envelope) const {
     std::vector<std::string> advice;
     if (topicOf(error.code()) != ErrorTopic::Text || lenient_) return advice;
-    if (const auto unused = byteCountAdvice(error, envelope, chooseOptions())) advice.push_back(*unused);
+    const auto unused = envelope ? byteCountAdvice(error, *envelope, chooseOptions()) : std::nullopt;
+    if (unused) advice.push_back(*unused);
     else if (const auto lenient = lenientAdvice(input.source(), chooseOptions())) advice.push_back(*lenient);
     return advice;
+}
+
+bool DecodeCommand::decodeOne(const BatchItem& item, const InputSource& input, std::optional<EnvelopeInfo>& envelope,
+                              const Console& console, FailureSubject& subject) const {
+    ProgressBar bar(console.err, item.progressLabel("decoding", input.displayName()), progressPolicyFor(console));
+    envelope = readHeaderOf(input, bar);
+    const OutputChoice output = forBatch(chooseOutput(item, input, *envelope, console, subject), item);
+    input.refuseAsOutput(output.destination);
+
+    FindingsReport findings(console.err, input.displayName());
+    DecodeOptions options = chooseOptions();
+    options.onFinding = [&findings](const Finding& finding) { findings.add(finding); };
+    bool damaged = false;
+    try {
+        writeRefusingExisting(output, [&] {
+            damaged = decodeFile(input.source(), output.destination, options, &bar).damaged;
+        });
+    } catch (...) {
+        findings.print();
+        throw;
+    }
+    findings.print();
+    if (output.namedByTheText) console.err << wroteLine(output.shownName, envelope->name) << '\n';
+    return damaged;
 }
 
 int DecodeCommand::runOne(const BatchItem& item, const Console& console) const {
@@ -141,28 +168,13 @@ int DecodeCommand::runOne(const BatchItem& item, const Console& console) const {
         const InputSource input(item.input, console, InputSource::Use::Decode);
         subject = input.subject();
         shown = visible(input.displayName());
-        ProgressBar bar(console.err, item.progressLabel("decoding", input.displayName()), progressPolicyFor(console));
-        const EnvelopeInfo envelope = readHeaderOf(input, bar);
-        const OutputChoice output = forBatch(chooseOutput(item, input, envelope, console, subject), item);
-        input.refuseAsOutput(output.destination);
-
-        FindingsReport findings(console.err, input.displayName());
-        DecodeOptions options = chooseOptions();
-        options.onFinding = [&findings](const Finding& finding) { findings.add(finding); };
+        std::optional<EnvelopeInfo> envelope;
         try {
-            writeRefusingExisting(output, [&] {
-                damaged = decodeFile(input.source(), output.destination, options, &bar).damaged;
-            });
+            damaged = decodeOne(item, input, envelope, console, subject);
         } catch (const Error& error) {
-            findings.print();
             if (error.code() != ErrorCode::Cancelled) advice = adviceAfter(error, input, envelope);
             throw;
-        } catch (...) {
-            findings.print();
-            throw;
         }
-        findings.print();
-        if (output.namedByTheText) console.err << wroteLine(output.shownName, envelope.name) << '\n';
     });
     for (const std::string& line : advice) console.err << kProgramName << ": " << shown << ": " << line << '\n';
     return status == kExitSuccess && damaged ? kExitRecovered : status;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,10 @@ private:
     void refuseTerminal(const Console& console) const;
     bool writesToStandardOutput() const;
     int runOne(const BatchItem& item, const Console& console) const;
+    // Decodes one input; true when bytes were recovered from a damaged
+    // text. `envelope` is the header once it is read.
+    bool decodeOne(const BatchItem& item, const InputSource& input, std::optional<EnvelopeInfo>& envelope,
+                   const Console& console, FailureSubject& subject) const;
     // The header, which names the default output; a text without one is
     // refused.
     EnvelopeInfo readHeaderOf(const InputSource& input, ProgressSink& progress) const;
@@ -47,7 +52,7 @@ private:
                                      const EnvelopeInfo& envelope) const;
     // Lines that tell the user what to do after a strict decode failed.
     std::vector<std::string> adviceAfter(const Error& error, const InputSource& input,
-                                         const EnvelopeInfo& envelope) const;
+                                         const std::optional<EnvelopeInfo>& envelope) const;
 
     CLI::App* command_;
     std::string method_;

@@ -41,6 +41,7 @@ CliRun runTool(const std::vector<std::string>& arguments, const RunOptions& opti
                     options.interrupted};
     console.spoolLimit = options.spoolLimit;
     console.dataIsTerminal = options.dataIsTerminal;
+    console.inFd = options.inFd;
 
     std::vector<const char*> argv{"tarvinel-cli"};
     for (const auto& argument : arguments) argv.push_back(argument.c_str());

@@ -30,6 +30,7 @@ struct RunOptions {
     bool (*interrupted)() = nullptr;
     std::int64_t spoolLimit = 0;  // 0: the program's own
     bool dataIsTerminal = false;
+    int inFd = -1;  // when set, standard input is read from here
 };
 
 CliRun runTool(const std::vector<std::string>& arguments, const RunOptions& options = {});
