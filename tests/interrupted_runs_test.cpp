@@ -282,6 +282,33 @@ INSTANTIATE_TEST_SUITE_P(
                                  true}),
     test::byName);
 
+// Ctrl-C while a command works through several inputs, once the first
+// output is in place: that output stays, the temporary of none is left,
+// the inputs after it are not touched, and the process ends by the signal,
+// since the command did not finish.
+TEST(InterruptedBatchTest, TheOutputsDoneStayAndNoMoreInputsAreRun) {
+    TempFolder folder;
+    for (const char* name : {"a.dat", "b.dat", "c.dat"}) writeFile(folder / name, randomBytes(5000, 7));
+    ChildSetup inFolder;
+    inFolder.workingFolder = folder.path();
+    const ChildResult r = runForked(
+        [] {
+            ::signal(SIGINT, SIG_DFL);
+            detail::setCommitHookForTesting(+[] {
+                static bool first = true;
+                if (first) ::raise(SIGINT);
+                first = false;
+            });
+            const char* argv[] = {"tarvinel-cli", "encode", "a.dat", "b.dat", "c.dat"};
+            return cli::runProgram(5, argv);
+        },
+        inFolder);
+    EXPECT_EQ(r.signal, SIGINT) << "exit " << r.exitCode << ": " << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(listFolder(folder.path()), (std::vector<std::string>{"a.dat", "a.trv", "b.dat", "c.dat"}));
+    EXPECT_EQ(readFile(folder / "a.trv").rfind("*** INICIO *** a.dat *** 5000 Bytes", 0), 0u);
+}
+
 // Inputs that never end: a pipe whose writer never writes, and a text of
 // 64 GiB (sparse) with no header in it. The first Ctrl-C stops the wait or
 // the search for the envelope.
