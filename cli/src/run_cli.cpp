@@ -25,7 +25,7 @@ void describeProgram(CLI::App& program) {
     program.footer(
         "Each INPUT is a run of its own: its output goes beside it, a failing one is\n"
         "reported and the others go on. A file name of - stands for standard input,\n"
-        "and -- ends the options. No existing file is replaced without -f. Data goes\n"
+        "and -- ends the options. No existing file is replaced unasked. Data goes\n"
         "to standard output only; messages and progress go to standard error.\n"
         "Run 'tarvinel-cli COMMAND --help' for the options of a command.\n"
         "\n"
