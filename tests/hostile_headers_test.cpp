@@ -10,8 +10,10 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 
 #include "cli_process.hpp"
+#include "envelope_lines.hpp"
 #include "named_cases.hpp"
 #include "test_data.hpp"
 #include "test_files.hpp"
@@ -32,8 +34,10 @@ struct HeaderCase {
 
 using test::PrintTo;
 
-std::string header20(const std::string& name, const std::string& count = "3", const std::string& width = "4") {
-    return "*** INICIO *** " + name + " *** " + count + " Bytes *** " + width + " De Ancho ***";
+// A method 2.0 header, by default for the three bytes "abc" in lines of
+// four groups.
+std::string header20(const std::string& name, std::string_view count = "3", std::string_view width = "4") {
+    return test::header20(name, count, width);
 }
 
 std::string repeated(const std::string& piece, int times) {

@@ -165,7 +165,7 @@ TEST_F(AtomicOutputTest, NewFileNeverReplacesWhatIsAtItsPath) {
         bool beforeOpening;
     };
     const auto file = [](const std::string& at) { test::writeFile(at, "theirs"); };
-    const auto danglingLink = [](const std::string& at) { ::symlink("nowhere.bin", at.c_str()); };
+    const auto danglingLink = [](const std::string& at) { ASSERT_EQ(::symlink("nowhere.bin", at.c_str()), 0); };
     const auto folder = [](const std::string& at) { ::mkdir(at.c_str(), 0755); };
     const std::vector<Case> cases{
         {"file before opening", file, true},         {"dangling link before opening", danglingLink, true},

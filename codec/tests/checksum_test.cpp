@@ -139,7 +139,7 @@ TEST_F(ChecksumTest, ALineFarFromTheTextsEndIsVerifiedToo) {
     // on the way, and the check must still happen.
     const std::string bytes = test::randomBytes(2000, 6);
     Lines lines = test::crlfLines(encodedText(bytes, Method::V20, 3, "f.bin", true));
-    for (int i = 0; i < 2000; ++i) lines.push_back("> a long reply that quotes the whole conversation again");
+    for (int i = 0; i < 2000; ++i) lines.emplace_back("> a long reply that quotes the whole conversation again");
     const std::string good = makeFile("good.trv", joinLines(lines));
     const DecodeOptions options{Method::V20, 3, 2000, DecodeMode::Strict};
     EXPECT_EQ(decodeFile(good, Destination::file(path("good.bin")), options).checksum, ChecksumStatus::Ok);

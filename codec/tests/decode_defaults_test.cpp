@@ -9,10 +9,12 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "codec_test_support.hpp"
 #include "decoder.hpp"
+#include "envelope_lines.hpp"
 #include "line_reader.hpp"
 #include "tarvinel/codec.hpp"
 
@@ -56,9 +58,7 @@ protected:
     }
 };
 
-std::string header20(const std::string& count, const std::string& width) {
-    return "*** INICIO *** f.bin *** " + count + " Bytes *** " + width + " De Ancho ***";
-}
+std::string header20(std::string_view count, std::string_view width) { return test::header20("f.bin", count, width); }
 
 TEST_F(DecodeDefaultsTest, WhatTheCallerLeavesEmptyComesFromTheEnvelope) {
     struct Case {

@@ -6,6 +6,7 @@
 #include <random>
 #include <span>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -93,7 +94,6 @@ std::string asText(const std::vector<char>& chars) { return {chars.begin(), char
 class KernelPathTest : public OnKernelPath {
 protected:
     const MethodKernels& m20 = kernelSet(GetParam()).method20;
-    const MethodKernels& m12 = kernelSet(GetParam()).method12;
 };
 
 // The characters of `groups` groups, encoded as one data line.
@@ -103,43 +103,27 @@ std::string encodeGroups(const MethodKernels& m, const std::uint8_t* in, std::si
     return text.substr(0, groups * m.groupChars);
 }
 
-using Kernels20 = KernelPathTest;
-using Kernels12 = KernelPathTest;
 using KernelsFullLines = KernelPathTest;
 
-// ---- method 2.0: single groups ---------------------------------------------
+// ---- both methods, against the bit model -----------------------------------
 
-std::string encode20(const MethodKernels& m, const Bytes& group) { return encodeGroups(m, group.data(), 1); }
-
-TEST_P(Kernels20, WorkedExampleAbcWithPad) {
-    const Bytes group{0x61, 0x62, 0x63, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
-    const std::string expected{66, 47, 59, 33, 34, 68, 33, 81, 54, 117, 37, 42, 99, 37, 57, 91};
-    EXPECT_EQ(encode20(m20, group), expected);
-    Bytes back(13);
-    EXPECT_EQ(m20.decodeGroups(expected.data(), 1, back.data()), 1u);
-    EXPECT_EQ(back, group);
-}
-
-TEST_P(Kernels20, ExtremeGroups) {
-    EXPECT_EQ(encode20(m20, Bytes(13, 0xFF)), std::string("x.x.x.x.x.x.x.x."));
-    EXPECT_EQ(encode20(m20, Bytes(13, 0x00)), std::string(16, '!'));
-}
-
-// ---- method 2.0: against the bit model ------------------------------------
-
-TEST_P(Kernels20, EncodeOneLineMatchesBitModelAtEveryOffsetAndCount) {
-    const Bytes bytes = randomByteVector(13 * kMaxGroups, 2001);
-    for (std::size_t offset = 0; offset <= kMaxOffset; ++offset) {
-        for (std::size_t groups = 1; groups <= kMaxGroups; ++groups) {
-            SCOPED_TRACE("offset " + std::to_string(offset) + ", groups " + std::to_string(groups));
-            const PlacedInput<std::uint8_t> in(bytes.data(), 13 * groups, offset);
-            GuardedOutput<char> out(16 * groups + 2, offset);
-            EXPECT_EQ(m20.encodeLines(in.data(), groups, groups, out.data()), 16 * groups + 2);
-            EXPECT_EQ(asText(out.contents(16 * groups + 2)), ref::encode20(bytes.data(), groups) + "\r\n");
-            EXPECT_TRUE(out.fenceIntact());
-        }
-    }
-}
+// What the tests below need to know of a method: its kernels, alphabet and
+// bit model.
+struct MethodModel {
+    const char* name;
+    const MethodKernels& (*kernels)(KernelPath);
+    unsigned lowest;   // the alphabet's first and last character codes
+    unsigned highest;
+    std::string (*validText)(std::size_t groups, std::uint32_t seed);
+    std::string (*encode)(const std::uint8_t* bytes, std::size_t groups);
+    Bytes (*decodeValid)(const char* text, std::size_t groups);
+    Bytes (*decodeLenient)(const char* text, std::size_t groups);
+    std::size_t (*firstInvalidGroup)(const char* text, std::size_t groups);
+    std::string (*lines)(const Bytes& bytes, std::size_t lineGroups);
+    std::vector<std::size_t> lineGroups;  // the line widths to lay out
+    std::uint32_t seed;                   // base of the seeds of random data
+    std::uint32_t sprinkleSeed;           // base of the seeds of sprinkled texts
+};
 
 // Valid text whose pairs cover the whole value range, 0 and 8191 included.
 std::string randomValidText20(std::size_t groups, std::uint32_t seed) {
@@ -154,31 +138,140 @@ std::string randomValidText20(std::size_t groups, std::uint32_t seed) {
     return text;
 }
 
-TEST_P(Kernels20, StrictAndLenientDecodeMatchBitModelOnValidText) {
-    const std::string text = randomValidText20(kGroupsOverBlocks, 2002);
-    const Bytes decoded = ref::decode20(text.data(), kGroupsOverBlocks);
+// Valid text over the whole alphabet, 33, 127, 128 and 160 included.
+std::string randomValidText12(std::size_t groups, std::uint32_t seed) {
+    std::mt19937 rng(seed);
+    std::string text;
+    for (std::size_t i = 0; i < 8 * groups; ++i) text += static_cast<char>(33 + rng() % 128);
+    return text;
+}
+
+const MethodModel kMethod20{
+    "method20",
+    [](KernelPath path) -> const MethodKernels& { return kernelSet(path).method20; },
+    33,
+    126,
+    randomValidText20,
+    ref::encode20,
+    ref::decode20,
+    ref::decode20,  // the pair formula reads any character
+    ref::firstInvalidGroup20,
+    ref::lines20,
+    {1, 2, 3, 4, 5, 6, 7},
+    2000,
+    3000,
+};
+
+const MethodModel kMethod12{
+    "method12",
+    [](KernelPath path) -> const MethodKernels& { return kernelSet(path).method12; },
+    33,
+    160,
+    randomValidText12,
+    ref::encode12,
+    ref::decodeValid12,
+    ref::decodeLenient12,
+    ref::firstInvalidGroup12,
+    [](const Bytes& bytes, std::size_t) { return ref::lines12(bytes); },
+    {kGroupsPerLine12},
+    1200,
+    5000,
+};
+
+const MethodModel* const kMethods[] = {&kMethod20, &kMethod12};
+
+void PrintTo(const MethodModel* model, std::ostream* os) { *os << model->name; }
+
+using PathAndMethod = std::tuple<KernelPath, const MethodModel*>;
+
+// Every test below runs on every kernel path this processor has, for each
+// method, and is skipped on the paths it lacks.
+class KernelMethods : public ::testing::TestWithParam<PathAndMethod> {
+protected:
+    void SetUp() override { skipWhereNotRun(std::get<0>(GetParam())); }
+
+    const MethodModel& model = *std::get<1>(GetParam());
+    const MethodKernels& m = model.kernels(std::get<0>(GetParam()));
+    const std::size_t groupBytes = m.groupBytes;
+    const std::size_t groupChars = m.groupChars;
+};
+
+std::string pathAndMethodName(const ::testing::TestParamInfo<PathAndMethod>& info) {
+    return std::string(kernelPathName(std::get<0>(info.param))) + "_" + std::get<1>(info.param)->name;
+}
+
+// A group's bytes and its characters, worked out by hand.
+struct WorkedGroup {
+    const char* name;
+    const MethodModel* method;
+    Bytes bytes;
+    std::string chars;
+};
+
+const WorkedGroup kWorkedGroups[] = {
+    {"abc with pad", &kMethod20,
+     {0x61, 0x62, 0x63, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10},
+     {66, 47, 59, 33, 34, 68, 33, 81, 54, 117, 37, 42, 99, 37, 57, 91}},
+    {"all ones", &kMethod20, Bytes(13, 0xFF), "x.x.x.x.x.x.x.x."},
+    {"all zeros", &kMethod20, Bytes(13, 0x00), std::string(16, '!')},
+    {"abc", &kMethod12, {97, 98, 99, 1, 2, 3, 4}, "QymQ))'%"},
+    {"pad group of an empty input", &kMethod12, {1, 2, 3, 4, 5, 6, 7}, {33, 97, 97, 81, 65, 53, 45, 40}},
+    {"all ones", &kMethod12, Bytes(7, 0xFF), std::string(8, static_cast<char>(160))},
+    {"all zeros", &kMethod12, Bytes(7, 0x00), std::string(8, '!')},
+};
+
+TEST_P(KernelMethods, WorkedGroupsEncodeAndDecodeBack) {
+    for (const WorkedGroup& worked : kWorkedGroups) {
+        if (worked.method != &model) continue;
+        SCOPED_TRACE(worked.name);
+        EXPECT_EQ(encodeGroups(m, worked.bytes.data(), 1), worked.chars);
+        Bytes back(groupBytes);
+        EXPECT_EQ(m.decodeGroups(worked.chars.data(), 1, back.data()), 1u);
+        EXPECT_EQ(back, worked.bytes);
+    }
+}
+
+TEST_P(KernelMethods, EncodeOneLineMatchesBitModelAtEveryOffsetAndCount) {
+    const Bytes bytes = randomByteVector(groupBytes * kMaxGroups, model.seed + 1);
+    for (std::size_t offset = 0; offset <= kMaxOffset; ++offset) {
+        for (std::size_t groups = 1; groups <= kMaxGroups; ++groups) {
+            SCOPED_TRACE("offset " + std::to_string(offset) + ", groups " + std::to_string(groups));
+            const std::size_t chars = groupChars * groups + 2;
+            const PlacedInput<std::uint8_t> in(bytes.data(), groupBytes * groups, offset);
+            GuardedOutput<char> out(chars, offset);
+            EXPECT_EQ(m.encodeLines(in.data(), groups, groups, out.data()), chars);
+            EXPECT_EQ(asText(out.contents(chars)), model.encode(bytes.data(), groups) + "\r\n");
+            EXPECT_TRUE(out.fenceIntact());
+        }
+    }
+}
+
+TEST_P(KernelMethods, StrictAndLenientDecodeMatchBitModelOnValidText) {
+    const std::string text = model.validText(kGroupsOverBlocks, model.seed + 2);
+    const Bytes decoded = model.decodeValid(text.data(), kGroupsOverBlocks);
     for (std::size_t offset = 0; offset <= kMaxOffset; ++offset) {
         for (std::size_t groups = 0; groups <= kGroupsOverBlocks; ++groups) {
             SCOPED_TRACE("offset " + std::to_string(offset) + ", groups " + std::to_string(groups));
-            const PlacedInput<char> in(text.data(), 16 * groups, offset);
-            const Bytes expected(decoded.begin(), decoded.begin() + static_cast<std::ptrdiff_t>(13 * groups));
-            GuardedOutput<std::uint8_t> strict(13 * groups, offset);
-            EXPECT_EQ(m20.decodeGroups(in.data(), groups, strict.data()), groups);
-            EXPECT_EQ(strict.contents(13 * groups), expected);
+            const std::size_t bytes = groupBytes * groups;
+            const PlacedInput<char> in(text.data(), groupChars * groups, offset);
+            const Bytes expected(decoded.begin(), decoded.begin() + static_cast<std::ptrdiff_t>(bytes));
+            GuardedOutput<std::uint8_t> strict(bytes, offset);
+            EXPECT_EQ(m.decodeGroups(in.data(), groups, strict.data()), groups);
+            EXPECT_EQ(strict.contents(bytes), expected);
             EXPECT_TRUE(strict.fenceIntact());
-            GuardedOutput<std::uint8_t> lenient(13 * groups, offset);
-            m20.decodeGroupsLenient(in.data(), groups, lenient.data());
-            EXPECT_EQ(lenient.contents(13 * groups), expected);
+            GuardedOutput<std::uint8_t> lenient(bytes, offset);
+            m.decodeGroupsLenient(in.data(), groups, lenient.data());
+            EXPECT_EQ(lenient.contents(bytes), expected);
             EXPECT_TRUE(lenient.fenceIntact());
         }
     }
 }
 
-TEST_P(Kernels20, DecodeInvertsEncode) {
-    const Bytes bytes = randomByteVector(13 * kMaxGroups, 2003);
-    const std::string text = encodeGroups(m20, bytes.data(), kMaxGroups);
+TEST_P(KernelMethods, DecodeInvertsEncode) {
+    const Bytes bytes = randomByteVector(groupBytes * kMaxGroups, model.seed + 3);
+    const std::string text = encodeGroups(m, bytes.data(), kMaxGroups);
     Bytes back(bytes.size());
-    EXPECT_EQ(m20.decodeGroups(text.data(), kMaxGroups, back.data()), kMaxGroups);
+    EXPECT_EQ(m.decodeGroups(text.data(), kMaxGroups, back.data()), kMaxGroups);
     EXPECT_EQ(back, bytes);
 }
 
@@ -192,10 +285,6 @@ void expectRejectedAt(const MethodKernels& m, const std::string& text, std::size
     ASSERT_EQ(m.decodeGroups(text.data(), groups, out.data()), bad);
     EXPECT_TRUE(std::equal(before.begin(), before.begin() + static_cast<std::ptrdiff_t>(m.groupBytes * bad),
                            out.begin()));
-}
-
-void expectRejected20(const MethodKernels& m20, const std::string& text, std::size_t bad) {
-    expectRejectedAt(m20, text, bad, ref::decode20(text.data(), bad));
 }
 
 // Groups of method 1.2 in an AVX-512 register, the most any register holds.
@@ -216,21 +305,93 @@ std::vector<std::size_t> faultGroups() {
     return at;
 }
 
-TEST_P(Kernels20, EveryCharacterOutsideTheAlphabetIsRejectedAtEveryPosition) {
-    std::string text = randomValidText20(kGroupsOverBlocks, 2004);
-    const Bytes valid = ref::decode20(text.data(), kGroupsOverBlocks);
-    for (const char bad : codesOutside(33, 126)) {
+TEST_P(KernelMethods, EveryCharacterOutsideTheAlphabetIsRejectedAtEveryPosition) {
+    std::string text = model.validText(kGroupsOverBlocks, model.seed + 4);
+    const Bytes valid = model.decodeValid(text.data(), kGroupsOverBlocks);
+    for (const char bad : codesOutside(model.lowest, model.highest)) {
         for (const std::size_t group : faultGroups()) {
-            for (std::size_t pos = 0; pos < 16; ++pos) {
+            for (std::size_t pos = 0; pos < groupChars; ++pos) {
                 SCOPED_TRACE("code " + std::to_string(ref::code(bad)) + ", group " + std::to_string(group) +
                              ", position " + std::to_string(pos));
-                const char good = std::exchange(text[16 * group + pos], bad);
-                expectRejectedAt(m20, text, group, valid);
-                text[16 * group + pos] = good;
+                const char good = std::exchange(text[groupChars * group + pos], bad);
+                expectRejectedAt(m, text, group, valid);
+                text[groupChars * group + pos] = good;
             }
         }
     }
 }
+
+TEST_P(KernelMethods, LenientDecodeFollowsTheFormulaOnAnyCharacter) {
+    const std::uint32_t seed = model.seed + 5;
+    const Bytes noise = randomByteVector(groupChars * kMaxGroups, seed);
+    const std::string text(noise.begin(), noise.end());
+    for (std::size_t offset = 0; offset <= kMaxOffset; ++offset) {
+        for (std::size_t groups = 0; groups <= kMaxGroups; ++groups) {
+            SCOPED_TRACE("offset " + std::to_string(offset) + ", groups " + std::to_string(groups));
+            const PlacedInput<char> in(text.data(), groupChars * groups, offset);
+            GuardedOutput<std::uint8_t> out(groupBytes * groups, offset);
+            m.decodeGroupsLenient(in.data(), groups, out.data());
+            EXPECT_EQ(out.contents(groupBytes * groups), model.decodeLenient(text.data(), groups));
+            EXPECT_TRUE(out.fenceIntact());
+        }
+    }
+    // Each foreign character in each position, beside valid ones.
+    const std::string valid = model.validText(1, seed + 1);
+    for (const char bad : codesOutside(model.lowest, model.highest)) {
+        for (std::size_t pos = 0; pos < groupChars; ++pos) {
+            std::string group = valid;
+            group[pos] = bad;
+            Bytes out(groupBytes);
+            m.decodeGroupsLenient(group.data(), 1, out.data());
+            EXPECT_EQ(out, model.decodeLenient(group.data(), 1)) << "code " << ref::code(bad) << " at " << pos;
+        }
+    }
+}
+
+// Valid text with random characters sprinkled in at a rate that varies
+// with the seed, from dense to none, so that the first invalid group falls
+// anywhere.
+std::string sprinkled(const MethodModel& model, std::size_t groups, std::uint32_t seed) {
+    std::mt19937 rng(seed);
+    std::string text = model.validText(groups, seed);
+    const unsigned rarity = 8 + 4 * (seed % 400);
+    for (char& c : text)
+        if (rng() % rarity == 0) c = static_cast<char>(rng());
+    return text;
+}
+
+TEST_P(KernelMethods, StrictDecodeNamesTheFirstInvalidGroupOfAnyText) {
+    for (std::uint32_t seed = 0; seed < 400; ++seed) {
+        const std::string text = sprinkled(model, kMaxGroups, model.sprinkleSeed + seed);
+        const std::size_t bad = model.firstInvalidGroup(text.data(), kMaxGroups);
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        expectRejectedAt(m, text, bad, model.decodeValid(text.data(), bad));
+    }
+}
+
+TEST_P(KernelMethods, EncodeLinesMatchesTheLineLayoutForEveryWidth) {
+    const Bytes bytes = randomByteVector(groupBytes * kMaxGroups, model.seed + 7);
+    for (const std::size_t width : model.lineGroups) {
+        for (std::size_t groups = 0; groups <= kMaxGroups; ++groups) {
+            SCOPED_TRACE("width " + std::to_string(width) + ", groups " + std::to_string(groups));
+            const Bytes input(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(groupBytes * groups));
+            const std::string expected = model.lines(input, width);
+            ASSERT_EQ(m.lineChars(groups, width), expected.size());
+            const std::size_t offset = groups % (kMaxOffset + 1);
+            const PlacedInput<std::uint8_t> in(input.data(), input.size(), offset);
+            GuardedOutput<char> out(expected.size(), offset);
+            EXPECT_EQ(m.encodeLines(in.data(), groups, width, out.data()), expected.size());
+            EXPECT_EQ(asText(out.contents(expected.size())), expected);
+            EXPECT_TRUE(out.fenceIntact());
+        }
+    }
+}
+
+// ---- method 2.0 alone: the pair value's limit ------------------------------
+
+// Method 2.0's characters are all in the alphabet and still invalid where a
+// pair's value passes 8191: a check method 1.2 has no counterpart of.
+using Kernels20 = KernelPathTest;
 
 TEST_P(Kernels20, EveryPairAbove8191IsRejectedAndTheLimitsAccepted) {
     std::string text = randomValidText20(kGroupsOverBlocks, 2005);
@@ -255,217 +416,6 @@ TEST_P(Kernels20, EveryPairAbove8191IsRejectedAndTheLimitsAccepted) {
         for (int i = 0; i < 8; ++i) text += {static_cast<char>(33 + v / 94), static_cast<char>(33 + v % 94)};
         Bytes out(13);
         EXPECT_EQ(m20.decodeGroups(text.data(), 1, out.data()), 1u) << "value " << v;
-    }
-}
-
-TEST_P(Kernels20, LenientDecodeFollowsTheFormulaOnAnyCharacter) {
-    const Bytes noise = randomByteVector(16 * kMaxGroups, 2006);
-    const std::string text(noise.begin(), noise.end());
-    for (std::size_t offset = 0; offset <= kMaxOffset; ++offset) {
-        for (std::size_t groups = 0; groups <= kMaxGroups; ++groups) {
-            SCOPED_TRACE("offset " + std::to_string(offset) + ", groups " + std::to_string(groups));
-            const PlacedInput<char> in(text.data(), 16 * groups, offset);
-            GuardedOutput<std::uint8_t> out(13 * groups, offset);
-            m20.decodeGroupsLenient(in.data(), groups, out.data());
-            EXPECT_EQ(out.contents(13 * groups), ref::decode20(text.data(), groups));
-            EXPECT_TRUE(out.fenceIntact());
-        }
-    }
-    // Each foreign character in each position, beside valid ones.
-    const std::string valid = randomValidText20(1, 2007);
-    for (const char bad : codesOutside(33, 126)) {
-        for (std::size_t pos = 0; pos < 16; ++pos) {
-            std::string group = valid;
-            group[pos] = bad;
-            Bytes out(13);
-            m20.decodeGroupsLenient(group.data(), 1, out.data());
-            EXPECT_EQ(out, ref::decode20(group.data(), 1)) << "code " << ref::code(bad) << " at " << pos;
-        }
-    }
-}
-
-// Valid text with random characters sprinkled in at a rate that varies
-// with the seed, from dense to none, so that the first invalid group falls
-// anywhere.
-template <class ValidText>
-std::string sprinkled(ValidText validText, std::size_t groups, std::uint32_t seed) {
-    std::mt19937 rng(seed);
-    std::string text = validText(groups, seed);
-    const unsigned rarity = 8 + 4 * (seed % 400);
-    for (char& c : text)
-        if (rng() % rarity == 0) c = static_cast<char>(rng());
-    return text;
-}
-
-TEST_P(Kernels20, StrictDecodeNamesTheFirstInvalidGroupOfAnyText) {
-    for (std::uint32_t seed = 0; seed < 400; ++seed) {
-        const std::string text = sprinkled(randomValidText20, kMaxGroups, 3000 + seed);
-        const std::size_t bad = ref::firstInvalidGroup20(text.data(), kMaxGroups);
-        SCOPED_TRACE("seed " + std::to_string(seed));
-        expectRejected20(m20, text, bad);
-    }
-}
-
-// ---- method 2.0: data lines -----------------------------------------------
-
-TEST_P(Kernels20, EncodeLinesMatchesTheLineLayoutForEveryWidth) {
-    const Bytes bytes = randomByteVector(13 * kMaxGroups, 2008);
-    for (const std::size_t width : {1, 2, 3, 4, 5, 6, 7}) {
-        for (std::size_t groups = 0; groups <= kMaxGroups; ++groups) {
-            SCOPED_TRACE("width " + std::to_string(width) + ", groups " + std::to_string(groups));
-            const Bytes input(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(13 * groups));
-            const std::string expected = ref::lines20(input, width);
-            ASSERT_EQ(m20.lineChars(groups, width), expected.size());
-            const std::size_t offset = groups % (kMaxOffset + 1);
-            const PlacedInput<std::uint8_t> in(input.data(), input.size(), offset);
-            GuardedOutput<char> out(expected.size(), offset);
-            EXPECT_EQ(m20.encodeLines(in.data(), groups, width, out.data()), expected.size());
-            EXPECT_EQ(asText(out.contents(expected.size())), expected);
-            EXPECT_TRUE(out.fenceIntact());
-        }
-    }
-}
-
-// ---- method 1.2: single groups --------------------------------------------
-
-TEST_P(Kernels12, WorkedExampleAbc) {
-    const std::uint8_t group[7] = {97, 98, 99, 1, 2, 3, 4};
-    const std::string out = encodeGroups(m12, group, 1);
-    EXPECT_EQ(out, "QymQ))'%");
-    std::uint8_t back[7];
-    EXPECT_EQ(m12.decodeGroups(out.data(), 1, back), 1u);
-    EXPECT_EQ(Bytes(back, back + 7), Bytes(group, group + 7));
-}
-
-TEST_P(Kernels12, EmptyInputPadGroup) {
-    const std::uint8_t group[7] = {1, 2, 3, 4, 5, 6, 7};
-    EXPECT_EQ(encodeGroups(m12, group, 1), std::string({33, 97, 97, 81, 65, 53, 45, 40}));
-}
-
-TEST_P(Kernels12, ExtremeGroups) {
-    const Bytes ones(7, 0xFF), zeros(7, 0x00);
-    EXPECT_EQ(encodeGroups(m12, ones.data(), 1), std::string(8, static_cast<char>(160)));
-    EXPECT_EQ(encodeGroups(m12, zeros.data(), 1), std::string(8, '!'));
-}
-
-// ---- method 1.2: against the bit model ------------------------------------
-
-TEST_P(Kernels12, EncodeOneLineMatchesBitModelAtEveryOffsetAndCount) {
-    const Bytes bytes = randomByteVector(7 * kMaxGroups, 1201);
-    for (std::size_t offset = 0; offset <= kMaxOffset; ++offset) {
-        for (std::size_t groups = 1; groups <= kMaxGroups; ++groups) {
-            SCOPED_TRACE("offset " + std::to_string(offset) + ", groups " + std::to_string(groups));
-            const PlacedInput<std::uint8_t> in(bytes.data(), 7 * groups, offset);
-            GuardedOutput<char> out(8 * groups + 2, offset);
-            EXPECT_EQ(m12.encodeLines(in.data(), groups, groups, out.data()), 8 * groups + 2);
-            EXPECT_EQ(asText(out.contents(8 * groups + 2)), ref::encode12(bytes.data(), groups) + "\r\n");
-            EXPECT_TRUE(out.fenceIntact());
-        }
-    }
-}
-
-// Valid text over the whole alphabet, 33, 127, 128 and 160 included.
-std::string randomValidText12(std::size_t groups, std::uint32_t seed) {
-    std::mt19937 rng(seed);
-    std::string text;
-    for (std::size_t i = 0; i < 8 * groups; ++i) text += static_cast<char>(33 + rng() % 128);
-    return text;
-}
-
-TEST_P(Kernels12, StrictAndLenientDecodeMatchBitModelOnValidText) {
-    const std::string text = randomValidText12(kGroupsOverBlocks, 1202);
-    const Bytes decoded = ref::decodeValid12(text.data(), kGroupsOverBlocks);
-    for (std::size_t offset = 0; offset <= kMaxOffset; ++offset) {
-        for (std::size_t groups = 0; groups <= kGroupsOverBlocks; ++groups) {
-            SCOPED_TRACE("offset " + std::to_string(offset) + ", groups " + std::to_string(groups));
-            const PlacedInput<char> in(text.data(), 8 * groups, offset);
-            const Bytes expected(decoded.begin(), decoded.begin() + static_cast<std::ptrdiff_t>(7 * groups));
-            GuardedOutput<std::uint8_t> strict(7 * groups, offset);
-            EXPECT_EQ(m12.decodeGroups(in.data(), groups, strict.data()), groups);
-            EXPECT_EQ(strict.contents(7 * groups), expected);
-            EXPECT_TRUE(strict.fenceIntact());
-            GuardedOutput<std::uint8_t> lenient(7 * groups, offset);
-            m12.decodeGroupsLenient(in.data(), groups, lenient.data());
-            EXPECT_EQ(lenient.contents(7 * groups), expected);
-            EXPECT_TRUE(lenient.fenceIntact());
-        }
-    }
-}
-
-TEST_P(Kernels12, DecodeInvertsEncode) {
-    const Bytes bytes = randomByteVector(7 * kMaxGroups, 1203);
-    const std::string text = encodeGroups(m12, bytes.data(), kMaxGroups);
-    Bytes back(bytes.size());
-    EXPECT_EQ(m12.decodeGroups(text.data(), kMaxGroups, back.data()), kMaxGroups);
-    EXPECT_EQ(back, bytes);
-}
-
-void expectRejected12(const MethodKernels& m12, const std::string& text, std::size_t bad) {
-    expectRejectedAt(m12, text, bad, ref::decodeValid12(text.data(), bad));
-}
-
-TEST_P(Kernels12, EveryCharacterOutsideTheAlphabetIsRejectedAtEveryPosition) {
-    std::string text = randomValidText12(kGroupsOverBlocks, 1204);
-    const Bytes valid = ref::decodeValid12(text.data(), kGroupsOverBlocks);
-    for (const char bad : codesOutside(33, 160)) {
-        for (const std::size_t group : faultGroups()) {
-            for (std::size_t pos = 0; pos < 8; ++pos) {
-                SCOPED_TRACE("code " + std::to_string(ref::code(bad)) + ", group " + std::to_string(group) +
-                             ", position " + std::to_string(pos));
-                const char good = std::exchange(text[8 * group + pos], bad);
-                expectRejectedAt(m12, text, group, valid);
-                text[8 * group + pos] = good;
-            }
-        }
-    }
-}
-
-TEST_P(Kernels12, LenientDecodeFollowsTheFormulaOnAnyCharacter) {
-    const Bytes noise = randomByteVector(8 * kMaxGroups, 1205);
-    const std::string text(noise.begin(), noise.end());
-    for (std::size_t offset = 0; offset <= kMaxOffset; ++offset) {
-        for (std::size_t groups = 0; groups <= kMaxGroups; ++groups) {
-            SCOPED_TRACE("offset " + std::to_string(offset) + ", groups " + std::to_string(groups));
-            const PlacedInput<char> in(text.data(), 8 * groups, offset);
-            GuardedOutput<std::uint8_t> out(7 * groups, offset);
-            m12.decodeGroupsLenient(in.data(), groups, out.data());
-            EXPECT_EQ(out.contents(7 * groups), ref::decodeLenient12(text.data(), groups));
-            EXPECT_TRUE(out.fenceIntact());
-        }
-    }
-    const std::string valid = randomValidText12(1, 1206);
-    for (const char bad : codesOutside(33, 160)) {
-        for (std::size_t pos = 0; pos < 8; ++pos) {
-            std::string group = valid;
-            group[pos] = bad;
-            Bytes out(7);
-            m12.decodeGroupsLenient(group.data(), 1, out.data());
-            EXPECT_EQ(out, ref::decodeLenient12(group.data(), 1)) << "code " << ref::code(bad) << " at " << pos;
-        }
-    }
-}
-
-TEST_P(Kernels12, StrictDecodeNamesTheFirstInvalidGroupOfAnyText) {
-    for (std::uint32_t seed = 0; seed < 400; ++seed) {
-        const std::string text = sprinkled(randomValidText12, kMaxGroups, 5000 + seed);
-        SCOPED_TRACE("seed " + std::to_string(seed));
-        expectRejected12(m12, text, ref::firstInvalidGroup12(text.data(), kMaxGroups));
-    }
-}
-
-TEST_P(Kernels12, EncodeLinesMatchesTheLineLayout) {
-    const Bytes bytes = randomByteVector(7 * kMaxGroups, 1207);
-    for (std::size_t groups = 0; groups <= kMaxGroups; ++groups) {
-        SCOPED_TRACE("groups " + std::to_string(groups));
-        const Bytes input(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(7 * groups));
-        const std::string expected = ref::lines12(input);
-        ASSERT_EQ(m12.lineChars(groups, kGroupsPerLine12), expected.size());
-        const std::size_t offset = groups % (kMaxOffset + 1);
-        const PlacedInput<std::uint8_t> in(input.data(), input.size(), offset);
-        GuardedOutput<char> out(expected.size(), offset);
-        EXPECT_EQ(m12.encodeLines(in.data(), groups, kGroupsPerLine12, out.data()), expected.size());
-        EXPECT_EQ(asText(out.contents(expected.size())), expected);
-        EXPECT_TRUE(out.fenceIntact());
     }
 }
 
@@ -657,8 +607,9 @@ TEST_P(KernelsFullLines, WidthZeroDecodesNothing) {
 }
 
 const auto kPaths = ::testing::ValuesIn(allKernelPaths().begin(), allKernelPaths().end());
+INSTANTIATE_TEST_SUITE_P(Paths, KernelMethods, ::testing::Combine(kPaths, ::testing::ValuesIn(kMethods)),
+                         pathAndMethodName);
 INSTANTIATE_TEST_SUITE_P(Paths, Kernels20, kPaths, pathName);
-INSTANTIATE_TEST_SUITE_P(Paths, Kernels12, kPaths, pathName);
 INSTANTIATE_TEST_SUITE_P(Paths, KernelsFullLines, kPaths, pathName);
 
 }  // namespace

@@ -151,7 +151,9 @@ TEST_F(IoErrorConditionTest, InputShorterThanItsSizeIsReadBeyondEnd) {
     const std::string input = makeFile("in.bin", test::randomBytes(10000, 3));
     test::RecordingSink sink;
     sink.onCancelCheck = [&](int check) {
-        if (check == 2) ::truncate(input.c_str(), 100);
+        if (check == 2) {
+            EXPECT_EQ(::truncate(input.c_str(), 100), 0);
+        }
         return false;
     };
     const auto code = codeOf([&] {

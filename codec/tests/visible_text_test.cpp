@@ -64,7 +64,7 @@ TEST(VisibleTextBlanksTest, EveryBlankButTheSpaceIsEscaped) {
 
 TEST(VisibleTextLengthTest, LongTextIsCutBetweenCharacters) {
     const std::string huge(1 << 20, 'a');
-    EXPECT_EQ(visibleText(huge), std::string(kMaxVisibleText, 'a') + "...");
+    EXPECT_EQ(visibleText(huge), std::string(kMaxVisibleText, 'a').append("..."));
     // An escape or a character is never cut in half.
     EXPECT_EQ(visibleText("ab\x01", 5), "ab...");
     EXPECT_EQ(visibleText("ab\xC3\xA9", 3), "ab...");
