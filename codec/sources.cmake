@@ -6,6 +6,7 @@ set(TARVINEL_CODEC_SOURCES
   src/atomic_output.cpp
   src/checksum_line.cpp
   src/convert.cpp
+  src/data_lines.cpp
   src/decode_file.cpp
   src/decode_layout.cpp
   src/decoded_bytes.cpp
@@ -15,6 +16,7 @@ set(TARVINEL_CODEC_SOURCES
   src/envelope.cpp
   src/errors.cpp
   src/footer_search.cpp
+  src/folder_flushes.cpp
   src/gauge.cpp
   src/input_file.cpp
   src/line_reader.cpp
