@@ -114,7 +114,7 @@ OutputChoice DecodeCommand::chooseOutput(const BatchItem& item, const InputSourc
                                          const EnvelopeInfo& envelope, const Console& console,
                                          FailureSubject& subject) const {
     if (output_.named() || output_.toStandardOutput()) return output_.chosen(console, subject);
-    if (input.fromStandardInput()) return output_.standardOutput(console, subject);
+    if (input.fromStandardInput()) return standardOutput(console, subject);
     return outputNamedByHeader(item, input, envelope);
 }
 

@@ -114,7 +114,7 @@ EncodeOptions EncodeCommand::chooseOptions(const std::string& input) const {
 OutputChoice EncodeCommand::chooseOutput(const BatchItem& item, const InputSource& input, const Console& console,
                                          FailureSubject& subject) const {
     if (output_.named() || output_.toStandardOutput()) return output_.chosen(console, subject);
-    if (input.fromStandardInput()) return output_.standardOutput(console, subject);
+    if (input.fromStandardInput()) return standardOutput(console, subject);
     // INPUT's name with .trv, in the folder INPUT was opened from.
     const std::string output = encodedNameFor(item.input);
     const std::string folder = folderPart(output);

@@ -38,10 +38,6 @@ OutputChoice OutputOptions::beside(const InputSource& input, const std::string& 
     return outputInFolder(input.opened()->folderFd(), name, shown, force_);
 }
 
-OutputChoice OutputOptions::standardOutput(const Console& console, FailureSubject& subject) const {
-    return explicitOutput(std::string{kStandardStream}, console, subject);
-}
-
 OutputChoice forBatch(OutputChoice output, const BatchItem& item) {
     output.destination.folderFlushes = item.folderFlushes;
     return output;

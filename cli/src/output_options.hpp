@@ -35,8 +35,6 @@ public:
     OutputChoice chosen(const Console& console, FailureSubject& subject) const;
     // An output beside the input (in its open folder).
     OutputChoice beside(const InputSource& input, const std::string& name, const std::string& shown) const;
-    // Standard output, for an input that is standard input.
-    OutputChoice standardOutput(const Console& console, FailureSubject& subject) const;
 
 private:
     std::string output_;
