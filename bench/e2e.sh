@@ -2,8 +2,8 @@
 # End-to-end speed of tarvinel-cli against coreutils base64 on one 1 GiB file.
 #
 # What it measures
-#   encode: tarvinel-cli encode -w 4 FILE -   vs  base64 -w 76 FILE
-#   decode: tarvinel-cli decode TEXT -        vs  base64 -d B64
+#   encode: tarvinel-cli encode -w 4 -c FILE  vs  base64 -w 76 FILE
+#   decode: tarvinel-cli decode -c TEXT       vs  base64 -d B64
 #   Every command writes to /dev/null, so the figures are the programs' own
 #   work plus reading a file from the page cache (the inputs are read once
 #   before timing). The four commands run interleaved, round after round,
@@ -70,14 +70,14 @@ if [[ ! -f "$file" || "$(stat -c %s "$file")" -ne "$size" ]]; then
 fi
 if [[ ! -s "$text" || "$text" -ot "$file" ]]; then
     echo "encoding $text ..."
-    "$cli" encode -w 4 "$file" "$text"
+    "$cli" encode -f -w 4 -o "$text" "$file"
 fi
 if [[ ! -s "$b64" || "$b64" -ot "$file" ]]; then
     echo "encoding $b64 ..."
     base64 -w 76 "$file" > "$b64.part" && mv "$b64.part" "$b64"
 fi
 echo "checking that the text decodes to the file ..."
-"$cli" decode "$text" - | cmp -s - "$file" || { echo "e2e.sh: decoded text differs from $file" >&2; exit 1; }
+"$cli" decode -c "$text" | cmp -s - "$file" || { echo "e2e.sh: decoded text differs from $file" >&2; exit 1; }
 cat "$file" "$text" "$b64" > /dev/null  # into the page cache
 
 # ---- timing ----------------------------------------------------------------
@@ -124,12 +124,12 @@ export -f copy_and_sync
 out="$dir/out.tmp"
 
 disk_round() {
-    run_to_disk cli-encode-disk "$out" "$cli" encode -w 4 "$file" "$out"
-    ((${#nosync[@]})) && run_to_disk cli-encode-noflush "$out" "${nosync[@]}" "$cli" encode -w 4 "$file" "$out"
+    run_to_disk cli-encode-disk "$out" "$cli" encode -f -w 4 -o "$out" "$file"
+    ((${#nosync[@]})) && run_to_disk cli-encode-noflush "$out" "${nosync[@]}" "$cli" encode -f -w 4 -o "$out" "$file"
     run_to_disk cp-text "$out" cp "$text" "$out"
     run_to_disk cp-text-sync "$out" bash -c 'copy_and_sync "$@"' - "$text" "$out"
-    run_to_disk cli-decode-disk "$out" "$cli" decode "$text" "$out"
-    ((${#nosync[@]})) && run_to_disk cli-decode-noflush "$out" "${nosync[@]}" "$cli" decode "$text" "$out"
+    run_to_disk cli-decode-disk "$out" "$cli" decode -f -o "$out" "$text"
+    ((${#nosync[@]})) && run_to_disk cli-decode-noflush "$out" "${nosync[@]}" "$cli" decode -f -o "$out" "$text"
     run_to_disk cp-file "$out" cp "$file" "$out"
     run_to_disk cp-file-sync "$out" bash -c 'copy_and_sync "$@"' - "$file" "$out"
 }
@@ -138,15 +138,15 @@ for ((round = 1; round <= rounds; round++)); do
     echo "round $round of $rounds ..."
     # Alternate which side goes first.
     if ((round % 2)); then
-        run_timed cli-encode "$cli" encode -w 4 "$file" -
+        run_timed cli-encode "$cli" encode -w 4 -c "$file"
         run_timed base64-encode base64 -w 76 "$file"
-        run_timed cli-decode "$cli" decode "$text" -
+        run_timed cli-decode "$cli" decode -c "$text"
         run_timed base64-decode base64 -d "$b64"
     else
         run_timed base64-encode base64 -w 76 "$file"
-        run_timed cli-encode "$cli" encode -w 4 "$file" -
+        run_timed cli-encode "$cli" encode -w 4 -c "$file"
         run_timed base64-decode base64 -d "$b64"
-        run_timed cli-decode "$cli" decode "$text" -
+        run_timed cli-decode "$cli" decode -c "$text"
     fi
     if ((disk)); then disk_round; fi
 done

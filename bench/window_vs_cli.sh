@@ -22,7 +22,7 @@ work="$(mktemp -d "${TMPDIR:-/tmp}/tarvinel-window-bench.XXXXXX")"
 trap 'rm -rf "$work"' EXIT
 
 head -c "$((size * 1024 * 1024))" /dev/urandom > "$work/input.bin"
-"$cli" encode "$work/input.bin" "$work/input.trv"
+"$cli" encode -f -o "$work/input.trv" "$work/input.bin"
 
 run() {  # SIDE DIRECTION: one run, its output removed first; prints the
          # process's wall time in ms and, for the window, the run's own
@@ -31,7 +31,7 @@ run() {  # SIDE DIRECTION: one run, its output removed first; prints the
   else input="$work/input.trv" output="$work/out.bin"; fi
   rm -f "$output"
   start="$(date +%s%N)"
-  if [ "$side" = cli ]; then "$cli" "$direction" "$input" "$output" > /dev/null
+  if [ "$side" = cli ]; then "$cli" "$direction" -f -o "$output" "$input" > /dev/null
   else inside="$("$window" "$direction" "$input" "$output")"; fi
   end="$(date +%s%N)"
   echo "$(((end - start) / 1000000)) $inside"

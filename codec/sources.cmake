@@ -7,6 +7,7 @@
 set(TARVINEL_CORE_SOURCES
   src/core/checksum_line.cpp
   src/core/convert.cpp
+  src/core/data_lines.cpp
   src/core/decode.cpp
   src/core/decode_layout.cpp
   src/core/decoded_bytes.cpp
@@ -40,6 +41,7 @@ set(TARVINEL_FILES_SOURCES
   src/files/ending_signals.cpp
   src/files/file_bytes.cpp
   src/files/file_runs.cpp
+  src/files/folder_flushes.cpp
   src/files/input_file.cpp
   src/files/opened_input.cpp
   src/files/os_error.cpp

@@ -14,6 +14,6 @@ fi
 build/cli/tarvinel-cli --help
 sample="$(mktemp -d)"
 head -c 100000 /dev/urandom > "$sample/sample.bin"
-build/cli/tarvinel-cli encode "$sample/sample.bin" "$sample/sample.trv"
-build/cli/tarvinel-cli decode "$sample/sample.trv" "$sample/back.bin"
+build/cli/tarvinel-cli encode -f -o "$sample/sample.trv" "$sample/sample.bin"
+build/cli/tarvinel-cli decode -f -o "$sample/back.bin" "$sample/sample.trv"
 cmp "$sample/sample.bin" "$sample/back.bin" && echo "round trip OK: $sample"

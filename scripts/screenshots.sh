@@ -40,7 +40,7 @@ trap 'rm -rf "$work"' EXIT
 # The files the pictures show, in a folder of their own, named as typed.
 mkdir -p "$work/Documentos"
 seq 1 5000 > "$work/Documentos/informe.pdf"
-"$build/cli/tarvinel-cli" encode --width=3 "$work/Documentos/informe.pdf" "$work/Documentos/copia.trv"
+"$build/cli/tarvinel-cli" encode --width=3 -f -o "$work/Documentos/copia.trv" "$work/Documentos/informe.pdf"
 rm "$work/Documentos/informe.pdf"
 seq 1 100 > "$work/Documentos/fotos.zip"
 

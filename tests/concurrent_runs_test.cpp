@@ -41,8 +41,8 @@ TEST_P(ConcurrentRunTest, BothOutputsAreRight) {
         EXPECT_EQ(second.wait().exitCode, 0) << second.wait().err;
     }
     {
-        RunningCli first({"decode", folder / "a.trv", folder / "a.out"});
-        RunningCli second({"decode", folder / "b.trv", folder / "b.out"});
+        RunningCli first({"decode", "-o", folder / "a.out", folder / "a.trv"});
+        RunningCli second({"decode", "-o", folder / "b.out", folder / "b.trv"});
         EXPECT_EQ(first.wait().exitCode, 0) << first.wait().err;
         EXPECT_EQ(second.wait().exitCode, 0) << second.wait().err;
     }

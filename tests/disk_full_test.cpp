@@ -6,8 +6,11 @@
 // command line runs under the limit as a shell's `ulimit -f` leaves it,
 // SIGXFSZ at its default action: it must not end the run.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/mount.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -19,6 +22,8 @@
 
 namespace tarvinel::test {
 namespace {
+
+namespace fs = std::filesystem;
 
 constexpr std::size_t kInputSize = 300 * 1024;
 constexpr off_t kWriteLimit = 64 * 1024;
@@ -44,8 +49,7 @@ std::string prepareInput(const TempFolder& folder, const DiskFullCase& c) {
 
 std::vector<std::string> command(const DiskFullCase& c, const std::string& input, const std::string& output) {
     std::vector<std::string> args{c.decode ? "decode" : "encode", "-m", c.method == Method::V20 ? "2.0" : "1.2"};
-    args.push_back(input);
-    args.push_back(output);
+    args.insert(args.end(), {"-f", "-o", output, input});
     return args;
 }
 
@@ -90,6 +94,78 @@ TEST_P(DiskFullTest, FullFileSystemLeavesEverythingAsItWas) {
     EXPECT_EQ(r.err, "tarvinel-cli: " + (mountPoint / "out") + ": No space left on device\n");
     EXPECT_EQ(snapshot(folder.path()), inputsBefore) << "the input folder changed";
     EXPECT_EQ(snapshot(mountPoint.path()), outputsBefore) << "a file was left, changed or removed";
+}
+
+// A small tmpfs mounted for one test (root only), unmounted at its end.
+class SmallMount {
+public:
+    explicit SmallMount(const char* options) : mounted_(::mount("tarvinel-small", point_.path().c_str(), "tmpfs", 0, options) == 0) {}
+    ~SmallMount() {
+        if (mounted_) ::umount2(point_.path().c_str(), MNT_DETACH);
+    }
+    bool mounted() const { return mounted_; }
+    const TempFolder& folder() const { return point_; }
+    bool makeReadOnly() const {
+        return ::mount(nullptr, point_.path().c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+    }
+
+private:
+    TempFolder point_;
+    bool mounted_;
+};
+
+// Several inputs in a full folder: each default output is named with its
+// folder, as the user named the input, and each fails alone.
+TEST(DiskFullManyInputsTest, EachDefaultOutputIsNamedWithItsFolder) {
+    SmallMount full("size=64k");
+    if (!full.mounted()) GTEST_SKIP() << "cannot mount a small tmpfs here (needs root)";
+    writeFile(full.folder() / "small.bin", randomBytes(1000, 3));
+    writeFile(full.folder() / "other.bin", randomBytes(1000, 4));
+    // What is left of the file system, filled.
+    const int filler = ::open((full.folder() / "filler").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(filler, 0);
+    const std::string block(4096, 'x');
+    while (::write(filler, block.data(), block.size()) > 0) {
+    }
+    ::close(filler);
+    const Snapshot before = snapshot(full.folder().path());
+    ChildSetup inParent;
+    inParent.workingFolder = fs::path(full.folder().path()).parent_path();
+    const std::string shown = fs::path(full.folder().path()).filename().string();
+
+    const ChildResult r = runCli({"encode", shown + "/small.bin", shown + "/other.bin"}, inParent);
+
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_EQ(r.err, "tarvinel-cli: " + shown + "/small.trv: No space left on device\n"
+                     "tarvinel-cli: " + shown + "/other.trv: No space left on device\n");
+    EXPECT_EQ(snapshot(full.folder().path()), before);
+}
+
+// A read-only file system says so, whatever is at the output.
+TEST(ReadOnlyMountTest, TheSystemsReasonIsGiven) {
+    SmallMount sealed("size=1m");
+    if (!sealed.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here (needs root)";
+    writeFile(sealed.folder() / "data.bin", "some bytes\n");
+    writeFile(sealed.folder() / "old.trv", "the old text\n");
+    ASSERT_TRUE(sealed.makeReadOnly());
+    const Snapshot before = snapshot(sealed.folder().path());
+    ChildSetup inFolder;
+    inFolder.workingFolder = sealed.folder().path();
+    struct Case {
+        std::vector<std::string> args;
+        std::string output;
+    };
+    const std::vector<Case> cases{
+        {{"encode", "data.bin"}, "data.trv"},
+        {{"encode", "-f", "-o", "old.trv", "data.bin"}, "old.trv"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.output);
+        const ChildResult r = runCli(c.args, inFolder);
+        EXPECT_EQ(r.exitCode, 1) << r.err;
+        EXPECT_EQ(r.err, "tarvinel-cli: " + c.output + ": Read-only file system\n");
+    }
+    EXPECT_EQ(snapshot(sealed.folder().path()), before);
 }
 
 // The codec itself, without the command line: the same outcome through the

@@ -57,12 +57,14 @@ using test::PrintTo;
 const LinkCase kLinkCases[] = {
     {"decode_default_with_force", {"decode", "-f", "shared/report.trv"}, "report.bin", "../home/victim", true},
     {"decode_default_without_force", {"decode", "shared/report.trv"}, "report.bin", "../home/victim", false},
-    {"decode_explicit_output", {"decode", "shared/report.trv", "shared/out.bin"}, "out.bin", "../home/victim", true},
+    {"decode_explicit_output_with_force", {"decode", "-f", "-o", "shared/out.bin", "shared/report.trv"}, "out.bin", "../home/victim", true},
+    {"decode_explicit_output_without_force", {"decode", "-o", "shared/out.bin", "shared/report.trv"}, "out.bin", "../home/victim", false},
     {"decode_dangling_link", {"decode", "-f", "shared/report.trv"}, "report.bin", "../home/created", true},
-    {"decode_link_to_a_folder", {"decode", "shared/report.trv", "shared/out.bin"}, "out.bin", "../home", true},
+    {"decode_link_to_a_folder", {"decode", "-f", "-o", "shared/out.bin", "shared/report.trv"}, "out.bin", "../home", true},
     {"encode_default_with_force", {"encode", "-f", "shared/report.bin"}, "report.trv", "../home/victim", true},
     {"encode_default_without_force", {"encode", "shared/report.bin"}, "report.trv", "../home/victim", false},
-    {"encode_explicit_output", {"encode", "shared/report.bin", "shared/o.trv"}, "o.trv", "../home/victim", true},
+    {"encode_explicit_output_with_force", {"encode", "-f", "-o", "shared/o.trv", "shared/report.bin"}, "o.trv", "../home/victim", true},
+    {"encode_explicit_output_without_force", {"encode", "-o", "shared/o.trv", "shared/report.bin"}, "o.trv", "../home/victim", false},
 };
 
 class PlantedLinkTest : public ::testing::TestWithParam<LinkCase> {
@@ -176,7 +178,7 @@ TEST(SwappedFolderTest, DecodingAPipeNeedsAnOutput) {
     }
     const ChildResult r = run.wait();
     EXPECT_EQ(r.exitCode, 2) << r.err;
-    EXPECT_NE(r.err.find("needs OUTPUT"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("needs -o FILE or -c"), std::string::npos) << r.err;
     EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()), 1) << "wrote something";
 }
 
@@ -201,7 +203,7 @@ TEST(PrivateTemporaryTest, NobodyElseReadsTheTemporaryOfAPrivateFile) {
     writeFile(folder / "secret.bin", "old secret\n", 0600);
     ::chmod((folder / "secret.bin").c_str(), 0600);
 
-    RunningCli run({"decode", folder / "secret.trv", folder / "secret.bin"});
+    RunningCli run({"decode", "-f", "-o", folder / "secret.bin", folder / "secret.trv"});
     std::string temporary;
     while (temporary.empty() && !run.finished()) temporary = temporaryIn(folder.path(), "secret.bin");
     ASSERT_FALSE(temporary.empty()) << "the run ended before its temporary was seen";
@@ -272,7 +274,7 @@ TEST_P(ReplacedOwnerTest, OwnerGroupAndModeFollowTheRules) {
     ChildSetup setup;
     setup.uid = c.runAs;
     setup.groups = c.groups;
-    const ChildResult r = runCli({"decode", folder + "/data.trv", target}, setup);
+    const ChildResult r = runCli({"decode", "-f", "-o", target, folder + "/data.trv"}, setup);
 
     const struct stat st = statOf(target);
     if (c.replaced) {

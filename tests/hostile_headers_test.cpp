@@ -115,8 +115,13 @@ TEST_P(HostileHeaderTest, WritesASafeNameBesideTheTextOrNothing) {
     Snapshot expected = before;
     if (c.writtenName) {
         EXPECT_EQ(r.exitCode, 0) << r.err;
-        // A name the user did not choose is told.
-        EXPECT_EQ(r.err, "tarvinel-cli: wrote " + std::string(kWorkFolder) + "/" + c.writtenName + "\n");
+        // A name the user did not choose is told, and so is the one the text
+        // gave, which was made harmless, escaped as every name from a file.
+        const std::string wrote = "tarvinel-cli: wrote " + std::string(kWorkFolder) + "/" + c.writtenName;
+        EXPECT_TRUE(r.err.starts_with(wrote + " (the text names it ")) << r.err;
+        EXPECT_TRUE(r.err.ends_with(")\n")) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        for (const char c0 : r.err) EXPECT_FALSE(static_cast<unsigned char>(c0) < 0x20 && c0 != '\n') << r.err;
         expected[std::string(kWorkFolder) + "/" + c.writtenName] = "abc";
     } else {
         EXPECT_EQ(r.exitCode, 1) << r.err;
@@ -136,7 +141,7 @@ TEST(HostileHeaderOutputTest, InfoAndErrorsShowNoControlCharactersFromTheText) {
     writeFile(folder / "in.trv", header20("a\x1b]0;pwned\x07" "b", "3\x1b[31m") + "\r\n" + kAbcLine + "\r\n");
 
     const ChildResult info = runCli({"info", folder / "in.trv"});
-    const ChildResult decode = runCli({"decode", folder / "in.trv", folder / "out"});
+    const ChildResult decode = runCli({"decode", "-o", folder / "out", folder / "in.trv"});
 
     EXPECT_EQ(info.out.find('\x1b'), std::string::npos) << info.out;
     EXPECT_EQ(info.err.find('\x1b'), std::string::npos) << info.err;
@@ -161,8 +166,8 @@ TEST(HostileHeaderOutputTest, NamesFromOutsideAreEscapedEverywhere) {
     const ChildResult runs[] = {
         runCli({"info", text}),
         runCli({"decode", text}),
-        runCli({"decode", text, folder / (hostile + ".bin")}),
-        runCli({"decode", folder / "damaged.trv", folder / "out"}),
+        runCli({"decode", "-o", folder / (hostile + ".bin"), text}),
+        runCli({"decode", "-o", folder / "out", folder / "damaged.trv"}),
         runCli({"encode", text + ".missing"}),
     };
     for (const ChildResult& r : runs) {

@@ -103,7 +103,7 @@ TEST_P(InterruptedRunTest, OutputKeepsItsOldContentAndInputIsUnchanged) {
     const std::string inputBytes = readFile(input);
     if (c.existingOutput) writeFile(folder / output, "the old content\n");
 
-    RunningCli run({c.decode ? "decode" : "encode", input, folder / output});
+    RunningCli run({c.decode ? "decode" : "encode", "-f", "-o", folder / output, input});
     std::string temporary;
     while (temporary.empty() && !run.finished()) temporary = filledTemporary(folder.path(), output);
     const ChildResult r = interrupt(run, c);
@@ -172,7 +172,7 @@ protected:
     // temporary holds bytes.
     static std::unique_ptr<RunningCli> startOnceFilling(const TempFolder& folder, const ChildSetup& setup = {}) {
         writeFile(folder / "out.trv", "the old content\n");
-        auto run = std::make_unique<RunningCli>(std::vector<std::string>{"encode", input(), folder / "out.trv"}, setup);
+        auto run = std::make_unique<RunningCli>(std::vector<std::string>{"encode", "-f", "-o", folder / "out.trv", input()}, setup);
         while (filledTemporary(folder.path(), "out.trv").empty() && !run->finished()) {
         }
         return run;
@@ -267,11 +267,11 @@ TEST_P(SignalAtTheCommitTest, TheRunFinishesAndSaysSo) {
 
 INSTANTIATE_TEST_SUITE_P(
     Commits, SignalAtTheCommitTest,
-    ::testing::Values(CommitCase{"encode_replacing_a_file", {"encode", "-f", "data.bin", "old.trv"}, "old.trv", kTooLate},
+    ::testing::Values(CommitCase{"encode_replacing_a_file", {"encode", "-f", "-o", "old.trv", "data.bin"}, "old.trv", kTooLate},
                       CommitCase{"decode_to_the_default_output", {"decode", "-f", "data.trv"}, "data.bin",
                                  std::string("tarvinel-cli: wrote data.bin\n") + kTooLate},
                       CommitCase{"encode_replacing_a_file_two_signals",
-                                 {"encode", "-f", "data.bin", "old.trv"},
+                                 {"encode", "-f", "-o", "old.trv", "data.bin"},
                                  "old.trv",
                                  kTooLate,
                                  true},
@@ -281,6 +281,33 @@ INSTANTIATE_TEST_SUITE_P(
                                  std::string("tarvinel-cli: wrote data.bin\n") + kTooLate,
                                  true}),
     test::byName);
+
+// Ctrl-C while a command works through several inputs, once the first
+// output is in place: that output stays, the temporary of none is left,
+// the inputs after it are not touched, and the process ends by the signal,
+// since the command did not finish.
+TEST(InterruptedBatchTest, TheOutputsDoneStayAndNoMoreInputsAreRun) {
+    TempFolder folder;
+    for (const char* name : {"a.dat", "b.dat", "c.dat"}) writeFile(folder / name, randomBytes(5000, 7));
+    ChildSetup inFolder;
+    inFolder.workingFolder = folder.path();
+    const ChildResult r = runForked(
+        [] {
+            ::signal(SIGINT, SIG_DFL);
+            detail::setCommitHookForTesting(+[] {
+                static bool first = true;
+                if (first) ::raise(SIGINT);
+                first = false;
+            });
+            const char* argv[] = {"tarvinel-cli", "encode", "a.dat", "b.dat", "c.dat"};
+            return cli::runProgram(5, argv);
+        },
+        inFolder);
+    EXPECT_EQ(r.signal, SIGINT) << "exit " << r.exitCode << ": " << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(listFolder(folder.path()), (std::vector<std::string>{"a.dat", "a.trv", "b.dat", "c.dat"}));
+    EXPECT_EQ(readFile(folder / "a.trv").rfind("*** INICIO *** a.dat *** 5000 Bytes", 0), 0u);
+}
 
 // Inputs that never end: a pipe whose writer never writes, and a text of
 // 64 GiB (sparse) with no header in it. The first Ctrl-C stops the wait or

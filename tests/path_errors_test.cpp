@@ -110,10 +110,7 @@ protected:
 
 TEST_P(PathErrorTest, CommandLineGivesItsMessageAndChangesNothing) {
     const PathCase& c = GetParam();
-    std::vector<std::string> args{c.run == Run::Encode ? "encode" : "decode"};
-    if (c.run == Run::Decode) args.push_back("-f");
-    args.push_back(c.input);
-    args.push_back(c.output);
+    const std::vector<std::string> args{c.run == Run::Encode ? "encode" : "decode", "-f", "-o", c.output, c.input};
 
     const ChildResult r = runCli(args, childSetup());
 

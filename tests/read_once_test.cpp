@@ -45,7 +45,7 @@ TEST_P(ReadOnceTest, DecodeReadsTheTextOnce) {
     const std::int64_t textSize = sizeOf(folder / "data.trv");
 
     const std::int64_t before = bytesReadSoFar();
-    const ChildResult run = runCli({"decode", folder / "data.trv", folder / "back.bin"});
+    const ChildResult run = runCli({"decode", "-o", folder / "back.bin", folder / "data.trv"});
     const std::int64_t read = bytesReadSoFar() - before;
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_TRUE(readFile(folder / "back.bin") == bytes);

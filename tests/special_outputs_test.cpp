@@ -80,7 +80,7 @@ protected:
 
     std::vector<std::string> arguments() const {
         switch (GetParam().run) {
-            case Run::DecodeTypedOutput: return {"decode", "shared/mail.trv", "shared/r.pdf"};
+            case Run::DecodeTypedOutput: return {"decode", "-f", "-o", "shared/r.pdf", "shared/mail.trv"};
             case Run::DecodeHeaderName: return {"decode", "-f", "shared/mail.trv"};
             case Run::EncodeDefaultName: return {"encode", "-f", "shared/data.bin"};
         }
@@ -150,7 +150,7 @@ protected:
 };
 
 TEST_F(OwnSpecialOutputTest, DevNullAndTheUsersOwnFifoAreWrittenInto) {
-    const ChildResult toNull = runCli({"decode", folder / "mail.trv", "/dev/null"});
+    const ChildResult toNull = runCli({"decode", "-o", "/dev/null", folder / "mail.trv"});
     EXPECT_EQ(toNull.exitCode, 0) << toNull.err;
     EXPECT_TRUE(S_ISCHR(lstatOf("/dev/null").st_mode));
 
@@ -158,7 +158,7 @@ TEST_F(OwnSpecialOutputTest, DevNullAndTheUsersOwnFifoAreWrittenInto) {
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     ASSERT_GE(reader, 0);
-    const ChildResult toFifo = runCli({"decode", folder / "mail.trv", fifo});
+    const ChildResult toFifo = runCli({"decode", "-o", fifo, folder / "mail.trv"});
     char heard[256];
     const ssize_t n = ::read(reader, heard, sizeof heard);
     ::close(reader);
@@ -184,7 +184,7 @@ TEST_F(OwnSpecialOutputTest, AHeadersNameIsNoFifo) {
 TEST_F(OwnSpecialOutputTest, AFifoThatNobodyReadsFailsAtOnce) {
     const std::string fifo = folder / "fifo";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    RunningCli run({"decode", folder / "mail.trv", fifo});
+    RunningCli run({"decode", "-o", fifo, folder / "mail.trv"});
     for (int i = 0; i < 6000 && !run.finished(); ++i) ::usleep(10'000);
     const bool hung = !run.finished();
     const ChildResult r = hung ? run.kill(SIGKILL) : run.wait();

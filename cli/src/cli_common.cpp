@@ -122,9 +122,7 @@ Method methodFromName(std::string_view name) {
     throw UsageError("unknown method '" + std::string{name} + "' (use 2.0 or 1.2)");
 }
 
-OutputChoice explicitOutput(const std::string& output, const Console& console,
-                            FailureSubject& subject) {
-    if (!isStandardStream(output)) return {Destination::file(output), output, false};
+OutputChoice standardOutput(const Console& console, FailureSubject& subject) {
     subject.descriptorName = kWriteError;
     return {Destination::descriptor(console.dataFd), "standard output", false};
 }

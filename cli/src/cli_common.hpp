@@ -101,11 +101,9 @@ struct OutputChoice {
     bool namedByTheText = false;
 };
 
-// An OUTPUT the user gave: "-" is the console's data descriptor (the subject
-// learns to call it standard output), anything else the file at that path,
-// replaced.
-OutputChoice explicitOutput(const std::string& output, const Console& console,
-                            FailureSubject& subject);
+// Standard output: the console's data descriptor; the subject learns to
+// call a failed write there a write error.
+OutputChoice standardOutput(const Console& console, FailureSubject& subject);
 
 // A default output: `name` in the open folder `folderFd` (INPUT's), never
 // replacing anything there unless mayReplace. Errors name it `shown`, as the

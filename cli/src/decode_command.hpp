@@ -1,12 +1,15 @@
-// tarvinel-cli decode [-m 2.0|1.2] [-w N] [-n BYTES] [--lenient] [-f] INPUT [OUTPUT]
+// tarvinel-cli decode [-m 2.0|1.2] [-w N] [-n BYTES] [--lenient] [-o FILE|-c] [-f] INPUT...
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include <tarvinel/codec.hpp>
 
 #include "cli_common.hpp"
+#include "output_options.hpp"
 #include "run_cli.hpp"
 
 namespace CLI {
@@ -17,36 +20,50 @@ class Option;
 namespace tarvinel::cli {
 
 class InputSource;
+struct BatchItem;
 
 class DecodeCommand {
 public:
     explicit DecodeCommand(CLI::App& program);
     bool selected() const;
+    // Inputs given after "--", when this is the command chosen.
+    void addInputs(const std::vector<std::string>& inputs);
     int run(const Console& console) const;
 
 private:
-    // Wrong usage is refused before standard input is read.
+    // What the command line alone shows to be wrong, before any input is read.
     void checkUsage() const;
+    // Decoded bytes go to a terminal only when -f says so; refused before
+    // any input is read.
+    void refuseTerminal(const Console& console) const;
+    bool writesToStandardOutput() const;
+    int runOne(const BatchItem& item, const Console& console) const;
+    // Decodes one input; true when bytes were recovered from a damaged
+    // text. `envelope` is the header once it is read.
+    bool decodeOne(const BatchItem& item, const InputSource& input, std::optional<EnvelopeInfo>& envelope,
+                   const Console& console, FailureSubject& subject) const;
     // The header, which names the default output; a text without one is
     // refused.
     EnvelopeInfo readHeaderOf(const InputSource& input, ProgressSink& progress) const;
     DecodeOptions chooseOptions() const;
-    OutputChoice chooseOutput(const InputSource& input, const EnvelopeInfo& envelope,
+    OutputChoice chooseOutput(const BatchItem& item, const InputSource& input, const EnvelopeInfo& envelope,
                               const Console& console, FailureSubject& subject) const;
-    OutputChoice outputNamedByHeader(const InputSource& input, const EnvelopeInfo& envelope) const;
+    OutputChoice outputNamedByHeader(const BatchItem& item, const InputSource& input,
+                                     const EnvelopeInfo& envelope) const;
+    // Lines that tell the user what to do after a strict decode failed.
+    std::vector<std::string> adviceAfter(const Error& error, const InputSource& input,
+                                         const std::optional<EnvelopeInfo>& envelope) const;
 
     CLI::App* command_;
     std::string method_;
     std::string width_;
     std::string byteCount_;
     bool lenient_ = false;
-    bool force_ = false;
-    std::string input_;
-    std::string output_;
+    std::vector<std::string> inputs_;
     CLI::Option* methodOption_;
     CLI::Option* widthOption_;
     CLI::Option* byteCountOption_;
-    CLI::Option* outputOption_;
+    OutputOptions output_;
 };
 
 }  // namespace tarvinel::cli

@@ -2,16 +2,44 @@
 
 #include <sys/stat.h>
 
+#include <map>
+
 #include <CLI/CLI.hpp>
 
 #include "cli_common.hpp"
+#include "input_batch.hpp"
 #include "option_values.hpp"
 #include "stdin_spool.hpp"
 
 namespace tarvinel::cli {
 
+namespace {
+
+// Standard input, a pipe (also `<(cmd)`) or a device: its name says nothing
+// about the bytes. A folder or a missing file is left to fail as a file.
+bool hasNoFileName(const std::string& input) {
+    if (isStandardStream(input)) return true;
+    struct stat info {};
+    return ::stat(input.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode);
+}
+
+// Two inputs whose texts would have one name (x.tar.gz, x.tar.bz2): the
+// second would replace the first's text, written by this very command.
+void refuseSharedDefaultOutputs(const std::vector<std::string>& inputs) {
+    std::map<std::string, std::string> firstInputOf;
+    for (const std::string& input : inputs) {
+        if (isStandardStream(input)) continue;
+        const auto [entry, isNew] = firstInputOf.emplace(encodedNameFor(input), input);
+        if (!isNew && entry->second != input)
+            throw UsageError(entry->second + " and " + input + " would both be encoded to " + entry->first);
+        if (!isNew) throw UsageError(input + " is named more than once");
+    }
+}
+
+}  // namespace
+
 EncodeCommand::EncodeCommand(CLI::App& program)
-    : command_(addCommand(program, "encode", "turn a file into a mail-safe text (.trv)")) {
+    : command_(addCommand(program, "encode", "turn files into mail-safe texts (.trv)")) {
     command_->add_option(
         "-m,--method", method_,
         "2.0 (13 bytes in 16 characters of printable ASCII) or 1.2 (7 bytes in 8 "
@@ -25,84 +53,89 @@ EncodeCommand::EncodeCommand(CLI::App& program)
                        "recompute it, and it does not cover the name in the header");
     nameOption_ = command_->add_option(
         "--name", name_,
-        "file name recorded in the text (default: INPUT's file name; needed when INPUT is "
-        "standard input, a pipe or a device)")->type_name("NAME");
-    command_->add_flag("-f,--force", force_, "replace a file at the default OUTPUT");
-    command_->add_option("INPUT", input_, "file to encode, or - for standard input")->required();
-    outputOption_ = command_->add_option(
-        "OUTPUT", output_,
-        "text to write, or - for standard output (default: INPUT with the extension .trv; "
-        "standard output when INPUT is -)");
+        "file name recorded in the text (one INPUT only; default: INPUT's file name; needed "
+        "when INPUT is standard input, a pipe or a device)")->type_name("NAME");
+    output_.addTo(*command_, "text");
+    command_->add_option("INPUT", inputs_,
+                         "files to encode, each to its name with the extension .trv beside it; - is "
+                         "standard input, whose text goes to standard output");
     command_->footer(
         "The text holds only printable characters, so it survives mail, chat and\n"
-        "copy-paste.\n"
+        "copy-paste. No existing file is replaced without -f. An input longer than\n"
+        "2,147,483,647 bytes is refused: the format holds no more.\n"
         "\n"
         "Examples:\n"
         "  tarvinel-cli encode report.pdf            write report.trv\n"
-        "  tarvinel-cli encode -w 5 photo.jpg -      the text to standard output\n"
-        "  tar c docs | tarvinel-cli encode --name docs.tar - docs.trv\n"
+        "  tarvinel-cli encode *.jpg                 one text beside each photo\n"
+        "  tarvinel-cli encode -w 5 -c photo.jpg     the text to standard output\n"
+        "  tar c docs | tarvinel-cli encode --name docs.tar -o docs.trv -\n"
         "\n"
         "Exit status:\n"
-        "  0  the text was written\n"
-        "  1  a file could not be read or written; no file was written (standard\n"
-        "     output may have had part of the text)\n"
-        "  2  wrong usage\n");
+        "  0  every text was written\n"
+        "  1  a file could not be read or written; no file was written for it (standard\n"
+        "     output may have had part of its text); the other inputs went on\n"
+        "  2  wrong usage; nothing was read\n");
 }
 
 bool EncodeCommand::selected() const { return command_->parsed(); }
 
-OutputChoice EncodeCommand::chooseOutput(const InputSource& input, const Console& console,
-                                         FailureSubject& subject) const {
-    if (outputOption_->count() > 0) return explicitOutput(output_, console, subject);
-    if (input.fromStandardInput()) return explicitOutput(std::string{kStandardStream}, console, subject);
-    // INPUT's name with .trv, in the folder INPUT was opened from; never
-    // replacing anything there without -f.
-    const std::string output = encodedNameFor(input_);
-    const std::string folder = folderPart(output);
-    return outputInFolder(input.opened()->folderFd(), output.substr(folder.size()), output, force_);
+void EncodeCommand::addInputs(const std::vector<std::string>& inputs) {
+    if (selected()) inputs_.insert(inputs_.end(), inputs.begin(), inputs.end());
 }
 
-namespace {
-
-// Standard input, a pipe (also `<(cmd)`) or a device: its name says nothing
-// about the bytes. A folder or a missing file is left to fail as a file.
-bool hasNoFileName(const std::string& input) {
-    if (isStandardStream(input)) return true;
-    struct stat info {};
-    return ::stat(input.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode);
-}
-
-}  // namespace
-
-EncodeOptions EncodeCommand::chooseOptions() const {
-    EncodeOptions options;
-    options.method = methodFromName(method_);
+void EncodeCommand::checkUsage() const {
+    checkInputList(inputs_);
+    output_.checkUsage(inputs_);
+    methodFromName(method_);
     if (widthOption_->count() > 0) {
-        if (options.method != Method::V20) refuseWidthForMethod12();
-        options.width = widthFromText(width_);
+        if (methodFromName(method_) != Method::V20) refuseWidthForMethod12();
+        widthFromText(width_);
     }
     if (nameOption_->count() > 0) {
-        options.name = recordedName(name_);
-    } else if (hasNoFileName(input_)) {
-        throw UsageError("encoding standard input, a pipe or a device needs --name NAME");
+        if (inputs_.size() > 1) throw UsageError("--name names one input, but " +
+                                                 std::to_string(inputs_.size()) + " inputs are given");
+        recordedName(name_);
     } else {
-        options.name = headerNameFor(input_);
+        for (const std::string& input : inputs_)
+            if (hasNoFileName(input)) throw UsageError("encoding standard input, a pipe or a device needs --name NAME");
     }
+    if (!output_.named() && !output_.toStandardOutput()) refuseSharedDefaultOutputs(inputs_);
+}
+
+EncodeOptions EncodeCommand::chooseOptions(const std::string& input) const {
+    EncodeOptions options;
+    options.method = methodFromName(method_);
+    if (widthOption_->count() > 0) options.width = widthFromText(width_);
+    options.name = nameOption_->count() > 0 ? recordedName(name_) : headerNameFor(input);
     options.checksum = checksum_;
     return options;
 }
 
-int EncodeCommand::run(const Console& console) const {
-    return runReportingFailures(console.err, input_, [&](FailureSubject& subject) {
-        const EncodeOptions options = chooseOptions();
+OutputChoice EncodeCommand::chooseOutput(const BatchItem& item, const InputSource& input, const Console& console,
+                                         FailureSubject& subject) const {
+    if (output_.named() || output_.toStandardOutput()) return output_.chosen(console, subject);
+    if (input.fromStandardInput()) return standardOutput(console, subject);
+    // INPUT's name with .trv, in the folder INPUT was opened from.
+    const std::string output = encodedNameFor(item.input);
+    const std::string folder = folderPart(output);
+    return forBatch(output_.beside(input, output.substr(folder.size()), output), item);
+}
 
-        const InputSource input(input_, console);
+int EncodeCommand::runOne(const BatchItem& item, const Console& console) const {
+    return runReportingFailures(console.err, item.input, [&](FailureSubject& subject) {
+        const EncodeOptions options = chooseOptions(item.input);
+        const InputSource input(item.input, console, InputSource::Use::Encode);
         subject = input.subject();
-        const OutputChoice output = chooseOutput(input, console, subject);
+        const OutputChoice output = forBatch(chooseOutput(item, input, console, subject), item);
         input.refuseAsOutput(output.destination);
-        ProgressBar bar(console.err, "encoding " + input.displayName(), progressPolicyFor(console));
+        ProgressBar bar(console.err, item.progressLabel("encoding", input.displayName()), progressPolicyFor(console));
         writeRefusingExisting(output, [&] { encodeFile(input.source(), output.destination, options, &bar); });
     });
+}
+
+int EncodeCommand::run(const Console& console) const {
+    checkUsage();
+    return runBatch(inputs_, console, [&](const BatchItem& item) { return runOne(item, console); });
 }
 
 }  // namespace tarvinel::cli

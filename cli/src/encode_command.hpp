@@ -1,11 +1,13 @@
-// tarvinel-cli encode [-m 2.0|1.2] [-w N] [--name NAME] [--checksum] [-f] INPUT [OUTPUT]
+// tarvinel-cli encode [-m 2.0|1.2] [-w N] [--name NAME] [--checksum] [-o FILE|-c] [-f] INPUT...
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include <tarvinel/codec.hpp>
 
 #include "cli_common.hpp"
+#include "output_options.hpp"
 #include "run_cli.hpp"
 
 namespace CLI {
@@ -16,16 +18,22 @@ class Option;
 namespace tarvinel::cli {
 
 class InputSource;
+struct BatchItem;
 
 class EncodeCommand {
 public:
     explicit EncodeCommand(CLI::App& program);
     bool selected() const;
+    // Inputs given after "--", when this is the command chosen.
+    void addInputs(const std::vector<std::string>& inputs);
     int run(const Console& console) const;
 
 private:
-    EncodeOptions chooseOptions() const;
-    OutputChoice chooseOutput(const InputSource& input, const Console& console,
+    // What the command line alone shows to be wrong, before any input is read.
+    void checkUsage() const;
+    int runOne(const BatchItem& item, const Console& console) const;
+    EncodeOptions chooseOptions(const std::string& input) const;
+    OutputChoice chooseOutput(const BatchItem& item, const InputSource& input, const Console& console,
                               FailureSubject& subject) const;
 
     CLI::App* command_;
@@ -33,12 +41,10 @@ private:
     std::string width_;
     std::string name_;
     bool checksum_ = false;
-    std::string input_;
-    std::string output_;
+    std::vector<std::string> inputs_;
     CLI::Option* widthOption_;
-    bool force_ = false;
     CLI::Option* nameOption_;
-    CLI::Option* outputOption_;
+    OutputOptions output_;
 };
 
 }  // namespace tarvinel::cli

@@ -11,12 +11,14 @@ namespace {
 constexpr std::size_t kLineWidth = 79;
 constexpr std::size_t kMinTermColumn = 22;
 
-// "Usage: PROGRAM COMMAND [OPTION]... INPUT [OUTPUT]".
+// "Usage: PROGRAM COMMAND [OPTION]... INPUT...".
 std::string usageOf(const CLI::App& command, const std::string& program) {
     std::string usage = program + " " + command.get_name() + " [OPTION]...";
     for (const CLI::Option* operand : command.get_options([](const CLI::Option* o) { return o->get_positional(); })) {
         const std::string name = operand->get_name();
-        usage += " " + (operand->get_required() ? name : "[" + name + "]");
+        // A list of operands is checked by its command: at least one.
+        if (operand->get_items_expected_max() > 1) usage += " " + name + "...";
+        else usage += " " + (operand->get_required() ? name : "[" + name + "]");
     }
     return usage;
 }

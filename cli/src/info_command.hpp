@@ -1,7 +1,8 @@
-// tarvinel-cli info INPUT
+// tarvinel-cli info [--lenient] INPUT...
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "run_cli.hpp"
 
@@ -11,15 +12,22 @@ class App;
 
 namespace tarvinel::cli {
 
+struct BatchItem;
+
 class InfoCommand {
 public:
     explicit InfoCommand(CLI::App& program);
     bool selected() const;
+    // Inputs given after "--", when this is the command chosen.
+    void addInputs(const std::vector<std::string>& inputs);
     int run(const Console& console) const;
 
 private:
+    int runOne(const BatchItem& item, const Console& console) const;
+
     CLI::App* command_;
-    std::string input_;
+    std::vector<std::string> inputs_;
+    bool lenient_ = false;
 };
 
 }  // namespace tarvinel::cli

@@ -15,6 +15,7 @@ int runProgram(int argc, const char* const* argv) {
     Console console{std::cin, std::cout, std::cerr, STDOUT_FILENO, ::isatty(STDERR_FILENO) == 1};
     console.interrupted = &InterruptSignals::caught;
     console.inFd = STDIN_FILENO;
+    console.dataIsTerminal = ::isatty(STDOUT_FILENO) == 1;
     const int status = runCli(argc, argv, console);
     std::cout.flush();
     std::cerr.flush();

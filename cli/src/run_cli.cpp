@@ -23,12 +23,15 @@ void describeProgram(CLI::App& program) {
     addProgramFlags(program);
     program.require_subcommand(1);
     program.footer(
-        "A file name of - stands for standard input or standard output. Data goes to\n"
-        "standard output only; messages and progress go to standard error.\n"
+        "Each INPUT is a run of its own: its output goes beside it, a failing one is\n"
+        "reported and the others go on. A file name of - stands for standard input,\n"
+        "and -- ends the options. No existing file is replaced unasked. Data goes\n"
+        "to standard output only; messages and progress go to standard error.\n"
         "Run 'tarvinel-cli COMMAND --help' for the options of a command.\n"
         "\n"
         "Examples:\n"
         "  tarvinel-cli encode report.pdf     write report.trv\n"
+        "  tarvinel-cli encode *.dat          one text beside each file\n"
         "  tarvinel-cli decode report.trv     write the file named in its header\n"
         "  tarvinel-cli info report.trv       check a text, writing nothing\n"
         "\n"
@@ -37,10 +40,10 @@ void describeProgram(CLI::App& program) {
         "                    (for tests and benchmarks); a path this processor cannot\n"
         "                    run, or another value, is refused as wrong usage\n"
         "\n"
-        "Exit status:\n"
+        "Exit status (the worst of the inputs'):\n"
         "  0  success\n"
         "  1  a file could not be read or written, or the text is damaged\n"
-        "  2  wrong usage\n"
+        "  2  wrong usage; nothing was read\n"
         "  3  bytes were written from a damaged text (lenient decode)\n");
 }
 
@@ -68,16 +71,20 @@ int finishParse(const CLI::App& program, const CLI::ParseError& error, const Con
 int runCli(int argc, const char* const* argv, const Console& console) {
     CLI::App program{"Turn any file into a mail-safe text (.trv) and back.", std::string{kProgramName}};
     describeProgram(program);
-    const EncodeCommand encode(program);
-    const DecodeCommand decode(program);
-    const InfoCommand info(program);
+    EncodeCommand encode(program);
+    DecodeCommand decode(program);
+    InfoCommand info(program);
     if (const auto problem = commandWordProblem(argc, argv, commandNames(program))) {
         reportUsageError(console.err, *problem);
         return kExitUsage;
     }
+    const SplitArguments split = splitAtEndOfOptions(argc, argv, program);
     try {
-        program.parse(argc, argv);
+        program.parse(static_cast<int>(split.options.size()), split.options.data());
         for (const CLI::App* command : program.get_subcommands()) refuseExtras(*command);
+        encode.addInputs(split.operands);
+        decode.addInputs(split.operands);
+        info.addInputs(split.operands);
     } catch (const CLI::ParseError& error) {
         return finishParse(program, error, console);
     } catch (const UsageError& error) {
@@ -90,9 +97,15 @@ int runCli(int argc, const char* const* argv, const Console& console) {
         reportEnvironmentProblem(console.err, *problem);
         return kExitUsage;
     }
-    if (encode.selected()) return encode.run(console);
-    if (decode.selected()) return decode.run(console);
-    return info.run(console);
+    // Wrong usage and a refusal found before any input is read end the
+    // run at once; each input reports its own failures.
+    int status = kExitSuccess;
+    const int refused = runReportingFailures(console.err, {}, [&](FailureSubject&) {
+        if (encode.selected()) status = encode.run(console);
+        else if (decode.selected()) status = decode.run(console);
+        else status = info.run(console);
+    });
+    return refused != kExitSuccess ? refused : status;
 }
 
 }  // namespace tarvinel::cli

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <istream>
+#include <limits>
 #include <vector>
 
 namespace tarvinel::cli {
@@ -41,16 +42,22 @@ void waitForData(int fd, const Console& console) {
     }
 }
 
+
+std::int64_t longestInput(InputSource::Use use) {
+    return use == InputSource::Use::Encode ? std::numeric_limits<std::int32_t>::max() : largestText();
+}
+
 }  // namespace
 
-InputSource::InputSource(const std::string& argument, const Console& console)
-    : limit_(console.spoolLimit > 0 ? console.spoolLimit : largestText()) {
+InputSource::InputSource(const std::string& argument, const Console& console, Use use)
+    : limit_(console.spoolLimit > 0 ? console.spoolLimit : longestInput(use)), use_(use) {
     try {
         if (isStandardStream(argument)) {
             fromStandardInput_ = true;
             displayName_ = kStandardInputName;
             makeSpool();
             if (console.inFd >= 0) {
+                refuseKnownSize(console.inFd);
                 spoolDescriptor(console.inFd, console);
             } else {
                 spoolStream(console.in, console);
@@ -100,10 +107,8 @@ void InputSource::makeSpool() {
 
 void InputSource::append(const char* data, std::size_t size) {
     spooled_ += static_cast<std::int64_t>(size);
-    if (spooled_ > limit_) {
-        throw CliFailure("longer than any Tarvinel text can be (" + std::to_string(limit_) + " bytes)",
-                         displayName_);
-    }
+    // A pipe's length is known only as it goes: "more than" the limit.
+    if (spooled_ > limit_) refuseLength(0);
     while (size > 0) {
         const ssize_t written = ::write(spoolFd_, data, size);
         if (written < 0) {
@@ -113,6 +118,21 @@ void InputSource::append(const char* data, std::size_t size) {
         data += written;
         size -= static_cast<std::size_t>(written);
     }
+}
+
+// Standard input redirected from a file says its size: one too long is
+// refused before it is read to its end.
+void InputSource::refuseKnownSize(int fd) const {
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > limit_) refuseLength(st.st_size);
+}
+
+void InputSource::refuseLength(std::int64_t size) const {
+    if (use_ == Use::Encode) {
+        throw EDataError(ErrorCode::FileTooLarge, ErrorFields{.expected = limit_, .got = size});
+    }
+    throw CliFailure("longer than any Tarvinel text can be (" + std::to_string(limit_) + " bytes)",
+                     displayName_);
 }
 
 void InputSource::spoolDescriptor(int fd, const Console& console) {

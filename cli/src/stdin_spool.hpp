@@ -17,8 +17,11 @@ namespace tarvinel::cli {
 
 class InputSource {
 public:
+    // What the input is for, which bounds the copy: the longest input the
+    // format holds (encode), the longest text an encoder writes (decode).
+    enum class Use { Encode, Decode };
     // "-" copies standard input; any other argument is opened as a file.
-    InputSource(const std::string& argument, const Console& console);
+    InputSource(const std::string& argument, const Console& console, Use use);
     ~InputSource();
     InputSource(const InputSource&) = delete;
     InputSource& operator=(const InputSource&) = delete;
@@ -43,6 +46,9 @@ private:
     void spoolDescriptor(int fd, const Console& console);
     void spoolStream(std::istream& in, const Console& console);
     void append(const char* data, std::size_t size);
+    // Fails at once when `fd` is a file longer than the copy may be.
+    void refuseKnownSize(int fd) const;
+    [[noreturn]] void refuseLength(std::int64_t size) const;
 
     std::string displayName_;
     bool fromStandardInput_ = false;
@@ -50,6 +56,7 @@ private:
     int spoolFd_ = -1;
     std::int64_t spooled_ = 0;
     std::int64_t limit_ = 0;
+    Use use_;
 };
 
 }  // namespace tarvinel::cli

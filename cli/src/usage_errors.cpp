@@ -79,6 +79,32 @@ void refuseExtras(const CLI::App& command) {
     throw UsageError("extra operand '" + first + "'");
 }
 
+namespace {
+
+// An option of `command` that takes the next word as its value.
+bool takesNextWord(const CLI::App& command, std::string_view word) {
+    if (!looksLikeOption(word) || word.find('=') != std::string_view::npos) return false;
+    const CLI::Option* option = command.get_option_no_throw(std::string{word});
+    return option != nullptr && option->get_expected_min() > 0;
+}
+
+}  // namespace
+
+SplitArguments splitAtEndOfOptions(int argc, const char* const* argv, const CLI::App& program) {
+    SplitArguments split;
+    const CLI::App* command = nullptr;
+    for (const CLI::App* candidate : program.get_subcommands({}))
+        if (argc > 1 && candidate->get_name() == argv[1]) command = candidate;
+    int i = 0;
+    for (; i < argc; ++i) {
+        const std::string_view word = argv[i];
+        if (command != nullptr && i >= 2 && word == "--" && !takesNextWord(*command, argv[i - 1])) break;
+        split.options.push_back(argv[i]);
+    }
+    for (++i; i < argc; ++i) split.operands.emplace_back(argv[i]);
+    return split;
+}
+
 std::string usageMessageFor(const CLI::ParseError& error) {
     const std::string message = error.what();
     if (dynamic_cast<const CLI::RequiredError*>(&error) != nullptr) {

@@ -23,6 +23,15 @@ std::optional<std::string> nearestCommand(std::string_view word, const std::vect
 // extras): UsageError naming the first.
 void refuseExtras(const CLI::App& command);
 
+// The command line cut at "--", which ends the options: what comes after
+// it is a list of inputs, whatever it looks like ("-rf.dat"). A "--" that
+// is the value of an option before it ("--name --") ends nothing.
+struct SplitArguments {
+    std::vector<const char*> options;   // argv up to the "--", for the parser
+    std::vector<std::string> operands;  // after it
+};
+SplitArguments splitAtEndOfOptions(int argc, const char* const* argv, const CLI::App& program);
+
 // One line for a parse error of CLI11.
 std::string usageMessageFor(const CLI::ParseError& error);
 

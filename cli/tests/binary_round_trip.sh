@@ -37,13 +37,13 @@ status=0
 "$cli" encode -m 9.9 sample.bin 2> usage.txt || status=$?
 test "$status" -eq 2
 status=0
-"$cli" decode missing.trv out.bin 2> failure.txt || status=$?
+"$cli" decode -o out.bin missing.trv 2> failure.txt || status=$?
 test "$status" -eq 1
 grep -qx 'tarvinel-cli: missing.trv: No such file or directory' failure.txt
 test ! -e out.bin
 
-"$cli" encode sample.bin full.trv
-for command in "--help" "--version" "info full.trv" "encode sample.bin -" "decode full.trv -"; do
+"$cli" encode -o full.trv sample.bin
+for command in "--help" "--version" "info full.trv" "encode -c sample.bin" "decode -c full.trv"; do
   status=0
   # shellcheck disable=SC2086  # the command's words are meant to split
   "$cli" $command > /dev/full 2> full.txt || status=$?
@@ -53,7 +53,7 @@ done
 # /dev/stdout is the descriptor the shell opened, appending included; the
 # link in /dev is never replaced (which, run as root, would put a file there).
 printf 'kept|' > appended.bin
-"$cli" decode -f full.trv /dev/stdout >> appended.bin
+"$cli" decode -o /dev/stdout full.trv >> appended.bin
 { printf 'kept|'; cat sample.bin; } | cmp - appended.bin
 test -L /dev/stdout
 echo "tarvinel-cli round trips OK"

@@ -33,7 +33,7 @@ TEST_F(ChecksumCommandTest, DecodeAndInfoVerifyIt) {
     for (const std::string method : {"2.0", "1.2"}) {
         SCOPED_TRACE(method);
         encoded({"--checksum", "-m", method});
-        const CliRun decode = runTool({"decode", "data.trv", "back.bin"});
+        const CliRun decode = runTool({"decode", "-o", "back.bin", "data.trv"});
         ASSERT_EQ(decode.status, 0) << decode.err;
         EXPECT_EQ(readFile("back.bin"), original_);
         fs::remove("back.bin");
@@ -50,7 +50,7 @@ TEST_F(ChecksumCommandTest, AnAlteredTextFailsAndLeavesNoOutput) {
     lines[3][10] = lines[3][10] == 'k' ? 'j' : 'k';
     writeFile("data.trv", joinLines(lines));
 
-    const CliRun decode = runTool({"decode", "data.trv", "back.bin"});
+    const CliRun decode = runTool({"decode", "-o", "back.bin", "data.trv"});
     EXPECT_EQ(decode.status, 1);
     EXPECT_EQ(decode.err, "tarvinel-cli: data.trv: checksum mismatch: the text was altered\n");
     EXPECT_FALSE(fs::exists("back.bin"));

@@ -40,6 +40,8 @@ CliRun runTool(const std::vector<std::string>& arguments, const RunOptions& opti
     Console console{in, text, err, dataFd, options.errIsTerminal, options.progressMinBytes,
                     options.interrupted};
     console.spoolLimit = options.spoolLimit;
+    console.dataIsTerminal = options.dataIsTerminal;
+    console.inFd = options.inFd;
 
     std::vector<const char*> argv{"tarvinel-cli"};
     for (const auto& argument : arguments) argv.push_back(argument.c_str());
@@ -66,8 +68,7 @@ void CliTest::encodeOk(const std::string& input, const std::string& bytes,
     writeFile(input, bytes);
     std::vector<std::string> arguments{"encode"};
     arguments.insert(arguments.end(), extra.begin(), extra.end());
-    arguments.push_back(input);
-    arguments.push_back(output);
+    arguments.insert(arguments.end(), {"-f", "-o", output, input});
     const CliRun run = runTool(arguments);
     ASSERT_EQ(run.status, 0) << run.err;
 }

@@ -29,6 +29,8 @@ struct RunOptions {
     std::ostream* out = nullptr;  // when set, text goes here instead of being captured
     bool (*interrupted)() = nullptr;
     std::int64_t spoolLimit = 0;  // 0: the program's own
+    bool dataIsTerminal = false;
+    int inFd = -1;  // when set, standard input is read from here
 };
 
 CliRun runTool(const std::vector<std::string>& arguments, const RunOptions& options = {});
@@ -48,8 +50,8 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Writes `bytes` to `input` and encodes it with extra arguments; the
-    // run must succeed.
+    // Writes `bytes` to `input` and encodes it with extra arguments into
+    // `output`, replacing it; the run must succeed.
     void encodeOk(const std::string& input, const std::string& bytes,
                   const std::vector<std::string>& extra, const std::string& output);
 

@@ -45,7 +45,7 @@ TEST_F(DecodeTest, WithoutFooterTheHeaderFormTellsTheMethod) {
         auto lines = encodedLines(options);
         lines.pop_back();
         writeText(lines);
-        const CliRun run = runTool({"decode", "data.trv", "back.bin"});
+        const CliRun run = runTool({"decode", "-f", "-o", "back.bin", "data.trv"});
         ASSERT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(readFile("back.bin"), original_);
     }
@@ -55,7 +55,7 @@ TEST_F(DecodeTest, AFooterNamingAnotherMethodFallsBackToTheHeaderForm) {
     auto lines = encodedLines({"-m", "1.2"});
     lines.back() = "*** FINAL *** data.bin *** Codificado en Tarvinel 9.9 ***";
     writeText(lines);
-    const CliRun run = runTool({"decode", "data.trv", "back.bin"});
+    const CliRun run = runTool({"decode", "-o", "back.bin", "data.trv"});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(readFile("back.bin"), original_);
 }
@@ -71,10 +71,10 @@ TEST_F(DecodeTest, TheFooterMethodWinsOverTheHeaderForm) {
         lines.front() += "4 De Ancho ***";
         writeText(lines);
         SCOPED_TRACE(lines.size());
-        const CliRun toFile = runTool({"decode", "data.trv", "back.bin"});
+        const CliRun toFile = runTool({"decode", "-o", "back.bin", "data.trv"});
         ASSERT_EQ(toFile.status, 0) << toFile.err;
         EXPECT_EQ(readFile("back.bin"), original_);
-        const CliRun toStdout = runTool({"decode", "data.trv", "-"});
+        const CliRun toStdout = runTool({"decode", "-c", "data.trv"});
         ASSERT_EQ(toStdout.status, 0) << toStdout.err;
         EXPECT_EQ(toStdout.data, original_);
         fs::remove("back.bin");
@@ -87,12 +87,12 @@ TEST_F(DecodeTest, AMethod20TextUnderAMethod12HeaderDecodesByItsFooter) {
     writeText(lines);
     // The header's form says 1.2 and holds no width: the footer's method
     // needs one from the command line.
-    const CliRun refused = runTool({"decode", "data.trv", "back.bin"});
+    const CliRun refused = runTool({"decode", "-o", "back.bin", "data.trv"});
     EXPECT_EQ(refused.status, 1);
     EXPECT_EQ(refused.err, "tarvinel-cli: data.trv: the header holds no width from 1 to 5; give one with -w\n");
     EXPECT_FALSE(fs::exists("back.bin"));
 
-    const CliRun run = runTool({"decode", "-w", "4", "data.trv", "back.bin"});
+    const CliRun run = runTool({"decode", "-w", "4", "-o", "back.bin", "data.trv"});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(readFile("back.bin"), original_);
 }
@@ -103,12 +103,12 @@ TEST_F(DecodeTest, NoKnownMethodAsksForOne) {
     lines.back() = "*** FINAL *** data.bin *** Codificado en Tarvinel 9.9 ***";
     writeText(lines);
 
-    const CliRun refused = runTool({"decode", "data.trv", "back.bin"});
+    const CliRun refused = runTool({"decode", "-o", "back.bin", "data.trv"});
     EXPECT_EQ(refused.status, 1);
     EXPECT_EQ(refused.err, "tarvinel-cli: data.trv: the text names no known method; choose one with -m\n");
     EXPECT_FALSE(fs::exists("back.bin"));
 
-    const CliRun chosen = runTool({"decode", "-m", "2.0", "-w", "4", "data.trv", "back.bin"});
+    const CliRun chosen = runTool({"decode", "-m", "2.0", "-w", "4", "-o", "back.bin", "data.trv"});
     ASSERT_EQ(chosen.status, 0) << chosen.err;
     EXPECT_EQ(readFile("back.bin"), original_);
 }
@@ -118,10 +118,10 @@ TEST_F(DecodeTest, WidthComesFromTheHeaderUnlessGiven) {
     // A width digit that disagrees with the data lines shows that it is read.
     lines.front().replace(lines.front().size() - 14, 1, "2");
     writeText(lines);
-    EXPECT_EQ(runTool({"decode", "data.trv", "back.bin"}).status, 1);
+    EXPECT_EQ(runTool({"decode", "-o", "back.bin", "data.trv"}).status, 1);
     EXPECT_FALSE(fs::exists("back.bin"));
 
-    const CliRun given = runTool({"decode", "-w", "3", "data.trv", "back.bin"});
+    const CliRun given = runTool({"decode", "-w", "3", "-o", "back.bin", "data.trv"});
     ASSERT_EQ(given.status, 0) << given.err;
     EXPECT_EQ(readFile("back.bin"), original_);
 }
@@ -132,12 +132,12 @@ TEST_F(DecodeTest, AHeaderWithoutAWidthDigitNeedsMinusW) {
         auto lines = encodedLines({"-w", "4"});
         lines.front().replace(lines.front().size() - 14, 1, digit);
         writeText(lines);
-        const CliRun refused = runTool({"decode", "data.trv", "back.bin"});
+        const CliRun refused = runTool({"decode", "-o", "back.bin", "data.trv"});
         EXPECT_EQ(refused.status, 1);
         EXPECT_EQ(refused.err,
                   "tarvinel-cli: data.trv: the header holds no width from 1 to 5; give one with -w\n");
         EXPECT_FALSE(fs::exists("back.bin"));
-        ASSERT_EQ(runTool({"decode", "-w", "4", "data.trv", "back.bin"}).status, 0);
+        ASSERT_EQ(runTool({"decode", "-w", "4", "-o", "back.bin", "data.trv"}).status, 0);
         EXPECT_EQ(readFile("back.bin"), original_);
         fs::remove("back.bin");
     }
@@ -148,10 +148,10 @@ TEST_F(DecodeTest, ByteCountComesFromTheHeaderUnlessGiven) {
     // Strict decoding holds the pad bytes to the count: a wrong count fails.
     lines.front() = "*** INICIO *** data.bin *** 990 Bytes *** 4 De Ancho ***";
     writeText(lines);
-    EXPECT_EQ(runTool({"decode", "data.trv", "back.bin"}).status, 1);
+    EXPECT_EQ(runTool({"decode", "-o", "back.bin", "data.trv"}).status, 1);
     EXPECT_FALSE(fs::exists("back.bin"));
 
-    const CliRun given = runTool({"decode", "-n", "1000", "data.trv", "back.bin"});
+    const CliRun given = runTool({"decode", "-n", "1000", "-o", "back.bin", "data.trv"});
     ASSERT_EQ(given.status, 0) << given.err;
     EXPECT_EQ(readFile("back.bin"), original_);
 }
@@ -161,12 +161,12 @@ TEST_F(DecodeTest, LenientModeRecoversWhatStrictModeRefuses) {
     lines[2][5] = '\x7f';  // outside the method's alphabet
     writeText(lines);
 
-    const CliRun strict = runTool({"decode", "data.trv", "back.bin"});
+    const CliRun strict = runTool({"decode", "-o", "back.bin", "data.trv"});
     EXPECT_EQ(strict.status, 1);
     EXPECT_NE(strict.err.find("Line 3"), std::string::npos) << strict.err;
     EXPECT_FALSE(fs::exists("back.bin"));
 
-    const CliRun lenient = runTool({"decode", "--lenient", "data.trv", "back.bin"});
+    const CliRun lenient = runTool({"decode", "--lenient", "-o", "back.bin", "data.trv"});
     ASSERT_EQ(lenient.status, 3) << lenient.err;
     EXPECT_EQ(lenient.err,
               "tarvinel-cli: data.trv: line 3: character 0x7F outside the alphabet, group taken as damaged\n");
@@ -179,7 +179,7 @@ TEST_F(DecodeTest, LenientModeRecoversWhatStrictModeRefuses) {
 
 TEST_F(DecodeTest, LenientModeWithASmallerCountKeepsTheStart) {
     encodedLines({});
-    const CliRun run = runTool({"decode", "--lenient", "-n", "100", "data.trv", "-"});
+    const CliRun run = runTool({"decode", "--lenient", "-n", "100", "-c", "data.trv"});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.data, original_.substr(0, 100));
 }
@@ -215,7 +215,7 @@ TEST_F(DecodeTest, AHeaderNamedDashIsAFileNotStandardOutput) {
     const CliRun run = runTool({"decode", "text.trv"});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.data, "");
-    EXPECT_EQ(run.err, "tarvinel-cli: wrote _\n");
+    EXPECT_EQ(run.err, "tarvinel-cli: wrote _ (the text names it -)\n");
     EXPECT_EQ(readFile("_"), original_);
 
     const CliRun again = runTool({"decode", "text.trv"});
@@ -235,10 +235,10 @@ TEST_F(DecodeTest, AHeaderWithoutAUsableNameNeedsAnOutput) {
         const CliRun refused = runTool({"decode", "text.trv"});
         EXPECT_EQ(refused.status, 1);
         EXPECT_EQ(refused.err,
-                  "tarvinel-cli: text.trv: the header names no usable file name; give OUTPUT\n");
+                  "tarvinel-cli: text.trv: the header names no usable file name; give -o FILE\n");
         EXPECT_EQ(folderEntries("."), before);
 
-        ASSERT_EQ(runTool({"decode", "text.trv", "named.bin"}).status, 0);
+        ASSERT_EQ(runTool({"decode", "-f", "-o", "named.bin", "text.trv"}).status, 0);
         EXPECT_EQ(readFile("named.bin"), original_);
     }
 }
@@ -284,10 +284,16 @@ TEST_F(DecodeTest, ADefaultOutputThatAppearsDuringTheRunIsNotReplaced) {
     EXPECT_EQ(readFile("data.bin"), original_);
 }
 
-TEST_F(DecodeTest, AnExplicitOutputIsReplaced) {
+TEST_F(DecodeTest, AnExplicitOutputIsReplacedOnlyWithForce) {
     encodedLines({});
     writeFile("back.bin", "older contents");
-    const CliRun run = runTool({"decode", "data.trv", "back.bin"});
+    const CliRun refused = runTool({"decode", "-o", "back.bin", "data.trv"});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.err, "tarvinel-cli: back.bin exists; use -f to replace it\n");
+    EXPECT_EQ(readFile("back.bin"), "older contents");
+    EXPECT_EQ(folderEntries("."), (std::vector<std::string>{"back.bin", "data.trv"}));
+
+    const CliRun run = runTool({"decode", "-f", "-o", "back.bin", "data.trv"});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(readFile("back.bin"), original_);
 }
@@ -302,12 +308,12 @@ TEST_F(DecodeTest, ThroughStandardStreams) {
         ASSERT_EQ(fromStdin.status, 0) << fromStdin.err;
         EXPECT_EQ(fromStdin.data, original_) << "stdin without OUTPUT goes to stdout";
 
-        const CliRun fileToStdout = runTool({"decode", "data.trv", "-"});
+        const CliRun fileToStdout = runTool({"decode", "-c", "data.trv"});
         ASSERT_EQ(fileToStdout.status, 0) << fileToStdout.err;
         EXPECT_EQ(fileToStdout.data, original_);
         EXPECT_EQ(fileToStdout.out, "");
 
-        const CliRun stdinToFile = runTool({"decode", "-", "back.bin"}, piped);
+        const CliRun stdinToFile = runTool({"decode", "-f", "-o", "back.bin", "-"}, piped);
         ASSERT_EQ(stdinToFile.status, 0) << stdinToFile.err;
         EXPECT_EQ(readFile("back.bin"), original_);
     }
@@ -324,8 +330,8 @@ TEST_F(DecodeTest, TextsWithoutEnvelopeFailAndCreateNothing) {
         writeFile("plain.txt", text);
         for (const std::vector<std::string>& arguments :
              {std::vector<std::string>{"decode", "plain.txt"},
-              std::vector<std::string>{"decode", "plain.txt", "out.bin"},
-              std::vector<std::string>{"decode", "plain.txt", "-"}}) {
+              std::vector<std::string>{"decode", "-o", "out.bin", "plain.txt"},
+              std::vector<std::string>{"decode", "-c", "plain.txt"}}) {
             const CliRun run = runTool(arguments);
             EXPECT_EQ(run.status, 1);
             EXPECT_EQ(run.err.rfind("tarvinel-cli: plain.txt: ", 0), 0u) << run.err;
@@ -341,19 +347,19 @@ TEST_F(DecodeTest, AFailedDecodeLeavesAnExistingOutputUntouched) {
     lines[3][0] = ' ';
     writeText(lines);
     writeFile("back.bin", "precious");
-    const CliRun run = runTool({"decode", "data.trv", "back.bin"});
+    const CliRun run = runTool({"decode", "-o", "back.bin", "data.trv"});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
     EXPECT_EQ(readFile("back.bin"), "precious");
     EXPECT_EQ(folderEntries("."), (std::vector<std::string>{"back.bin", "data.trv"}));
 
-    const CliRun toStdout = runTool({"decode", "data.trv", "-"});
+    const CliRun toStdout = runTool({"decode", "-c", "data.trv"});
     EXPECT_EQ(toStdout.status, 1);
     EXPECT_EQ(toStdout.data, "") << "the one block of this text failed its checks";
 }
 
 TEST_F(DecodeTest, MissingInputIsNamedInTheErrorLine) {
-    const CliRun run = runTool({"decode", "nothere.trv", "out.bin"});
+    const CliRun run = runTool({"decode", "-o", "out.bin", "nothere.trv"});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "tarvinel-cli: nothere.trv: No such file or directory\n");
     EXPECT_TRUE(folderEntries(".").empty());
@@ -368,7 +374,7 @@ TEST_F(DecodeTest, OutputThatIsTheInputIsRefused) {
     fs::create_hard_link("data.trv", "hard.trv");
     for (const char* output : {"data.trv", "./data.trv", "link.trv", "hard.trv"}) {
         SCOPED_TRACE(output);
-        const CliRun run = runTool({"decode", "data.trv", output});
+        const CliRun run = runTool({"decode", "-o", output, "data.trv"});
         EXPECT_EQ(run.status, 1);
         EXPECT_EQ(run.err, "tarvinel-cli: data.trv: input and output are the same file\n");
         EXPECT_EQ(readFile("data.trv"), text);

@@ -37,7 +37,7 @@ TEST_P(EncodeRoundTrip, FileDecodesBackToTheSameBytes) {
     const std::string original = randomBytes(size);
     encodeOk("data.bin", original, options, "data.trv");
 
-    const CliRun decoded = runTool({"decode", "data.trv", "back.bin"});
+    const CliRun decoded = runTool({"decode", "-o", "back.bin", "data.trv"});
     ASSERT_EQ(decoded.status, 0) << decoded.err;
     EXPECT_EQ(readFile("back.bin"), original);
     EXPECT_EQ(decoded.err, "");
@@ -92,7 +92,7 @@ TEST_F(CliTest, EncodeOutputDefaultsToTheInputWithItsExtensionReplaced) {
         ASSERT_TRUE(fs::exists(expected));
         EXPECT_EQ(run.data, "");
 
-        ASSERT_EQ(runTool({"decode", expected, "back"}).status, 0);
+        ASSERT_EQ(runTool({"decode", "-f", "-o", "back", expected}).status, 0);
         EXPECT_EQ(readFile("back"), original);
     }
 }
@@ -105,7 +105,7 @@ TEST_F(CliTest, EncodeNeverTakesTheInputAsItsDefaultOutput) {
     EXPECT_EQ(readFile("notes.trv"), "plain notes\r\n");
 
     // Named by the user, it is the same file all the same.
-    const CliRun named = runTool({"encode", "notes.trv", "notes.trv"});
+    const CliRun named = runTool({"encode", "-o", "notes.trv", "notes.trv"});
     EXPECT_EQ(named.status, 1);
     EXPECT_EQ(named.err, "tarvinel-cli: notes.trv: input and output are the same file\n");
     EXPECT_EQ(readFile("notes.trv"), "plain notes\r\n");
@@ -148,10 +148,10 @@ TEST_F(CliTest, EncodeThroughStandardStreamsMatchesEncodingTheFile) {
         EXPECT_EQ(fromStdin.data, readFile("file.trv")) << "stdin without OUTPUT goes to stdout";
 
         const CliRun explicitStdout =
-            runTool({"encode", "-m", method, "--name", "data.bin", "-", "-"}, piped);
+            runTool({"encode", "-m", method, "--name", "data.bin", "-c", "-"}, piped);
         EXPECT_EQ(explicitStdout.data, readFile("file.trv"));
 
-        const CliRun fileToStdout = runTool({"encode", "-m", method, "data.bin", "-"});
+        const CliRun fileToStdout = runTool({"encode", "-m", method, "-c", "data.bin"});
         ASSERT_EQ(fileToStdout.status, 0) << fileToStdout.err;
         EXPECT_EQ(fileToStdout.data, readFile("file.trv"));
         EXPECT_EQ(fileToStdout.out, "") << "data never goes through the text stream";
@@ -163,7 +163,7 @@ TEST_F(CliTest, EncodeThroughStandardStreamsMatchesEncodingTheFile) {
 TEST_F(CliTest, EncodeStandardInputIntoANamedFile) {
     RunOptions piped;
     piped.standardInput = randomBytes(999);
-    const CliRun run = runTool({"encode", "--name", "piped.bin", "-", "piped.trv"}, piped);
+    const CliRun run = runTool({"encode", "--name", "piped.bin", "-o", "piped.trv", "-"}, piped);
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.data, "");
     ASSERT_EQ(runTool({"decode", "piped.trv"}).status, 0);
@@ -199,7 +199,7 @@ TEST_F(CliTest, NonAsciiNamesPassThroughUnchanged) {
     const std::string name = "\xC3\xB1" "and\xC3\xBA \xE2\x82\xAC.bin";  // "ñandú €.bin"
     const std::string original = randomBytes(77);
     writeFile(name, original);
-    ASSERT_EQ(runTool({"encode", name, "text.trv"}).status, 0);
+    ASSERT_EQ(runTool({"encode", "-o", "text.trv", name}).status, 0);
     EXPECT_EQ(crlfLines(readFile("text.trv")).front(),
               "*** INICIO *** " + name + " *** 77 Bytes *** 4 De Ancho ***");
 
@@ -219,11 +219,11 @@ TEST_F(CliTest, FailedEncodeReportsOneLineAndWritesNothing) {
     writeFile("kept.trv", "precious\r\n");
     const std::vector<Case> cases{
         {{"encode", "missing.bin"}, "tarvinel-cli: missing.bin: No such file or directory\n"},
-        {{"encode", "missing.bin", "-"}, "tarvinel-cli: missing.bin: No such file or directory\n"},
-        {{"encode", "missing.bin", "kept.trv"}, "tarvinel-cli: missing.bin: No such file or directory\n"},
-        {{"encode", "data.bin", "no/such/folder/out.trv"},
+        {{"encode", "-c", "missing.bin"}, "tarvinel-cli: missing.bin: No such file or directory\n"},
+        {{"encode", "-o", "kept.trv", "missing.bin"}, "tarvinel-cli: missing.bin: No such file or directory\n"},
+        {{"encode", "-o", "no/such/folder/out.trv", "data.bin"},
          "tarvinel-cli: no/such/folder/out.trv: No such file or directory\n"},
-        {{"encode", ".", "kept.trv"}, "tarvinel-cli: .: Is a directory\n"},
+        {{"encode", "-o", "kept.trv", "."}, "tarvinel-cli: .: Is a directory\n"},
     };
     for (const auto& [arguments, errorLine] : cases) {
         SCOPED_TRACE(arguments.back());

@@ -57,7 +57,7 @@ TEST_F(NamedPipeInput, DecodeAndInfoReadTheWholeText) {
         const std::string text = readFile("data.trv");
         {
             PipeWriter writer("pipe", text);
-            const CliRun run = runTool({"decode", "pipe", "back.bin"});
+            const CliRun run = runTool({"decode", "-f", "-o", "back.bin", "pipe"});
             ASSERT_EQ(run.status, 0) << run.err;
         }
         EXPECT_EQ(readFile("back.bin"), original_);
@@ -72,24 +72,24 @@ TEST_F(NamedPipeInput, DecodeAndInfoReadTheWholeText) {
 
 TEST_F(NamedPipeInput, EncodeNeedsANameForThePipe) {
     // The name of a pipe (`<(cmd)` gives "/dev/fd/63") says nothing of its bytes.
-    const CliRun refused = runTool({"encode", "pipe", "out.trv"});
+    const CliRun refused = runTool({"encode", "-o", "out.trv", "pipe"});
     EXPECT_EQ(refused.status, 2);
     EXPECT_EQ(refused.err.rfind("tarvinel-cli: encoding standard input, a pipe or a device needs --name", 0), 0u)
         << refused.err;
     EXPECT_EQ(folderEntries("."), std::vector<std::string>{"pipe"});
     {
         PipeWriter writer("pipe", original_);
-        const CliRun run = runTool({"encode", "--name", "report.pdf", "pipe", "out.trv"});
+        const CliRun run = runTool({"encode", "--name", "report.pdf", "-o", "out.trv", "pipe"});
         ASSERT_EQ(run.status, 0) << run.err;
     }
     EXPECT_EQ(readFile("out.trv").rfind("*** INICIO *** report.pdf *** 4000 Bytes ***", 0), 0u);
-    ASSERT_EQ(runTool({"decode", "out.trv", "back.bin"}).status, 0);
+    ASSERT_EQ(runTool({"decode", "-o", "back.bin", "out.trv"}).status, 0);
     EXPECT_EQ(readFile("back.bin"), original_);
 }
 
 TEST_F(NamedPipeInput, ATextWithoutEnvelopeIsStillRefused) {
     PipeWriter writer("pipe", "just some mail\r\n");
-    const CliRun run = runTool({"decode", "pipe", "back.bin"});
+    const CliRun run = runTool({"decode", "-o", "back.bin", "pipe"});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "tarvinel-cli: pipe: No envelope found\n");
     EXPECT_EQ(folderEntries("."), std::vector<std::string>{"pipe"});
@@ -98,16 +98,23 @@ TEST_F(NamedPipeInput, ATextWithoutEnvelopeIsStillRefused) {
 // What is copied before it is read stops at a limit (the longest text an
 // encoder writes), so a stranger's endless stream cannot fill the disk.
 TEST_F(CliTest, StandardInputLongerThanTheSpoolLimitIsRefused) {
-    const std::vector<std::vector<std::string>> commands{
-        {"decode", "-", "out.bin"}, {"info", "-"}, {"encode", "--name", "x", "-", "out.trv"}};
-    for (const auto& command : commands) {
+    // A text is bounded by what an encoder writes; an input to encode by
+    // what the format holds.
+    const std::string textLimit = "tarvinel-cli: standard input: longer than any Tarvinel text can be (1000 bytes)\n";
+    const std::string formatLimit =
+        "tarvinel-cli: standard input: more than 1,000 bytes: the format holds at most 1,000 bytes\n";
+    const std::vector<std::pair<std::vector<std::string>, std::string>> commands{
+        {{"decode", "-o", "out.bin", "-"}, textLimit},
+        {{"info", "-"}, textLimit},
+        {{"encode", "--name", "x", "-o", "out.trv", "-"}, formatLimit}};
+    for (const auto& [command, message] : commands) {
         SCOPED_TRACE(command.front());
         RunOptions options;
         options.spoolLimit = 1000;
         options.standardInput = std::string(1001, 'x');
         const CliRun over = runTool(command, options);
         EXPECT_EQ(over.status, 1);
-        EXPECT_EQ(over.err, "tarvinel-cli: standard input: longer than any Tarvinel text can be (1000 bytes)\n");
+        EXPECT_EQ(over.err, message);
         EXPECT_TRUE(folderEntries(".").empty());
 
         options.standardInput.pop_back();
@@ -119,7 +126,7 @@ TEST_F(CliTest, StandardInputLongerThanTheSpoolLimitIsRefused) {
 // A device never ends (/dev/zero) or acts when opened (a tape rewinds).
 TEST_F(CliTest, DevicesAreRefusedAsInput) {
     const std::vector<std::vector<std::string>> commands{
-        {"decode", "/dev/zero", "out.bin"}, {"info", "/dev/zero"}, {"encode", "--name", "z", "/dev/zero", "out.trv"}};
+        {"decode", "-o", "out.bin", "/dev/zero"}, {"info", "/dev/zero"}, {"encode", "--name", "z", "-o", "out.trv", "/dev/zero"}};
     for (const auto& command : commands) {
         SCOPED_TRACE(command.front());
         const CliRun run = runTool(command);

@@ -24,7 +24,7 @@ mode_t modeOf(const std::string& path) {
 // A text of "data" at mail.trv, with the mode given; "data" itself gone.
 void makeText(mode_t mode) {
     writeFile("data", "the decoded bytes\n");
-    ASSERT_EQ(runTool({"encode", "data", "mail.trv"}).status, 0);
+    ASSERT_EQ(runTool({"encode", "-o", "mail.trv", "data"}).status, 0);
     ASSERT_EQ(::chmod("mail.trv", mode), 0);
     ASSERT_EQ(::unlink("data"), 0);
 }
@@ -99,10 +99,10 @@ TEST_F(OutputModeTest, StandardInputGivesTheModeOfAnyNewFile) {
         const test::UmaskGuard umask(mask);
         RunOptions options;
         options.standardInput = "bytes from a pipe\n";
-        ASSERT_EQ(runTool({"encode", "--name", "piped", "-", "piped.trv"}, options).status, 0);
+        ASSERT_EQ(runTool({"encode", "--name", "piped", "-o", "piped.trv", "-"}, options).status, 0);
         EXPECT_EQ(modeOf("piped.trv"), 0666 & ~mask);
         options.standardInput = readFile("piped.trv");
-        ASSERT_EQ(runTool({"decode", "-", "piped"}, options).status, 0);
+        ASSERT_EQ(runTool({"decode", "-o", "piped", "-"}, options).status, 0);
         EXPECT_EQ(modeOf("piped"), 0666 & ~mask);
         ::unlink("piped.trv");
         ::unlink("piped");

@@ -66,7 +66,7 @@ TEST_P(RecoveryCommand, WritesWhatItRecoversAndTellsWhy) {
     fs::remove("data.bin");
     writeFile("data.trv", param.damage(readFile("data.trv")));
 
-    const CliRun run = runTool({"decode", "--lenient", "data.trv", "back.bin"});
+    const CliRun run = runTool({"decode", "--lenient", "-o", "back.bin", "data.trv"});
     EXPECT_EQ(run.status, param.status);
     EXPECT_EQ(run.err, param.err);
     const std::string back = readFile("back.bin");
@@ -99,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(CliTest, StrictDecodingStillRefusesAQuotedText) {
     encodeOk("data.bin", randomBytes(300), {}, "data.trv");
     writeFile("data.trv", quotedInAReply(readFile("data.trv")));
-    const CliRun run = runTool({"decode", "data.trv", "back.bin"});
+    const CliRun run = runTool({"decode", "-o", "back.bin", "data.trv"});
     EXPECT_EQ(run.status, 1);
     EXPECT_FALSE(fs::exists("back.bin"));
 }
@@ -114,7 +114,7 @@ TEST_F(CliTest, ACountThatIsNoNumberIsRefusedQuotedOrNot) {
         lines.front() = "*** INICIO *** data.bin *** 300x Bytes *** 4 De Ancho ***";
         const std::string text = joinLines(lines);
         writeFile("data.trv", quoted ? quotedInAReply(text) : text);
-        const CliRun run = runTool({"decode", "--lenient", "data.trv", "back.bin"});
+        const CliRun run = runTool({"decode", "--lenient", "-o", "back.bin", "data.trv"});
         EXPECT_EQ(run.status, 1);
         EXPECT_EQ(run.err, "tarvinel-cli: data.trv: '300x' is not a valid integer value\n");
         EXPECT_FALSE(fs::exists("back.bin"));
@@ -124,7 +124,7 @@ TEST_F(CliTest, ACountThatIsNoNumberIsRefusedQuotedOrNot) {
 TEST_F(CliTest, NothingToRecoverFailsWithoutOutput) {
     encodeOk("data.bin", randomBytes(300), {}, "data.trv");
     writeFile("data.trv", truncated(readFile("data.trv")).substr(0, 70));
-    const CliRun run = runTool({"decode", "--lenient", "data.trv", "back.bin"});
+    const CliRun run = runTool({"decode", "--lenient", "-o", "back.bin", "data.trv"});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err,
               "tarvinel-cli: data.trv: line 2: 12 characters where 64 were expected, data read across line ends\n"

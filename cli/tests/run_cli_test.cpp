@@ -34,9 +34,9 @@ TEST_F(CliTest, HelpIsPrintedForTheProgramAndEveryCommand) {
     const std::vector<Case> cases{
         {{"--help"}, {"encode", "decode", "info", "--version"}},
         {{"-h"}, {"encode", "decode", "info"}},
-        {{"encode", "--help"}, {"--method", "--width", "--name", "INPUT", "OUTPUT", "--version"}},
-        {{"decode", "--help"}, {"--method", "--width", "--bytes", "--lenient", "--force", "OUTPUT"}},
-        {{"info", "--help"}, {"INPUT", "--version"}},
+        {{"encode", "--help"}, {"--method", "--width", "--name", "INPUT", "--output", "--stdout", "--version"}},
+        {{"decode", "--help"}, {"--method", "--width", "--bytes", "--lenient", "--force", "--output", "--stdout"}},
+        {{"info", "--help"}, {"INPUT", "--lenient", "--version"}},
     };
     for (const auto& [arguments, mentions] : cases) {
         SCOPED_TRACE(arguments.front() + " " + arguments.back());
@@ -87,7 +87,7 @@ TEST_F(CliTest, VersionIsPrintedForTheProgramAndEveryCommand) {
 
 TEST_F(CliTest, ExitStatusTable) {
     writeFile("data.bin", randomBytes(100));
-    ASSERT_EQ(runTool({"encode", "data.bin", "good.trv"}).status, 0);
+    ASSERT_EQ(runTool({"encode", "-o", "good.trv", "data.bin"}).status, 0);
     writeFile("plain.txt", "no envelope\r\n");
 
     struct Case {
@@ -96,13 +96,13 @@ TEST_F(CliTest, ExitStatusTable) {
     };
     const std::vector<Case> cases{
         // Success.
-        {{"encode", "data.bin", "out.trv"}, 0},
-        {{"decode", "good.trv", "out.bin"}, 0},
+        {{"encode", "-o", "out.trv", "data.bin"}, 0},
+        {{"decode", "-o", "out.bin", "good.trv"}, 0},
         {{"info", "good.trv"}, 0},
         // Failures of the run.
         {{"encode", "missing.bin"}, 1},
-        {{"decode", "missing.trv", "out.bin"}, 1},
-        {{"decode", "plain.txt", "out.bin"}, 1},
+        {{"decode", "-o", "out.bin", "missing.trv"}, 1},
+        {{"decode", "-o", "out.bin", "plain.txt"}, 1},
         {{"decode", "good.trv"}, 1},  // data.bin exists
         {{"info", "missing.trv"}, 1},
         {{"info", "plain.txt"}, 1},
@@ -110,7 +110,7 @@ TEST_F(CliTest, ExitStatusTable) {
         {{}, 2},
         {{"compress", "data.bin"}, 2},
         {{"encode"}, 2},
-        {{"encode", "data.bin", "a.trv", "b.trv"}, 2},
+        {{"encode", "-o", "a.trv", "data.bin", "good.trv"}, 2},
         {{"encode", "-m", "3.0", "data.bin"}, 2},
         {{"encode", "-w", "four", "data.bin"}, 2},
         {{"encode", "--bogus", "data.bin"}, 2},
@@ -119,7 +119,7 @@ TEST_F(CliTest, ExitStatusTable) {
         {{"decode", "--bytes=-5", "good.trv"}, 2},
         {{"decode", "-m", "2", "good.trv"}, 2},
         {{"info"}, 2},
-        {{"info", "a.trv", "b.trv"}, 2},
+        {{"info", "-", "-"}, 2},
     };
     for (const auto& [arguments, status] : cases) {
         std::string shown;
@@ -141,11 +141,11 @@ TEST_F(CliTest, ExitStatusTable) {
 
 TEST_F(CliTest, EveryWriteToStandardOutputIsChecked) {
     writeFile("data.bin", randomBytes(1000));
-    ASSERT_EQ(runTool({"encode", "data.bin", "data.trv"}).status, 0);
+    ASSERT_EQ(runTool({"encode", "-o", "data.trv", "data.bin"}).status, 0);
     const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
     ASSERT_GE(full, 0);
     for (const std::vector<std::string>& arguments :
-         {std::vector<std::string>{"encode", "data.bin", "-"}, std::vector<std::string>{"decode", "data.trv", "-"},
+         {std::vector<std::string>{"encode", "-c", "data.bin"}, std::vector<std::string>{"decode", "-c", "data.trv"},
           std::vector<std::string>{"info", "data.trv"}, std::vector<std::string>{"--help"},
           std::vector<std::string>{"decode", "--help"}, std::vector<std::string>{"--version"}}) {
         SCOPED_TRACE(shown(arguments));
@@ -163,7 +163,7 @@ TEST_F(CliTest, EveryWriteToStandardOutputIsChecked) {
 
 TEST_F(CliTest, UsageErrorsNameTheFaultAndPointToHelp) {
     writeFile("data.bin", randomBytes(10));
-    ASSERT_EQ(runTool({"encode", "data.bin", "good.trv"}).status, 0);
+    ASSERT_EQ(runTool({"encode", "-o", "good.trv", "data.bin"}).status, 0);
     ASSERT_EQ(::mkfifo("pipe", 0600), 0);
     const std::vector<std::string> before = folderEntries(".");
     struct Case {
@@ -182,7 +182,18 @@ TEST_F(CliTest, UsageErrorsNameTheFaultAndPointToHelp) {
         {{"info", "-q", "good.trv"}, "invalid option -- 'q'"},
         {{"encode"}, "missing operand INPUT"},
         {{"info"}, "missing operand INPUT"},
-        {{"encode", "data.bin", "a.trv", "b.trv"}, "extra operand 'b.trv'"},
+        {{"encode", "-o", "a.trv", "data.bin", "good.trv"}, "-o names one output, but 2 inputs are given"},
+        {{"decode", "-o", "a.bin", "good.trv", "good.trv", "good.trv"}, "-o names one output, but 3 inputs are given"},
+        {{"encode", "-c", "-o", "a.trv", "data.bin"}, "-o and -c cannot be used together"},
+        {{"encode", "--name", "x", "data.bin", "good.trv"}, "--name names one input, but 2 inputs are given"},
+        {{"decode", "-", "good.trv", "-"}, "standard input (-) is named more than once"},
+        {{"info", "-", "-"}, "standard input (-) is named more than once"},
+        {{"encode", "data.bin", "data.bin"}, "data.bin is named more than once"},
+        {{"encode", "data.bin", "data.dat"}, "data.bin and data.dat would both be encoded to data.trv"},
+        {{"encode", "--"}, "missing operand INPUT"},
+        {{"decode", "pipe"}, "decoding a pipe needs -o FILE or -c"},
+        {{"decode", "good.trv", "pipe"}, "decoding a pipe needs -o FILE or -c"},
+        {{"encode", "data.bin", "pipe"}, "encoding standard input, a pipe or a device needs --name NAME"},
         {{"encode", "-w"}, "option '--width' requires an argument"},
         {{"encode", "-m", "3.0", "data.bin"}, "unknown method '3.0' (use 2.0 or 1.2)"},
         {{"decode", "-m", "2", "good.trv"}, "unknown method '2' (use 2.0 or 1.2)"},
@@ -205,8 +216,8 @@ TEST_F(CliTest, UsageErrorsNameTheFaultAndPointToHelp) {
         {{"encode", "--name", "dir/", "data.bin"}, "invalid name 'dir/' for --name: it names no file"},
         {{"encode", "--name", "a/..", "data.bin"}, "invalid name 'a/..' for --name: it names no file"},
         {{"encode", "-"}, "encoding standard input, a pipe or a device needs --name NAME"},
-        {{"encode", "pipe", "out.trv"}, "encoding standard input, a pipe or a device needs --name NAME"},
-        {{"encode", "/dev/zero", "out.trv"}, "encoding standard input, a pipe or a device needs --name NAME"},
+        {{"encode", "-o", "out.trv", "pipe"}, "encoding standard input, a pipe or a device needs --name NAME"},
+        {{"encode", "-o", "out.trv", "/dev/zero"}, "encoding standard input, a pipe or a device needs --name NAME"},
     };
     for (const auto& [arguments, message] : cases) {
         SCOPED_TRACE(shown(arguments));
@@ -221,9 +232,9 @@ TEST_F(CliTest, UsageErrorsNameTheFaultAndPointToHelp) {
 
 TEST_F(CliTest, HelpFollowsTheGnuLayout) {
     const CliRun program = runTool({"--help"});
-    EXPECT_EQ(program.out.rfind("Usage: tarvinel-cli encode [OPTION]... INPUT [OUTPUT]\n"
-                                "  or:  tarvinel-cli decode [OPTION]... INPUT [OUTPUT]\n"
-                                "  or:  tarvinel-cli info [OPTION]... INPUT\n"
+    EXPECT_EQ(program.out.rfind("Usage: tarvinel-cli encode [OPTION]... INPUT...\n"
+                                "  or:  tarvinel-cli decode [OPTION]... INPUT...\n"
+                                "  or:  tarvinel-cli info [OPTION]... INPUT...\n"
                                 "  or:  tarvinel-cli OPTION\n",
                                 0),
               0u)
@@ -234,16 +245,16 @@ TEST_F(CliTest, HelpFollowsTheGnuLayout) {
     };
     const std::vector<Case> cases{
         {"encode",
-         {"Usage: tarvinel-cli encode [OPTION]... INPUT [OUTPUT]", "  -m, --method=METHOD  ",
+         {"Usage: tarvinel-cli encode [OPTION]... INPUT...", "  -m, --method=METHOD  ",
           "  -w, --width=N        groups of 16 characters per line, 1 to 5 (method 2.0;",
           "      --name=NAME      ", "  -h, --help           display this help and exit",
           "      --version        output version information and exit", "Examples:", "Exit status:",
           "  2  wrong usage"}},
         {"decode",
-         {"Usage: tarvinel-cli decode [OPTION]... INPUT [OUTPUT]", "  -n, --bytes=COUNT    ",
+         {"Usage: tarvinel-cli decode [OPTION]... INPUT...", "  -n, --bytes=COUNT    ", "  -o, --output=FILE    ",
           "      --lenient        ", "  -f, --force          ", "Examples:",
           "  3  bytes were written from a damaged text"}},
-        {"info", {"Usage: tarvinel-cli info [OPTION]... INPUT", "  INPUT  ", "Exit status:"}},
+        {"info", {"Usage: tarvinel-cli info [OPTION]... INPUT...", "  INPUT  ", "Exit status:"}},
     };
     for (const auto& [command, lines] : cases) {
         SCOPED_TRACE(command);
@@ -272,19 +283,19 @@ TEST_F(CliTest, ProgressIsDrawnOnlyOnATerminal) {
     RunOptions terminal;
     terminal.errIsTerminal = true;
     terminal.progressMinBytes = 0;
-    const CliRun drawn = runTool({"encode", "data.bin", "drawn.trv"}, terminal);
+    const CliRun drawn = runTool({"encode", "-o", "drawn.trv", "data.bin"}, terminal);
     ASSERT_EQ(drawn.status, 0) << drawn.err;
     EXPECT_NE(drawn.err.find("encoding data.bin ["), std::string::npos) << drawn.err;
     EXPECT_TRUE(drawn.err.ends_with("100%\n")) << drawn.err;
 
     RunOptions notTerminal = terminal;
     notTerminal.errIsTerminal = false;
-    const CliRun quiet = runTool({"encode", "data.bin", "quiet.trv"}, notTerminal);
+    const CliRun quiet = runTool({"encode", "-o", "quiet.trv", "data.bin"}, notTerminal);
     ASSERT_EQ(quiet.status, 0);
     EXPECT_EQ(quiet.err, "");
     EXPECT_EQ(readFile("drawn.trv"), readFile("quiet.trv"));
 
-    const CliRun decoded = runTool({"decode", "drawn.trv", "-"}, terminal);
+    const CliRun decoded = runTool({"decode", "-c", "drawn.trv"}, terminal);
     ASSERT_EQ(decoded.status, 0);
     EXPECT_EQ(decoded.data, original) << "the bar never mixes with the data";
     EXPECT_NE(decoded.err.find("decoding drawn.trv ["), std::string::npos);
@@ -292,7 +303,7 @@ TEST_F(CliTest, ProgressIsDrawnOnlyOnATerminal) {
 
 TEST_F(CliTest, AFailureAfterTheBarStartsOnItsOwnLine) {
     writeFile("data.bin", randomBytes(300000));
-    ASSERT_EQ(runTool({"encode", "data.bin", "data.trv"}).status, 0);
+    ASSERT_EQ(runTool({"encode", "-o", "data.trv", "data.bin"}).status, 0);
     auto lines = crlfLines(readFile("data.trv"));
     lines[lines.size() - 3][0] = ' ';
     writeFile("data.trv", joinLines(lines));
@@ -300,7 +311,7 @@ TEST_F(CliTest, AFailureAfterTheBarStartsOnItsOwnLine) {
     RunOptions terminal;
     terminal.errIsTerminal = true;
     terminal.progressMinBytes = 0;
-    const CliRun run = runTool({"decode", "data.trv", "back.bin"}, terminal);
+    const CliRun run = runTool({"decode", "-o", "back.bin", "data.trv"}, terminal);
     EXPECT_EQ(run.status, 1);
     const auto lastLineStart = run.err.rfind('\n', run.err.size() - 2);
     ASSERT_NE(lastLineStart, std::string::npos) << run.err;
@@ -311,16 +322,16 @@ TEST_F(CliTest, AFailureAfterTheBarStartsOnItsOwnLine) {
 TEST_F(CliTest, AnInterruptedRunWritesNothing) {
     const std::string original = randomBytes(5000);
     writeFile("data.bin", original);
-    ASSERT_EQ(runTool({"encode", "data.bin", "data.trv"}).status, 0);
+    ASSERT_EQ(runTool({"encode", "-o", "data.trv", "data.bin"}).status, 0);
     const std::string text = readFile("data.trv");
     writeFile("old.out", "the old content");
 
     RunOptions interrupted;
     interrupted.interrupted = [] { return true; };
     const std::vector<std::vector<std::string>> runs{
-        {"encode", "data.bin", "old.out"}, {"encode", "data.bin", "new.out"},
-        {"decode", "data.trv", "old.out"}, {"decode", "data.trv", "new.out"},
-        {"decode", "data.trv", "-"},
+        {"encode", "-f", "-o", "old.out", "data.bin"}, {"encode", "-o", "new.out", "data.bin"},
+        {"decode", "-f", "-o", "old.out", "data.trv"}, {"decode", "-o", "new.out", "data.trv"},
+        {"decode", "-c", "data.trv"},
     };
     for (const auto& arguments : runs) {
         SCOPED_TRACE(::testing::PrintToString(arguments));
@@ -363,14 +374,14 @@ TEST_F(CliTest, AForcedKernelPathThisProcessorCannotRunIsRefused) {
     };
     const std::string original = randomBytes(5000);
     writeFile("data.bin", original);
-    ASSERT_EQ(runTool({"encode", "data.bin", "data.trv"}).status, 0);
+    ASSERT_EQ(runTool({"encode", "-o", "data.trv", "data.bin"}).status, 0);
     const std::string text = readFile("data.trv");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const PretendedProcessor processor(c.lacking);
         const test::ForcedKernels forced(c.forced);
         const std::vector<std::vector<std::string>> runs{
-            {"encode", "data.bin", "out.trv"}, {"decode", "data.trv", "-"}, {"info", "data.trv"}};
+            {"encode", "-o", "out.trv", "data.bin"}, {"decode", "-c", "data.trv"}, {"info", "data.trv"}};
         for (const auto& arguments : runs) {
             SCOPED_TRACE(arguments.front());
             const CliRun run = runTool(arguments);

@@ -447,3 +447,64 @@ TEST_F(AtomicOutputTest, WriteFailureIsDiskFullAndRemovesTheTemporary) {
 
 }  // namespace
 }  // namespace tarvinel
+
+namespace tarvinel {
+namespace {
+
+// Without leave to replace, a name the user gave of a device or of a
+// descriptor the process holds is still written into: that replaces no
+// file. The same name taken from a header is only ever a new file.
+TEST(NamedDeviceTest, WrittenIntoWithoutLeaveToReplace) {
+    int ends[2];
+    ASSERT_EQ(::pipe2(ends, O_CLOEXEC), 0);
+    const std::string descriptorName = "/dev/fd/" + std::to_string(ends[1]);
+    for (const std::string& name : {std::string{"/dev/null"}, descriptorName}) {
+        SCOPED_TRACE(name);
+        AtomicOutput out(Destination::newFile(name));
+        out.write("ours", 4);
+        out.commit();
+    }
+    ::close(ends[1]);
+    char got[8] = {};
+    EXPECT_EQ(::read(ends[0], got, sizeof got), 4);
+    EXPECT_EQ(std::string(got), "ours");
+    ::close(ends[0]);
+
+    const int dev = ::open("/dev", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(dev, 0);
+    try {
+        AtomicOutput out(Destination::inFolder(dev, "null", false));
+        ADD_FAILURE() << "a header's name was written into a device";
+    } catch (const EInOutError& e) {
+        EXPECT_EQ(e.code(), ErrorCode::OutputExists);
+    }
+    ::close(dev);
+}
+
+// A batch flushes each folder once, whichever descriptor names it; the
+// outputs are in place before.
+TEST(FolderFlushesTest, EachFolderIsFlushedOnceForTheBatch) {
+    test::TempFolder one;
+    test::TempFolder other;
+    FolderFlushes flushes;
+    const int oneAgain = ::open(one.path().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(oneAgain, 0);
+    const auto write = [&](Destination destination) {
+        destination.folderFlushes = &flushes;
+        AtomicOutput out(destination);
+        out.write("x", 1);
+        out.commit();
+    };
+    write(Destination::file(one / "a"));
+    write(Destination::inFolder(oneAgain, "b", false));
+    write(Destination::file(other / "c"));
+    EXPECT_EQ(flushes.pending(), 2u);
+    EXPECT_EQ(test::listFolder(one.path()), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(test::readFile(other / "c"), "x");
+    flushes.flush();
+    EXPECT_EQ(flushes.pending(), 0u);
+    ::close(oneAgain);
+}
+
+}  // namespace
+}  // namespace tarvinel

@@ -14,7 +14,9 @@ fish_option() {
     for option; do
         if [[ $option == --* ]]; then line+=" -l ${option#--}"; else line+=" -s ${option#-}"; fi
     done
-    if _tarvinel_cli_takes_value "$option"; then
+    if _tarvinel_cli_value_is_file "$option"; then
+        line+=" -r -F"
+    elif _tarvinel_cli_takes_value "$option"; then
         COMPREPLY=()
         _tarvinel_cli_complete_value "$option" ""
         line+=" -x"
@@ -51,9 +53,5 @@ for command in $(_tarvinel_cli_commands); do
         [[ $global == *" $option "* ]] || own+=("$option")
     done
     fish_options "$seen" "${own[@]}"
-    if [[ $(_tarvinel_cli_input_kind "$command") == text ]]; then
-        echo "complete -c tarvinel-cli -n '$seen' -a '(__fish_complete_suffix .trv)'"
-    else
-        echo "complete -c tarvinel-cli -n '$seen' -F"
-    fi
+    echo "complete -c tarvinel-cli -n '$seen' -F"
 done

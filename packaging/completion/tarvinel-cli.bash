@@ -10,8 +10,9 @@ _tarvinel_cli_commands() {
 # Options of each command; the program's own are understood everywhere.
 _tarvinel_cli_options() {
     case $1 in
-        encode) echo "-m --method -w --width --name --checksum -f --force" ;;
-        decode) echo "-m --method -w --width -n --bytes --lenient -f --force" ;;
+        encode) echo "-m --method -w --width --name --checksum -o --output -c --stdout -f --force" ;;
+        decode) echo "-m --method -w --width -n --bytes --lenient -o --output -c --stdout -f --force" ;;
+        info) echo "--lenient" ;;
     esac
     echo "-h --help --version"
 }
@@ -19,7 +20,15 @@ _tarvinel_cli_options() {
 # Options that take the next word as their value.
 _tarvinel_cli_takes_value() {
     case $1 in
-        -m | --method | -w | --width | -n | --bytes | --name) return 0 ;;
+        -m | --method | -w | --width | -n | --bytes | --name | -o | --output) return 0 ;;
+    esac
+    return 1
+}
+
+# Options whose value is a file name.
+_tarvinel_cli_value_is_file() {
+    case $1 in
+        -o | --output) return 0 ;;
     esac
     return 1
 }
@@ -29,28 +38,18 @@ _tarvinel_cli_complete_value() {
     case $option in
         -m | --method) COMPREPLY=($(compgen -W "2.0 1.2" -- "$cur")) ;;
         -w | --width) COMPREPLY=($(compgen -W "1 2 3 4 5" -- "$cur")) ;;
+        -o | --output) _tarvinel_cli_complete_file "$cur" ;;
         *) COMPREPLY=() ;;  # a free value: a name or a byte count
     esac
 }
 
-# What the first file name of a command is: "text" (a .trv) or "any" file.
-_tarvinel_cli_input_kind() {
-    case $1 in
-        decode | info) echo text ;;
-        *) echo any ;;
-    esac
-}
-
-# Texts (*.trv) and folders to reach them; any file for everything else.
+# Every operand is an input, of any name: texts arrive as .trv, .eml, .txt
+# or whatever a mailer called them.
 _tarvinel_cli_complete_file() {
-    local want=$1 cur=$2
+    local cur=$1
     local IFS=$'\n'
     compopt -o filenames 2>/dev/null
-    if [[ $want == text ]]; then
-        COMPREPLY=($(compgen -d -- "$cur") $(compgen -f -X '!*.[tT][rR][vV]' -- "$cur"))
-    else
-        COMPREPLY=($(compgen -f -- "$cur"))
-    fi
+    COMPREPLY=($(compgen -f -- "$cur"))
 }
 
 _tarvinel_cli() {
@@ -71,37 +70,33 @@ _tarvinel_cli() {
         return
     fi
 
-    # Find the command and count the file names given after it.
-    local command="" files=0 i word
+    # Find the command, and whether "--" has ended the options.
+    local command="" ended="" i word
     for ((i = 1; i < COMP_CWORD; i++)); do
         word=${COMP_WORDS[i]}
-        if [[ $word == = ]]; then
+        if [[ -n $ended ]]; then
+            :
+        elif [[ $word == = ]]; then
             i=$((i + 1))
+        elif [[ $word == -- && -n $command ]]; then
+            ended=1
         elif [[ $word == -?* ]]; then
             if [[ $word != *=* ]] && _tarvinel_cli_takes_value "$word"; then
                 i=$((i + 1))
             fi
         elif [[ -z $command ]]; then
             command=$word
-        else
-            files=$((files + 1))
         fi
     done
 
-    if [[ $cur == -* ]]; then
+    if [[ -z $ended && $cur == -* ]]; then
         COMPREPLY=($(compgen -W "$(_tarvinel_cli_options "$command")" -- "$cur"))
         return
     fi
-    case $command in
-        "") COMPREPLY=($(compgen -W "$(_tarvinel_cli_commands)" -- "$cur")) ;;
-        info) ((files == 0)) && _tarvinel_cli_complete_file text "$cur" ;;
-        *)
-            if ((files == 0)); then
-                _tarvinel_cli_complete_file "$(_tarvinel_cli_input_kind "$command")" "$cur"
-            elif ((files == 1)); then
-                _tarvinel_cli_complete_file any "$cur"
-            fi
-            ;;
-    esac
+    if [[ -z $command ]]; then
+        COMPREPLY=($(compgen -W "$(_tarvinel_cli_commands)" -- "$cur"))
+    else
+        _tarvinel_cli_complete_file "$cur"
+    fi
 }
 complete -F _tarvinel_cli tarvinel-cli

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <pty.h>
 #include <signal.h>
 #include <string.h>
 #include <sys/mman.h>
@@ -101,16 +102,25 @@ pid_t forkOrThrow() {
 ChildResult runProgram(const std::string& program, const std::vector<std::string>& args, const ChildSetup& setup) {
     int pipe[2] = {-1, -1};
     if (setup.pipedOutput && ::pipe2(pipe, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
-    const int out = setup.pipedOutput ? pipe[1] : captureFd("child-out");
+    // The terminal's two ends: what the child writes to the second is read
+    // from the first, as a terminal window reads it.
+    if (setup.terminalOutput) {
+        if (::openpty(&pipe[0], &pipe[1], nullptr, nullptr, nullptr) != 0) throw std::runtime_error("openpty failed");
+        ::fcntl(pipe[0], F_SETFD, FD_CLOEXEC);
+        ::fcntl(pipe[1], F_SETFD, FD_CLOEXEC);
+    }
+    const bool throughPipe = setup.pipedOutput || setup.terminalOutput;
+    const int out = throughPipe ? pipe[1] : captureFd("child-out");
     const int err = captureFd("child-err");
     const pid_t pid = forkOrThrow();
     if (pid == 0) {
         applySetup(setup, out, err);
         execProgram(program, args);
     }
-    if (!setup.pipedOutput) return reap(pid, out, err);
+    if (!throughPipe) return reap(pid, out, err);
     ::close(pipe[1]);
-    // Read while the child runs, so that a full pipe never stops it.
+    // Read while the child runs, so that a full pipe never stops it. A
+    // terminal's reading end fails (EIO) once the child has closed its end.
     std::string piped = readToEnd(pipe[0]);
     return reap(pid, -1, err, std::move(piped));
 }

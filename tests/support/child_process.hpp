@@ -35,6 +35,10 @@ struct ChildSetup {
     // Standard output is a pipe, as in "cmd | less", rather than a file
     // (runProgram only); `out` holds what came through it.
     bool pipedOutput = false;
+    // Standard output is a pseudo-terminal, as in an interactive shell
+    // (runProgram only); `out` holds what was shown on it, line ends as
+    // the terminal turns them ("\r\n").
+    bool terminalOutput = false;
 };
 
 // Runs `program` with `args` and waits for it.

@@ -151,6 +151,8 @@ EnvelopeInfo readHeader(const Source& input, ProgressSink* progress = nullptr);
 // Stream-level entry points for the command line: output to a descriptor
 // (standard output) and a header name of the caller's choice.
 
+class FolderFlushes;
+
 struct Destination {
     std::string path;   // used when fd < 0: written atomically as above
     int fd = -1;        // when >= 0: written straight to this descriptor, not closed
@@ -158,6 +160,9 @@ struct Destination {
     // the run starts (a link too, even a dangling one), or put there while it
     // runs, ends it with EInOutError ErrorCode::OutputExists; the temporary is
     // removed and that file left as it is.
+    // A name the user gave (namedByUser) of a descriptor the process holds,
+    // or of a FIFO or character device written straight (see the contracts
+    // at the top), is written all the same: writing into it replaces nothing.
     bool mayReplace = true;
     // When >= 0: path is a bare file name in this open folder, which is used
     // as it is, whatever its path names meanwhile (not closed). Readers and
@@ -171,12 +176,46 @@ struct Destination {
     // With folderFd: what errors call the output (empty: the bare name), so
     // that they name it as the user knows it.
     std::string shownAs = {};
+    // When set, the flush of the output's folder that makes its rename
+    // durable is left to this collection, which a caller writing many
+    // outputs flushes once per folder (see FolderFlushes). The output's
+    // bytes are flushed before the rename all the same.
+    FolderFlushes* folderFlushes = nullptr;
     static Destination file(std::string p) { return {std::move(p), -1, true, -1, true}; }
     static Destination newFile(std::string p) { return {std::move(p), -1, false, -1, true}; }
     static Destination descriptor(int d) { return {{}, d, true, -1, true}; }
     static Destination inFolder(int folder, std::string name, bool mayReplace, bool namedByUser = false) {
         return {std::move(name), -1, mayReplace, folder, namedByUser};
     }
+};
+
+// The folders whose flush a run of many outputs pays once: each output's
+// bytes are flushed before its rename, and the renames into a folder are
+// made durable together by flush(). Not thread-safe: one per batch.
+class FolderFlushes {
+public:
+    FolderFlushes() = default;
+    // Flushes what is left; a folder that cannot be flushed is no failure.
+    ~FolderFlushes();
+    FolderFlushes(const FolderFlushes&) = delete;
+    FolderFlushes& operator=(const FolderFlushes&) = delete;
+
+    // Notes the open folder `folderFd` (kept open here until flushed). A
+    // folder noted before, by this or another descriptor, is noted once.
+    void add(int folderFd);
+    // Flushes every folder noted since the last flush. Some file systems
+    // refuse to flush a folder: the renames are in place all the same, so
+    // that is no failure.
+    void flush() noexcept;
+    std::size_t pending() const noexcept { return folders_.size(); }
+
+private:
+    struct Folder {
+        int fd;
+        std::uint64_t device;
+        std::uint64_t inode;
+    };
+    std::vector<Folder> folders_;
 };
 
 // For a signal handler that ends the process at once, without waiting for
@@ -190,6 +229,9 @@ void removeUnfinishedOutputs() noexcept;
 // finish rather than end by the signal as if nothing had been replaced).
 // Async-signal-safe.
 bool anOutputIsInPlace() noexcept;
+// For a program that runs several runs in turn: called before each next
+// one, so that anOutputIsInPlace() speaks of that run alone.
+void forgetOutputsInPlace() noexcept;
 // For the same handler, on any thread: removes the temporaries and ends
 // the process by `signal`, as if nothing had caught it. While another
 // thread is creating a temporary (with signals held back, so that it may

@@ -86,7 +86,8 @@ enum class ErrorCode : std::int32_t {
     NoEnvelope = 2102,
     DamagedHeader = 2103,
     InvalidWidth = 2104,      // fields().got: the width asked for
-    FileTooLarge = 2105,      // 2 GiB or more: the byte count field is 32-bit
+    FileTooLarge = 2105,      // 2 GiB or more: the byte count field is 32-bit (got: the
+                              // input's size when known, expected: the most it may be)
     NotRegularFile = 2106,    // a pipe, device or socket where only a regular file will do
     LineTooLong = 2107,
     ChecksumMismatch = 2108,  // the checksum line after the footer (EChecksumMismatch)
@@ -189,10 +190,10 @@ std::string englishMessage(ErrorCode code, const ErrorFields& fields = {});
 class EInOutError : public Error {
 public:
     explicit EInOutError(ErrorCode code, std::string path = {}, int systemError = 0);
-    static std::string messageFor(ErrorCode code);
-
-protected:
+    // With the fields that say more than the code: an input refused for
+    // what it is sets fields().fileKind (a character or block device).
     EInOutError(ErrorCode code, ErrorFields fields, std::string path);
+    static std::string messageFor(ErrorCode code);
 };
 
 // An existing FIFO, socket or device at the output that the run refused to
@@ -506,6 +507,10 @@ EDataError missingEnvelope(const EnvelopeInfo& info);
 // its footer and a little text around them. A longer text cannot decode.
 std::int64_t largestText();
 
+// The data lines an encoder writes for byteCount bytes by `method` (and
+// `width` groups a line, method 2.0): what a byte count asks of a text.
+std::int64_t dataLinesFor(Method method, std::int32_t width, std::int64_t byteCount);
+
 struct EncodeOptions {
     Method method = Method::V20;
     std::int32_t width = 4;             // method 2.0 only; same rules as Codificar20
@@ -517,10 +522,26 @@ struct EncodeOptions {
     bool checksum = false;
 };
 
+// What kind of problem lenient decoding worked around. The first four are
+// of the text's form, which a mailer or an editor changes without losing a
+// character; the others cost data, or may have.
+enum class FindingKind {
+    Quoted,          // the envelope behind quote marks or blanks
+    Blanks,          // blanks inside the data
+    Converted,       // method 1.2 characters converted to UTF-8 on the way
+    LineLength,      // lines of another length than the encoder's (re-wrapped, joined)
+    DamagedGroup,    // characters outside the alphabet: a group taken as damaged
+    ExtraLines,      // more lines, or more data, than the byte count gives
+    PadBytes,        // the pad bytes do not match the byte count
+    EndsEarly,       // fewer bytes than the byte count
+    ChecksumMismatch,
+};
+
 // A problem lenient decoding found and worked around.
 struct Finding {
     std::int64_t line = 0;   // 1-based line of the text; 0 when on no line
     std::string message;     // e.g. "text ends early: 1,820 of 5,005 bytes recovered"
+    FindingKind kind = FindingKind::DamagedGroup;
 };
 
 // What a decode goes by. Whatever the caller leaves empty is taken from the

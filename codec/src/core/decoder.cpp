@@ -330,7 +330,8 @@ DecodeResult decodeReading(Reading& reading, const ByteInput& input, ByteOutput&
         if (verdict == ChecksumCheck::Verdict::Mismatch && options.mode == DecodeMode::Lenient) {
             result.damaged = true;
             if (options.onFinding)
-                options.onFinding(Finding{reading.checksum().line(), "checksum mismatch: the text was altered"});
+                options.onFinding(Finding{reading.checksum().line(), "checksum mismatch: the text was altered",
+                                          FindingKind::ChecksumMismatch});
         }
     }
     result.checksum = statusOf(verdict);

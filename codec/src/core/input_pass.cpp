@@ -7,7 +7,8 @@
 namespace tarvinel::detail {
 
 std::int32_t byteCountOfSize(std::int64_t size) {
-    if (size > std::numeric_limits<std::int32_t>::max()) throw EDataError(ErrorCode::FileTooLarge);
+    constexpr std::int64_t kMost = std::numeric_limits<std::int32_t>::max();
+    if (size > kMost) throw EDataError(ErrorCode::FileTooLarge, ErrorFields{.expected = kMost, .got = size});
     return static_cast<std::int32_t>(size);
 }
 

@@ -109,10 +109,11 @@ public:
 
     Recovered run() {
         if (!header_.quotePrefix.empty())
-            report(header_.number, "envelope quoted with \"" + header_.quotePrefix + "\", quote marks dropped");
+            report(header_.number, "envelope quoted with \"" + header_.quotePrefix + "\", quote marks dropped",
+                   FindingKind::Quoted);
         readData();
         if (blankAfterData_ != 0 && !layoutReported_ && end_ != End::TextEnd)
-            report(blankAfterData_, "more lines than the byte count gives");
+            report(blankAfterData_, "more lines than the byte count gives", FindingKind::ExtraLines);
         bytes_.finishAt(checkEnd());
         progress_.add(pendingProgress_);
         Recovered result;
@@ -128,9 +129,9 @@ private:
     std::int64_t groupBytes() const noexcept { return static_cast<std::int64_t>(kernels_.groupBytes); }
     std::int64_t groupsFor(std::int64_t count) const noexcept { return count / groupBytes() + 1; }
 
-    void report(std::int64_t line, std::string message) {
+    void report(std::int64_t line, std::string message, FindingKind kind) {
         damaged_ = true;
-        if (onFinding_) onFinding_(Finding{line, std::move(message)});
+        if (onFinding_) onFinding_(Finding{line, std::move(message), kind});
     }
 
     void readData() {
@@ -173,7 +174,8 @@ private:
     void takeData(std::string_view text, const TextLine& line) {
         if (line.truncated())
             report(line.number, "longer than " + grouped(static_cast<std::int64_t>(line.text.size())) +
-                                    " characters, the rest of it is lost");
+                                    " characters, the rest of it is lost",
+                   FindingKind::EndsEarly);
         // Trailing blanks are how some programs end lines; a strict decode
         // accepts them too.
         const std::string_view data = trimTrailingBlanks(text);
@@ -189,14 +191,15 @@ private:
         for (std::size_t i = 0; i < data.size(); ++i) {
             const auto c = static_cast<unsigned char>(data[i]);
             if (c == ' ' || c == '\t') {
-                if (!blanksReported_) report(lineNumber, "blanks inside the data, dropped");
+                if (!blanksReported_) report(lineNumber, "blanks inside the data, dropped", FindingKind::Blanks);
                 blanksReported_ = true;
                 continue;
             }
             if (method12_ && c > kLastCode12) {
                 if (const auto back = convertedBack(data, i)) {
                     if (!conversionReported_)
-                        report(lineNumber, "characters 128 to 160 arrive converted to UTF-8, converted back");
+                        report(lineNumber, "characters 128 to 160 arrive converted to UTF-8, converted back",
+                               FindingKind::Converted);
                     conversionReported_ = true;
                     pending_.push_back(static_cast<char>(back->code));
                     i += back->length - 1;
@@ -211,7 +214,7 @@ private:
 
     void reportDamagedCharacter(std::int64_t lineNumber, const std::string& what) {
         if (damagedListed_ < kListedCharacters) {
-            report(lineNumber, what + ", group taken as damaged");
+            report(lineNumber, what + ", group taken as damaged", FindingKind::DamagedGroup);
             ++damagedListed_;
         } else {
             ++damagedUnlisted_;
@@ -231,7 +234,7 @@ private:
                 if (blankAfterData_ == 0) blankAfterData_ = lineNumber;
                 return;
             }
-            report(lineNumber, "more lines than the byte count gives");
+            report(lineNumber, "more lines than the byte count gives", FindingKind::ExtraLines);
             layoutReported_ = true;
             return;
         }
@@ -240,7 +243,8 @@ private:
         if (taken == expected) return;
         report(lineNumber, grouped(static_cast<std::int64_t>(taken)) + " characters where " +
                                grouped(static_cast<std::int64_t>(expected)) +
-                               " were expected, data read across line ends");
+                               " were expected, data read across line ends",
+               FindingKind::LineLength);
         layoutReported_ = true;
     }
 
@@ -287,11 +291,13 @@ private:
     // pad bytes of a text that lost data before its end.
     std::int64_t checkEnd() {
         if (damagedUnlisted_ > 0)
-            report(lastUnlistedLine_, grouped(damagedUnlisted_) + " more damaged characters, not listed");
+            report(lastUnlistedLine_, grouped(damagedUnlisted_) + " more damaged characters, not listed",
+                   FindingKind::DamagedGroup);
         if (checkPad_ && groupsDone_ >= layoutGroups_ && !padBytesAt(byteCount_))
-            report(lastGroupLine_, "pad bytes do not match the byte count");
+            report(lastGroupLine_, "pad bytes do not match the byte count", FindingKind::PadBytes);
         if (extraChars_ > 0)
-            report(endLine_, "more data than the byte count needs: " + grouped(extraChars_) + " characters passed over");
+            report(endLine_, "more data than the byte count needs: " + grouped(extraChars_) + " characters passed over",
+                   FindingKind::ExtraLines);
         std::int64_t end = std::min(bytes_.total(), byteCount_);
         if (end == byteCount_) return end;
         // Short, yet the text goes on to its footer: the loss lies before
@@ -299,7 +305,8 @@ private:
         const std::int64_t padStart = bytes_.total() - (layoutGroups_ * groupBytes() - layoutCount_);
         if (end_ != End::TextEnd && checkPad_ && padStart >= 0 && padBytesAt(padStart)) end = padStart;
         if (end == 0) throw EDataError(ErrorCode::NothingRecovered, ErrorFields{.line = endLine_});
-        report(endLine_, "text ends early: " + grouped(end) + " of " + grouped(byteCount_) + " bytes recovered");
+        report(endLine_, "text ends early: " + grouped(end) + " of " + grouped(byteCount_) + " bytes recovered",
+               FindingKind::EndsEarly);
         return end;
     }
 
@@ -318,7 +325,7 @@ private:
         auto verdict = ChecksumCheck::Verdict::None;
         if (end_ == End::Footer) verdict = checksum_.verify(reader_, header_.quotePrefix);
         if (end_ == End::ChecksumLine) verdict = checksum_.verifyLine(checksumLine_, endLine_);
-        if (verdict == ChecksumCheck::Verdict::Mismatch) report(checksum_.line(), "checksum mismatch: the text was altered");
+        if (verdict == ChecksumCheck::Verdict::Mismatch) report(checksum_.line(), "checksum mismatch: the text was altered", FindingKind::ChecksumMismatch);
         return verdict;
     }
 

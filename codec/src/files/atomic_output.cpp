@@ -96,7 +96,8 @@ AtomicOutput::AtomicOutput(const Destination& destination, std::optional<mode_t>
     mayReplace_ = destination.mayReplace;
     namedByUser_ = destination.namedByUser;
     // A header's name never leads to a descriptor: only the user means one.
-    if (namedByUser_ && destination.folderFd < 0 && mayReplace_ && writeToOpenDescriptor()) return;
+    if (namedByUser_ && destination.folderFd < 0 && writeToOpenDescriptor()) return;
+    folderFlushes_ = destination.folderFlushes;
     try {
         openFolder(destination);
         openTarget();
@@ -158,8 +159,10 @@ bool AtomicOutput::openedTarget() {
         createTemporary();
         return true;
     }
-    // A link, even a dangling one, is something at the path.
-    if (!mayReplace_) throw EInOutError(ErrorCode::OutputExists, path_, EEXIST);
+    // A link, even a dangling one, is something at the path. Writing into
+    // a FIFO or device the user named replaces nothing.
+    const bool writtenInto = namedByUser_ && isSpecialFile(st.st_mode);
+    if (!mayReplace_ && !writtenInto) throw EInOutError(ErrorCode::OutputExists, path_, EEXIST);
     if (S_ISDIR(st.st_mode)) throw EInOutError(ErrorCode::AccessDenied, path_, EISDIR);
     if (isSpecialFile(st.st_mode)) {
         // A rename would put a file where the user means the FIFO or device.
@@ -176,8 +179,9 @@ bool AtomicOutput::openedTarget() {
 void AtomicOutput::checkReplaceable(const struct stat& target) {
     // The mode bits are checked as well as access(): a privileged user
     // passes access() even for a file nobody may write.
-    if ((target.st_mode & 0222) == 0 || ::faccessat(folderFd_, name_.c_str(), W_OK, 0) != 0)
-        throw EInOutError(ErrorCode::AccessDenied, path_, EACCES);
+    // A read-only file system says so, rather than blame the file's rights.
+    if (::faccessat(folderFd_, name_.c_str(), W_OK, 0) != 0) throwOsError(errno, path_);
+    if ((target.st_mode & 0222) == 0) throw EInOutError(ErrorCode::AccessDenied, path_, EACCES);
     struct stat folder {};
     if (::fstat(folderFd_, &folder) != 0) throwOsError(errno, path_);
     if (othersFileInSharedFolder(target, folder)) throw EInOutError(ErrorCode::AccessDenied, path_, EACCES);
@@ -267,6 +271,7 @@ void AtomicOutput::commit() {
         // Makes the rename durable. The new content is already in place, so
         // a folder that cannot be synced (some file systems refuse) is no
         // failure.
+        if (folderFlushes_ != nullptr) return folderFlushes_->add(folderFd_);
         const int folder = ::openat(folderFd_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (folder >= 0) {
             ::fsync(folder);

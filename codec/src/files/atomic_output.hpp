@@ -83,6 +83,7 @@ private:
     bool mayReplace_ = true;   // false: the commit fails where the target has appeared
     bool namedByUser_ = false;
     mode_t newFileMode_ = 0666;  // before the umask
+    FolderFlushes* folderFlushes_ = nullptr;  // null: the folder is flushed at the commit
     Replaced replaced_;
     UnfinishedOutput unfinished_;  // the temporary, for a process that ends at once
 };

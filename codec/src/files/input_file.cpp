@@ -14,7 +14,9 @@ namespace tarvinel::detail {
 bool refusedKind(mode_t mode) { return S_ISDIR(mode) || S_ISCHR(mode) || S_ISBLK(mode); }
 
 void refuseAsInput(mode_t mode, const std::string& path) {
-    throw EInOutError(ErrorCode::AccessDenied, path, S_ISDIR(mode) ? EISDIR : 0);
+    if (S_ISDIR(mode)) throw EInOutError(ErrorCode::AccessDenied, path, EISDIR);
+    const FileKind kind = S_ISBLK(mode) ? FileKind::BlockDevice : FileKind::CharacterDevice;
+    throw EInOutError(ErrorCode::AccessDenied, ErrorFields{.fileKind = kind}, path);
 }
 
 InputFile::InputFile(const Source& source) : path_(source.path), hasOwnMode_(source.hasOwnMode) {

@@ -150,6 +150,8 @@ void removeUnfinishedOutputs() noexcept {
 
 bool anOutputIsInPlace() noexcept { return detail::putInPlace.load(std::memory_order_acquire); }
 
+void forgetOutputsInPlace() noexcept { detail::putInPlace.store(false, std::memory_order_release); }
+
 void endProcessBySignal(int signal) noexcept {
     int none = 0;
     detail::endingSignal.compare_exchange_strong(none, signal);
