@@ -80,7 +80,8 @@ void decodeStrict(benchmark::State& state, const MethodKernels& kernels) {
     std::vector<std::uint8_t> out(w.bytes.size());
     const std::size_t lines = w.groups / w.lineGroups;
     for (auto _ : state) {
-        const LinesDecoded done = kernels.decodeFullLines(w.text.data(), w.text.size(), w.lineGroups, lines, out.data());
+        const LinesDecoded done =
+            kernels.decodeFullLines(w.text.data(), w.text.size(), w.lineGroups, lines, out.data());
         if (done.lines != lines) state.SkipWithError("the decoder stopped early");
         benchmark::ClobberMemory();
     }
@@ -104,8 +105,8 @@ void decodeLenient(benchmark::State& state, const MethodKernels& kernels) {
 
 using Operation = void (*)(benchmark::State&, const MethodKernels&);
 
-void registerFor(const std::string& name, Operation operation, const MethodKernels& kernels,
-                 std::size_t minWidth, std::size_t maxWidth) {
+void registerFor(const std::string& name, Operation operation, const MethodKernels& kernels, std::size_t minWidth,
+                 std::size_t maxWidth) {
     auto* b = benchmark::RegisterBenchmark(name.c_str(), operation, kernels);
     b->ArgNames({"width", "bytes"});
     for (std::size_t width = minWidth; width <= maxWidth; ++width)

@@ -30,8 +30,7 @@ public:
     bool executeSave(QWidget*, tarvinel::window::FileDialogState&) override { return false; }
     void showMessage(QWidget*, const QString& text) override { report(text); }
     void showError(QWidget*, const QString& text) override { report(text); }
-    bool askYesNo(QWidget*, const QString& question) override
-    {
+    bool askYesNo(QWidget*, const QString& question) override {
         report(question);
         return false;
     }
@@ -42,14 +41,12 @@ private:
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (argc != 4 || (std::strcmp(argv[1], "encode") != 0 && std::strcmp(argv[1], "decode") != 0)) {
         std::fprintf(stderr, "usage: %s encode|decode INPUT OUTPUT\n", argv[0]);
         return 2;
     }
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     int qtArgumentCount = 1;
     QApplication application(qtArgumentCount, argv);
     QApplication::setApplicationName(QStringLiteral("Tarvinel"));
@@ -71,8 +68,7 @@ int main(int argc, char** argv)
                      });
     const auto pressed = std::chrono::steady_clock::now();
     window.findChild<QPushButton*>(QStringLiteral("btnGO"))->click();
-    if (!window.runWorker().isRunning())
-        return 1;  // refused before it started; the reason went to stderr
+    if (!window.runWorker().isRunning()) return 1;  // refused before it started; the reason went to stderr
     untilTheRunEnds.exec();
     const auto ended = std::chrono::steady_clock::now();
     std::printf("%lld\n",

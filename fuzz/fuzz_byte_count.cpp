@@ -47,7 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const EDataError& e) {
         FUZZ_REQUIRE(expected.outcome == Outcome::Damaged, std::string("unexpected data error: ") + e.what());
         FUZZ_REQUIRE(e.line() == static_cast<std::int64_t>(*env.header + 1), "damaged header: wrong line");
-        FUZZ_REQUIRE(std::string(e.what()).find("Damaged header") != std::string::npos, "damaged header: unclear message");
+        FUZZ_REQUIRE(std::string(e.what()).find("Damaged header") != std::string::npos,
+                     "damaged header: unclear message");
     } catch (const EConvertError& e) {
         FUZZ_REQUIRE(expected.outcome == Outcome::NotANumber, std::string("unexpected conversion error: ") + e.what());
         FUZZ_REQUIRE(std::string(e.what()) == asCString("'" + env.byteCountField + "' is not a valid integer value"),

@@ -89,8 +89,8 @@ std::string decode(const MemFile& text, const Run& run, std::size_t lineCount, b
         FUZZ_REQUIRE(!f.message.empty(), "empty finding");
     };
     try {
-        result = detail::decodeFileInBlocks(text.path(), Destination::descriptor(out.fd()), options, nullptr,
-                                            run.readBlock);
+        result =
+            detail::decodeFileInBlocks(text.path(), Destination::descriptor(out.fd()), options, nullptr, run.readBlock);
         failed = false;
     } catch (const EDataError& e) {
         FUZZ_REQUIRE(e.line() >= 0, "negative line number");
@@ -109,8 +109,7 @@ std::string decode(const MemFile& text, const Run& run, std::size_t lineCount, b
     if (failed) return bytes;
     FUZZ_REQUIRE(static_cast<std::int64_t>(bytes.size()) == result.bytesWritten, "wrong count of bytes written");
     FUZZ_REQUIRE(result.damaged == (findings > 0), "damage without a finding, or a finding without damage");
-    if (!result.damaged)
-        FUZZ_REQUIRE(bytes.size() == static_cast<std::size_t>(*run.options.byteCount), "short output");
+    if (!result.damaged) FUZZ_REQUIRE(bytes.size() == static_cast<std::size_t>(*run.options.byteCount), "short output");
     if (damaged != nullptr) *damaged = result.damaged;
     return bytes;
 }

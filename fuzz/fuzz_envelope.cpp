@@ -55,7 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     MemFile file(text);
     const EnvelopeInfo info = readEnvelope(file.path());
 
-    FUZZ_REQUIRE((info.status == EnvelopeStatus::Found) == expected.cut, "envelope found differently from the cutting rules");
+    FUZZ_REQUIRE((info.status == EnvelopeStatus::Found) == expected.cut,
+                 "envelope found differently from the cutting rules");
     checkSafeOutputName(std::string(text.substr(0, 300)));
     if (!expected.cut) {
         FUZZ_REQUIRE(!methodOf(info), "a method without an envelope");
@@ -65,7 +66,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_REQUIRE(info.name == expected.name, "wrong name field");
     FUZZ_REQUIRE(info.byteCountText == expected.byteCountField, "wrong byte count field");
     FUZZ_REQUIRE(info.widthChar == expected.widthChar, "wrong width character");
-    const HeaderForm form = expected.form == 20 ? HeaderForm::V20 : expected.form == 12 ? HeaderForm::V12 : HeaderForm::Unknown;
+    const HeaderForm form = expected.form == 20   ? HeaderForm::V20
+                            : expected.form == 12 ? HeaderForm::V12
+                                                  : HeaderForm::Unknown;
     FUZZ_REQUIRE(info.form == form, "wrong header form");
     FUZZ_REQUIRE(info.footerMethod.has_value() == expected.footer.has_value(), "footer found differently");
     if (expected.footer) {
@@ -76,8 +79,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const auto method = methodOf(info);
     FUZZ_REQUIRE(info.method == method, "the envelope's method is not methodOf's");
-    if (expected.method == "Tarvinel 2.0") FUZZ_REQUIRE(method == Method::V20, "footer 2.0 not followed");
-    else if (expected.method == "Tarvinel 1.2") FUZZ_REQUIRE(method == Method::V12, "footer 1.2 not followed");
-    else if (form == HeaderForm::Unknown) FUZZ_REQUIRE(!method, "a method from nothing");
+    if (expected.method == "Tarvinel 2.0")
+        FUZZ_REQUIRE(method == Method::V20, "footer 2.0 not followed");
+    else if (expected.method == "Tarvinel 1.2")
+        FUZZ_REQUIRE(method == Method::V12, "footer 1.2 not followed");
+    else if (form == HeaderForm::Unknown)
+        FUZZ_REQUIRE(!method, "a method from nothing");
     return 0;
 }

@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     detail::InputFile input(file.path());
     detail::LineReader reader(input, readBlockFor(control.at(0), text.size()));
 
-    std::size_t next = 0;  // model index of the next line
+    std::size_t next = 0;    // model index of the next line
     std::size_t offset = 0;  // text offset where it starts
     for (unsigned step = 0;; ++step) {
         const unsigned bit = step % 8;

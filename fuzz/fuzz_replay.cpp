@@ -19,8 +19,7 @@
 
 #include "tarvinel/codec.hpp"
 
-#define TARVINEL_DECLARE_HARNESS(name) \
-    extern "C" int name##_TestOneInput(const std::uint8_t* data, std::size_t size);
+#define TARVINEL_DECLARE_HARNESS(name) extern "C" int name##_TestOneInput(const std::uint8_t* data, std::size_t size);
 TARVINEL_DECLARE_HARNESS(fuzz_line_reader)
 TARVINEL_DECLARE_HARNESS(fuzz_envelope)
 TARVINEL_DECLARE_HARNESS(fuzz_byte_count)
@@ -39,12 +38,9 @@ struct Harness {
 };
 
 constexpr Harness kHarnesses[] = {
-    {"fuzz_line_reader", fuzz_line_reader_TestOneInput},
-    {"fuzz_envelope", fuzz_envelope_TestOneInput},
-    {"fuzz_byte_count", fuzz_byte_count_TestOneInput},
-    {"fuzz_decode", fuzz_decode_TestOneInput},
-    {"fuzz_str_to_int", fuzz_str_to_int_TestOneInput},
-    {"fuzz_round_trip", fuzz_round_trip_TestOneInput},
+    {"fuzz_line_reader", fuzz_line_reader_TestOneInput}, {"fuzz_envelope", fuzz_envelope_TestOneInput},
+    {"fuzz_byte_count", fuzz_byte_count_TestOneInput},   {"fuzz_decode", fuzz_decode_TestOneInput},
+    {"fuzz_str_to_int", fuzz_str_to_int_TestOneInput},   {"fuzz_round_trip", fuzz_round_trip_TestOneInput},
 };
 
 const Harness* harnessNamed(std::string_view name) {

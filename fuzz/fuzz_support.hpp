@@ -58,7 +58,7 @@ std::size_t readBlockFor(std::uint8_t selector, std::size_t textSize);
 
 }  // namespace tarvinel::fuzz
 
-#define FUZZ_REQUIRE(cond, what)                                                  \
-    do {                                                                          \
+#define FUZZ_REQUIRE(cond, what)                                                   \
+    do {                                                                           \
         if (!(cond)) ::tarvinel::fuzz::propertyFailed(__FILE__, __LINE__, (what)); \
     } while (0)

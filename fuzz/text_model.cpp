@@ -76,8 +76,10 @@ ModelEnvelope modelEnvelope(const std::vector<ModelLine>& lines) {
     env.byteCountField = h.substr(space + 1, fieldEnd - space - 1);
     env.name = nameStar >= 17 ? h.substr(15, nameStar - 16) : std::string();
     env.widthChar = h[h.size() - 14];
-    if (endsWith(h, " De Ancho ***")) env.form = 20;
-    else if (endsWith(h, " Bytes *** ")) env.form = 12;
+    if (endsWith(h, " De Ancho ***"))
+        env.form = 20;
+    else if (endsWith(h, " Bytes *** "))
+        env.form = 12;
 
     for (std::size_t i = *env.header + 1; i < lines.size(); ++i) {
         if (!startsWith(lines[i].text, kFooterLiteral)) continue;

@@ -77,7 +77,7 @@ std::vector<std::int64_t> lineOfEach(const std::string& text) {
 
 struct Outcome {
     bool ok = false;
-    std::string bytes;      // written to the output
+    std::string bytes;  // written to the output
     std::string message;
     std::int64_t line = 0;  // of an EDataError
 };
@@ -87,7 +87,8 @@ Outcome strictDecode(const std::string& text, const DamageCase& c, std::int32_t 
     const MemFile out;
     Outcome o;
     try {
-        decodeFile(in.path(), Destination::descriptor(out.fd()), DecodeOptions{c.method, c.width, byteCount, DecodeMode::Strict});
+        decodeFile(in.path(), Destination::descriptor(out.fd()),
+                   DecodeOptions{c.method, c.width, byteCount, DecodeMode::Strict});
         o.ok = true;
     } catch (const EDataError& e) {
         o.message = e.what();
@@ -176,7 +177,8 @@ TEST_P(DamageTest, DecodingByTheDamagedEnvelopeNeverGivesWrongBytes) {
                 const EnvelopeInfo info = readEnvelope(in.path());
                 const auto method = methodOf(info);
                 if (!method || (*method == Method::V20 && (info.widthChar < '1' || info.widthChar > '5'))) continue;
-                const DecodeOptions options{*method, info.widthChar - '0', LeerBytesCabecera(in.path()), DecodeMode::Strict};
+                const DecodeOptions options{*method, info.widthChar - '0', LeerBytesCabecera(in.path()),
+                                            DecodeMode::Strict};
                 const MemFile decoded;
                 decodeFile(in.path(), Destination::descriptor(decoded.fd()), options);
                 ASSERT_TRUE(decoded.contents() == original) << "wrong bytes as a success: " << where;

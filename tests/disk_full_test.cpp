@@ -1,12 +1,11 @@
 // Disk full while the output is written: the system's own reason on the
 // command line ("File too large", "No space left on device") and "Disk full"
 // from the codec routines the window calls; the existing output byte for
-// byte as it was, no temporary file left, the input as it was. Produced for real: a file-size limit on the child process (writes past
-// it fail with EFBIG), and a small tmpfs that fills up (ENOSPC). The
-// command line runs under the limit as a shell's `ulimit -f` leaves it,
-// SIGXFSZ at its default action: it must not end the run.
-#include <gtest/gtest.h>
+// byte as it was, no temporary file left, the input as it was. Produced for real: a file-size limit on the child
+// process (writes past it fail with EFBIG), and a small tmpfs that fills up (ENOSPC). The command line runs under the
+// limit as a shell's `ulimit -f` leaves it, SIGXFSZ at its default action: it must not end the run.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/mount.h>
 #include <unistd.h>
 
@@ -42,8 +41,10 @@ std::string prepareInput(const TempFolder& folder, const DiskFullCase& c) {
     writeFile(folder / "data.bin", randomBytes(kInputSize, 11));
     if (!c.decode) return folder / "data.bin";
     const std::string text = folder / "data.trv";
-    if (c.method == Method::V20) Codificar20(folder / "data.bin", text, 4);
-    else Codificar12(folder / "data.bin", text);
+    if (c.method == Method::V20)
+        Codificar20(folder / "data.bin", text, 4);
+    else
+        Codificar12(folder / "data.bin", text);
     return text;
 }
 
@@ -99,7 +100,8 @@ TEST_P(DiskFullTest, FullFileSystemLeavesEverythingAsItWas) {
 // A small tmpfs mounted for one test (root only), unmounted at its end.
 class SmallMount {
 public:
-    explicit SmallMount(const char* options) : mounted_(::mount("tarvinel-small", point_.path().c_str(), "tmpfs", 0, options) == 0) {}
+    explicit SmallMount(const char* options)
+        : mounted_(::mount("tarvinel-small", point_.path().c_str(), "tmpfs", 0, options) == 0) {}
     ~SmallMount() {
         if (mounted_) ::umount2(point_.path().c_str(), MNT_DETACH);
     }
@@ -136,8 +138,10 @@ TEST(DiskFullManyInputsTest, EachDefaultOutputIsNamedWithItsFolder) {
     const ChildResult r = runCli({"encode", shown + "/small.bin", shown + "/other.bin"}, inParent);
 
     EXPECT_EQ(r.exitCode, 1) << r.err;
-    EXPECT_EQ(r.err, "tarvinel-cli: " + shown + "/small.trv: No space left on device\n"
-                     "tarvinel-cli: " + shown + "/other.trv: No space left on device\n");
+    EXPECT_EQ(r.err, "tarvinel-cli: " + shown +
+                         "/small.trv: No space left on device\n"
+                         "tarvinel-cli: " +
+                         shown + "/other.trv: No space left on device\n");
     EXPECT_EQ(snapshot(full.folder().path()), before);
 }
 

@@ -18,7 +18,8 @@ TEST(FuzzFindingsTest, DataEndsEarlyNamesALineOfTheText) {
     const MemFile text("*** INICIO *** abc.txt *** 30 Bytes *** 1 De Ancho ***\r\nB/;!\"D!Q6u%*c%9[\r\n");
     const MemFile out;
     try {
-        decodeFile(text.path(), Destination::descriptor(out.fd()), DecodeOptions{Method::V20, 1, 30, DecodeMode::Strict});
+        decodeFile(text.path(), Destination::descriptor(out.fd()),
+                   DecodeOptions{Method::V20, 1, 30, DecodeMode::Strict});
         FAIL() << "a text of one group decoded for 30 bytes";
     } catch (const EDataError& e) {
         EXPECT_GE(e.line(), 1) << e.what();

@@ -4,8 +4,8 @@
 // and replaced files that change hands. Whatever the attack, nothing is
 // written outside the intended folder, no link is followed at the output,
 // no temporary is readable by others, and owners and groups stay.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -49,7 +49,7 @@ struct LinkCase {
     std::vector<std::string> args;  // run in the sandbox
     const char* linkAt;             // the planted link, in shared/
     const char* pointsTo;
-    bool replaced;                  // true: the link gives way to the output
+    bool replaced;  // true: the link gives way to the output
 };
 
 using test::PrintTo;
@@ -57,14 +57,34 @@ using test::PrintTo;
 const LinkCase kLinkCases[] = {
     {"decode_default_with_force", {"decode", "-f", "shared/report.trv"}, "report.bin", "../home/victim", true},
     {"decode_default_without_force", {"decode", "shared/report.trv"}, "report.bin", "../home/victim", false},
-    {"decode_explicit_output_with_force", {"decode", "-f", "-o", "shared/out.bin", "shared/report.trv"}, "out.bin", "../home/victim", true},
-    {"decode_explicit_output_without_force", {"decode", "-o", "shared/out.bin", "shared/report.trv"}, "out.bin", "../home/victim", false},
+    {"decode_explicit_output_with_force",
+     {"decode", "-f", "-o", "shared/out.bin", "shared/report.trv"},
+     "out.bin",
+     "../home/victim",
+     true},
+    {"decode_explicit_output_without_force",
+     {"decode", "-o", "shared/out.bin", "shared/report.trv"},
+     "out.bin",
+     "../home/victim",
+     false},
     {"decode_dangling_link", {"decode", "-f", "shared/report.trv"}, "report.bin", "../home/created", true},
-    {"decode_link_to_a_folder", {"decode", "-f", "-o", "shared/out.bin", "shared/report.trv"}, "out.bin", "../home", true},
+    {"decode_link_to_a_folder",
+     {"decode", "-f", "-o", "shared/out.bin", "shared/report.trv"},
+     "out.bin",
+     "../home",
+     true},
     {"encode_default_with_force", {"encode", "-f", "shared/report.bin"}, "report.trv", "../home/victim", true},
     {"encode_default_without_force", {"encode", "shared/report.bin"}, "report.trv", "../home/victim", false},
-    {"encode_explicit_output_with_force", {"encode", "-f", "-o", "shared/o.trv", "shared/report.bin"}, "o.trv", "../home/victim", true},
-    {"encode_explicit_output_without_force", {"encode", "-o", "shared/o.trv", "shared/report.bin"}, "o.trv", "../home/victim", false},
+    {"encode_explicit_output_with_force",
+     {"encode", "-f", "-o", "shared/o.trv", "shared/report.bin"},
+     "o.trv",
+     "../home/victim",
+     true},
+    {"encode_explicit_output_without_force",
+     {"encode", "-o", "shared/o.trv", "shared/report.bin"},
+     "o.trv",
+     "../home/victim",
+     false},
 };
 
 class PlantedLinkTest : public ::testing::TestWithParam<LinkCase> {
@@ -235,10 +255,10 @@ struct OwnerCase {
     uid_t fileUid;
     gid_t fileGid;
     mode_t fileMode;
-    int runAs;                    // -1: root
-    std::vector<gid_t> groups;    // of the running user
+    int runAs;                  // -1: root
+    std::vector<gid_t> groups;  // of the running user
     bool replaced;
-    uid_t uid;                    // afterwards
+    uid_t uid;  // afterwards
     gid_t gid;
     mode_t mode;
 };
@@ -250,8 +270,17 @@ const OwnerCase kOwnerCases[] = {
     {"outsider_cannot_keep_the_group", 0777, 0, kTeam, 0666, kNobody, {}, true, kNobody, kNobody, 0600},
     {"root_keeps_owner_and_group", 0755, kNobody, kTeam, 0640, -1, {}, true, kNobody, kTeam, 0640},
     // The other user would own, and could change, what root wrote.
-    {"root_spares_another_users_file_in_a_shared_folder", 01777, kNobody, kNobody, 0777, -1, {}, false, kNobody,
-     kNobody, 0777},
+    {"root_spares_another_users_file_in_a_shared_folder",
+     01777,
+     kNobody,
+     kNobody,
+     0777,
+     -1,
+     {},
+     false,
+     kNobody,
+     kNobody,
+     0777},
 };
 
 class ReplacedOwnerTest : public ::testing::TestWithParam<OwnerCase> {};

@@ -55,7 +55,11 @@ const HeaderCase kCases[] = {
     {"name_ends_in_dot_dot", header20("sub/.."), nullptr, "no usable file name"},
     {"name_ends_in_backslash", header20("x\\"), nullptr, "no usable file name"},
     {"name_is_empty", header20(""), nullptr, "no usable file name"},
-    {"name_has_control_characters", header20("a\x01" "b\x1b" "c\x7f"), "a_b_c_", nullptr},
+    {"name_has_control_characters",
+     header20("a\x01"
+              "b\x1b"
+              "c\x7f"),
+     "a_b_c_", nullptr},
     {"name_is_windows_1252", header20("caf\xe9"), "caf\xc3\xa9", nullptr},
     {"name_is_hidden", header20(".bash_profile"), "_bash_profile", nullptr},
     {"name_is_an_option", header20("-rf"), "_rf", nullptr},
@@ -63,14 +67,19 @@ const HeaderCase kCases[] = {
     {"name_of_three_dots", header20("..."), nullptr, "no usable file name"},
     {"name_of_spaces", header20("   "), nullptr, "no usable file name"},
     {"name_has_right_to_left_override", header20("rlo\xe2\x80\xaetxt.exe"), "rlo_txt.exe", nullptr},
-    {"name_has_zero_width_space", header20("a\xe2\x80\x8b" "b"), "a_b", nullptr},
+    {"name_has_zero_width_space",
+     header20("a\xe2\x80\x8b"
+              "b"),
+     "a_b", nullptr},
     // Blanks that hide where a name ends: forty em spaces push ".desktop"
     // out of sight of "invoice.pdf"; an ideographic space ends a name unseen.
-    {"name_hides_its_extension_behind_em_spaces",
-     header20("invoice.pdf" + repeated("\xe2\x80\x83", 40) + ".desktop"),
+    {"name_hides_its_extension_behind_em_spaces", header20("invoice.pdf" + repeated("\xe2\x80\x83", 40) + ".desktop"),
      "invoice.pdf________________________________________.desktop", nullptr},
     {"name_ends_in_ideographic_space", header20("report.pdf\xe3\x80\x80"), "report.pdf_", nullptr},
-    {"name_has_windows_1252_no_break_space", header20("a\xa0" "b"), "a_b", nullptr},
+    {"name_has_windows_1252_no_break_space",
+     header20("a\xa0"
+              "b"),
+     "a_b", nullptr},
     {"header_without_asterisk", "*** INICIO *** noasterisk", nullptr, "Damaged header"},
     {"header_literal_alone", "*** INICIO ***", nullptr, "Damaged header"},
     {"byte_count_of_eleven_digits", header20("abc.txt", "99999999999"), nullptr, "is not a valid integer value"},
@@ -104,7 +113,8 @@ protected:
 
 TEST_P(HostileHeaderTest, WritesASafeNameBesideTheTextOrNothing) {
     const HeaderCase& c = GetParam();
-    const std::string text = headerLine() + "\r\n" + kAbcLine + "\r\n*** FINAL *** abc.txt *** Codificado en Tarvinel 2.0 ***\r\n";
+    const std::string text =
+        headerLine() + "\r\n" + kAbcLine + "\r\n*** FINAL *** abc.txt *** Codificado en Tarvinel 2.0 ***\r\n";
     writeFile(sandbox / kWorkFolder + "/in.trv", text);
     const Snapshot before = snapshot(sandbox.path());
 
@@ -138,7 +148,10 @@ INSTANTIATE_TEST_SUITE_P(Headers, HostileHeaderTest, ::testing::ValuesIn(kCases)
 // title, ESC [ ... recolours) must reach the terminal escaped, not raw.
 TEST(HostileHeaderOutputTest, InfoAndErrorsShowNoControlCharactersFromTheText) {
     TempFolder folder;
-    writeFile(folder / "in.trv", header20("a\x1b]0;pwned\x07" "b", "3\x1b[31m") + "\r\n" + kAbcLine + "\r\n");
+    writeFile(folder / "in.trv", header20("a\x1b]0;pwned\x07"
+                                          "b",
+                                          "3\x1b[31m") +
+                                     "\r\n" + kAbcLine + "\r\n");
 
     const ChildResult info = runCli({"info", folder / "in.trv"});
     const ChildResult decode = runCli({"decode", "-o", folder / "out", folder / "in.trv"});
@@ -158,9 +171,11 @@ TEST(HostileHeaderOutputTest, InfoAndErrorsShowNoControlCharactersFromTheText) {
 TEST(HostileHeaderOutputTest, NamesFromOutsideAreEscapedEverywhere) {
     TempFolder folder;
     const std::string hostile =
-        "x\x1b[2J\x1b]0;HACKED\x07\xc2\x9b" "31m\x9b\xe2\x80\xae\xe2\x80\x83\xe3\x80\x80\xff";
+        "x\x1b[2J\x1b]0;HACKED\x07\xc2\x9b"
+        "31m\x9b\xe2\x80\xae\xe2\x80\x83\xe3\x80\x80\xff";
     const std::string text = folder / (hostile + ".trv");
-    writeFile(text, header20(hostile + "n") + "\r\n" + kAbcLine + "\r\n*** FINAL *** n *** Codificado en Tarvinel 2.0 ***\r\n");
+    writeFile(text, header20(hostile + "n") + "\r\n" + kAbcLine +
+                        "\r\n*** FINAL *** n *** Codificado en Tarvinel 2.0 ***\r\n");
     writeFile(folder / "damaged.trv", header20(hostile) + "\r\n!!!!\r\n");
 
     const ChildResult runs[] = {

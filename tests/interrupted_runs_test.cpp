@@ -5,9 +5,9 @@
 // it must lie in the output's folder under the codec's temporary name
 // (".NAME.XXXXXX"), never anywhere else. Interrupted (Ctrl-C, SIGTERM,
 // SIGHUP), it removes its temporary and ends by the same signal.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -76,9 +76,7 @@ std::string filledTemporary(const std::string& folder, const std::string& output
 
 class InterruptedRunTest : public ::testing::TestWithParam<KillCase> {
 protected:
-    static void SetUpTestSuite() {
-        bytes_ = new std::string(randomBytes(kLargeInput, 99));
-    }
+    static void SetUpTestSuite() { bytes_ = new std::string(randomBytes(kLargeInput, 99)); }
     static void TearDownTestSuite() {
         delete bytes_;
         bytes_ = nullptr;
@@ -117,8 +115,10 @@ TEST_P(InterruptedRunTest, OutputKeepsItsOldContentAndInputIsUnchanged) {
     }
 
     EXPECT_EQ(readFile(input), inputBytes) << "the input changed";
-    if (c.existingOutput) EXPECT_EQ(readFile(folder / output), "the old content\n");
-    else EXPECT_FALSE(exists(folder / output));
+    if (c.existingOutput)
+        EXPECT_EQ(readFile(folder / output), "the old content\n");
+    else
+        EXPECT_FALSE(exists(folder / output));
 
     int leftovers = 0;
     for (const auto& entry : fs::directory_iterator(folder.path())) {
@@ -126,7 +126,8 @@ TEST_P(InterruptedRunTest, OutputKeepsItsOldContentAndInputIsUnchanged) {
         if (name == output || entry.path() == fs::path(input)) continue;
         EXPECT_TRUE(isTemporaryOf(name, output)) << "unexpected file " << name;
         // What a killed run leaves stays private to its owner.
-        EXPECT_EQ(fs::status(entry.path()).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write)
+        EXPECT_EQ(fs::status(entry.path()).permissions() & fs::perms::all,
+                  fs::perms::owner_read | fs::perms::owner_write)
             << name;
         ++leftovers;
     }
@@ -172,7 +173,8 @@ protected:
     // temporary holds bytes.
     static std::unique_ptr<RunningCli> startOnceFilling(const TempFolder& folder, const ChildSetup& setup = {}) {
         writeFile(folder / "out.trv", "the old content\n");
-        auto run = std::make_unique<RunningCli>(std::vector<std::string>{"encode", "-f", "-o", folder / "out.trv", input()}, setup);
+        auto run = std::make_unique<RunningCli>(
+            std::vector<std::string>{"encode", "-f", "-o", folder / "out.trv", input()}, setup);
         while (filledTemporary(folder.path(), "out.trv").empty() && !run->finished()) {
         }
         return run;
@@ -265,22 +267,26 @@ TEST_P(SignalAtTheCommitTest, TheRunFinishesAndSaysSo) {
     EXPECT_NE(readFile(folder / c.output), "the old content\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Commits, SignalAtTheCommitTest,
-    ::testing::Values(CommitCase{"encode_replacing_a_file", {"encode", "-f", "-o", "old.trv", "data.bin"}, "old.trv", kTooLate},
-                      CommitCase{"decode_to_the_default_output", {"decode", "-f", "data.trv"}, "data.bin",
-                                 std::string("tarvinel-cli: wrote data.bin\n") + kTooLate},
-                      CommitCase{"encode_replacing_a_file_two_signals",
-                                 {"encode", "-f", "-o", "old.trv", "data.bin"},
-                                 "old.trv",
-                                 kTooLate,
-                                 true},
-                      CommitCase{"decode_to_the_default_output_two_signals",
-                                 {"decode", "-f", "data.trv"},
-                                 "data.bin",
-                                 std::string("tarvinel-cli: wrote data.bin\n") + kTooLate,
-                                 true}),
-    test::byName);
+INSTANTIATE_TEST_SUITE_P(Commits, SignalAtTheCommitTest,
+                         ::testing::Values(CommitCase{"encode_replacing_a_file",
+                                                      {"encode", "-f", "-o", "old.trv", "data.bin"},
+                                                      "old.trv",
+                                                      kTooLate},
+                                           CommitCase{"decode_to_the_default_output",
+                                                      {"decode", "-f", "data.trv"},
+                                                      "data.bin",
+                                                      std::string("tarvinel-cli: wrote data.bin\n") + kTooLate},
+                                           CommitCase{"encode_replacing_a_file_two_signals",
+                                                      {"encode", "-f", "-o", "old.trv", "data.bin"},
+                                                      "old.trv",
+                                                      kTooLate,
+                                                      true},
+                                           CommitCase{"decode_to_the_default_output_two_signals",
+                                                      {"decode", "-f", "data.trv"},
+                                                      "data.bin",
+                                                      std::string("tarvinel-cli: wrote data.bin\n") + kTooLate,
+                                                      true}),
+                         test::byName);
 
 // Ctrl-C while a command works through several inputs, once the first
 // output is in place: that output stays, the temporary of none is left,

@@ -27,13 +27,13 @@ enum class Run { Encode, Decode };
 struct PathCase {
     const char* name;
     Run run;
-    const char* input;    // relative to the test folder
+    const char* input;  // relative to the test folder
     const char* output;
     std::function<void(const TempFolder&)> prepare;
     bool asNobody;
     int code;
-    const char* message;    // the codec's, shown by the window
-    const char* reason;     // the system's, shown by tarvinel-cli
+    const char* message;  // the codec's, shown by the window
+    const char* reason;   // the system's, shown by tarvinel-cli
 };
 
 using test::PrintTo;
@@ -71,22 +71,38 @@ const auto kReadOnlyFolder = [](const TempFolder& f) {
 };
 
 const PathCase kCases[] = {
-    {"encode_output_in_missing_folder", Run::Encode, "data.bin", "missing/out.trv", kNothing, false, 3, "Invalid filename", "No such file or directory"},
-    {"encode_output_onto_folder", Run::Encode, "data.bin", "dir", kFolderNamedDir, false, 5, "File access denied", "Is a directory"},
-    {"encode_output_onto_read_only_file", Run::Encode, "data.bin", "ro", kReadOnlyFile, false, 5, "File access denied", "Permission denied"},
-    {"encode_output_in_read_only_folder", Run::Encode, "data.bin", "sealed/old", kReadOnlyFolder, true, 5, "File access denied", "Permission denied"},
-    {"encode_input_missing", Run::Encode, "nothing.bin", "old", kNothing, false, 2, "File not found", "No such file or directory"},
-    {"encode_input_in_missing_folder", Run::Encode, "nowhere/data.bin", "old", kNothing, false, 3, "Invalid filename", "No such file or directory"},
-    {"encode_input_is_folder", Run::Encode, "dir", "old", kFolderNamedDir, false, 5, "File access denied", "Is a directory"},
-    {"encode_input_unreadable", Run::Encode, "data.bin", "old", kUnreadableInputs, true, 5, "File access denied", "Permission denied"},
-    {"decode_output_in_missing_folder", Run::Decode, "data.trv", "missing/out", kNothing, false, 3, "Invalid filename", "No such file or directory"},
-    {"decode_output_onto_folder", Run::Decode, "data.trv", "dir", kFolderNamedDir, false, 5, "File access denied", "Is a directory"},
-    {"decode_output_onto_read_only_file", Run::Decode, "data.trv", "ro", kReadOnlyFile, false, 5, "File access denied", "Permission denied"},
-    {"decode_output_in_read_only_folder", Run::Decode, "data.trv", "sealed/old", kReadOnlyFolder, true, 5, "File access denied", "Permission denied"},
-    {"decode_input_missing", Run::Decode, "nothing.trv", "old", kNothing, false, 2, "File not found", "No such file or directory"},
-    {"decode_input_in_missing_folder", Run::Decode, "nowhere/data.trv", "old", kNothing, false, 3, "Invalid filename", "No such file or directory"},
-    {"decode_input_is_folder", Run::Decode, "dir", "old", kFolderNamedDir, false, 5, "File access denied", "Is a directory"},
-    {"decode_input_unreadable", Run::Decode, "data.trv", "old", kUnreadableInputs, true, 5, "File access denied", "Permission denied"},
+    {"encode_output_in_missing_folder", Run::Encode, "data.bin", "missing/out.trv", kNothing, false, 3,
+     "Invalid filename", "No such file or directory"},
+    {"encode_output_onto_folder", Run::Encode, "data.bin", "dir", kFolderNamedDir, false, 5, "File access denied",
+     "Is a directory"},
+    {"encode_output_onto_read_only_file", Run::Encode, "data.bin", "ro", kReadOnlyFile, false, 5, "File access denied",
+     "Permission denied"},
+    {"encode_output_in_read_only_folder", Run::Encode, "data.bin", "sealed/old", kReadOnlyFolder, true, 5,
+     "File access denied", "Permission denied"},
+    {"encode_input_missing", Run::Encode, "nothing.bin", "old", kNothing, false, 2, "File not found",
+     "No such file or directory"},
+    {"encode_input_in_missing_folder", Run::Encode, "nowhere/data.bin", "old", kNothing, false, 3, "Invalid filename",
+     "No such file or directory"},
+    {"encode_input_is_folder", Run::Encode, "dir", "old", kFolderNamedDir, false, 5, "File access denied",
+     "Is a directory"},
+    {"encode_input_unreadable", Run::Encode, "data.bin", "old", kUnreadableInputs, true, 5, "File access denied",
+     "Permission denied"},
+    {"decode_output_in_missing_folder", Run::Decode, "data.trv", "missing/out", kNothing, false, 3, "Invalid filename",
+     "No such file or directory"},
+    {"decode_output_onto_folder", Run::Decode, "data.trv", "dir", kFolderNamedDir, false, 5, "File access denied",
+     "Is a directory"},
+    {"decode_output_onto_read_only_file", Run::Decode, "data.trv", "ro", kReadOnlyFile, false, 5, "File access denied",
+     "Permission denied"},
+    {"decode_output_in_read_only_folder", Run::Decode, "data.trv", "sealed/old", kReadOnlyFolder, true, 5,
+     "File access denied", "Permission denied"},
+    {"decode_input_missing", Run::Decode, "nothing.trv", "old", kNothing, false, 2, "File not found",
+     "No such file or directory"},
+    {"decode_input_in_missing_folder", Run::Decode, "nowhere/data.trv", "old", kNothing, false, 3, "Invalid filename",
+     "No such file or directory"},
+    {"decode_input_is_folder", Run::Decode, "dir", "old", kFolderNamedDir, false, 5, "File access denied",
+     "Is a directory"},
+    {"decode_input_unreadable", Run::Decode, "data.trv", "old", kUnreadableInputs, true, 5, "File access denied",
+     "Permission denied"},
 };
 
 class PathErrorTest : public ::testing::TestWithParam<PathCase> {
@@ -125,8 +141,10 @@ TEST_P(PathErrorTest, CodecRoutineThrowsItsCodeAndChangesNothing) {
     const ChildResult r = runForked(
         [&] {
             try {
-                if (c.run == Run::Encode) Codificar20(c.input, c.output, 4);
-                else Decodificar20(c.input, c.output, 4, 21);
+                if (c.run == Run::Encode)
+                    Codificar20(c.input, c.output, 4);
+                else
+                    Decodificar20(c.input, c.output, 4, 21);
             } catch (const EInOutError& e) {
                 std::fprintf(stderr, "%d %s", static_cast<int>(e.code()), e.what());
                 return 0;

@@ -55,8 +55,7 @@ TEST_P(ReadOnceTest, DecodeReadsTheTextOnce) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, ReadOnceTest,
-                         ::testing::Values(ReadOnceCase{"Method20", {}},
-                                           ReadOnceCase{"Method20Width1", {"-w", "1"}},
+                         ::testing::Values(ReadOnceCase{"Method20", {}}, ReadOnceCase{"Method20Width1", {"-w", "1"}},
                                            ReadOnceCase{"Method12", {"-m", "1.2"}},
                                            ReadOnceCase{"Method20WithChecksum", {"--checksum"}}),
                          test::byName);

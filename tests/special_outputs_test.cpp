@@ -4,8 +4,8 @@
 // not look: nothing reaches them, whatever the folder and however the
 // output was named. What the user names and owns (/dev/null, a FIFO of
 // their own) is still written into.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -34,9 +34,9 @@ struct stat lstatOf(const std::string& path) {
 
 // How the victim's run names the output the trap waits at.
 enum class Run {
-    DecodeTypedOutput,   // decode shared/mail.trv shared/r.pdf
-    DecodeHeaderName,    // decode -f shared/mail.trv: the header names r.pdf
-    EncodeDefaultName,   // encode -f shared/data.bin: data.trv
+    DecodeTypedOutput,  // decode shared/mail.trv shared/r.pdf
+    DecodeHeaderName,   // decode -f shared/mail.trv: the header names r.pdf
+    EncodeDefaultName,  // encode -f shared/data.bin: data.trv
 };
 
 struct TrapCase {

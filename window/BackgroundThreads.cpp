@@ -7,8 +7,7 @@ namespace tarvinel::window {
 
 BackgroundThreads::~BackgroundThreads() { waitForAll(); }
 
-void BackgroundThreads::start(std::function<void()> job)
-{
+void BackgroundThreads::start(std::function<void()> job) {
     joinEnded();
     // Room first: once the thread runs, nothing may fail before it is kept.
     jobs_.reserve(jobs_.size() + 1);
@@ -20,18 +19,14 @@ void BackgroundThreads::start(std::function<void()> job)
     jobs_.push_back({std::move(thread), std::move(ended)});
 }
 
-void BackgroundThreads::waitForAll()
-{
-    for (Job& job : jobs_)
-        job.thread.join();
+void BackgroundThreads::waitForAll() {
+    for (Job& job : jobs_) job.thread.join();
     jobs_.clear();
 }
 
-void BackgroundThreads::joinEnded()
-{
+void BackgroundThreads::joinEnded() {
     const auto ended = std::partition(jobs_.begin(), jobs_.end(), [](const Job& job) { return !job.ended->load(); });
-    for (auto it = ended; it != jobs_.end(); ++it)
-        it->thread.join();
+    for (auto it = ended; it != jobs_.end(); ++it) it->thread.join();
     jobs_.erase(ended, jobs_.end());
 }
 

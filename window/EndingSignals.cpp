@@ -10,8 +10,7 @@ extern "C" void endBySignal(int signal) { endProcessBySignal(signal); }
 
 }  // namespace
 
-void removeUnfinishedOutputsOnEndingSignals()
-{
+void removeUnfinishedOutputsOnEndingSignals() {
     // For the whole life of the process.
     static const EndingSignalHandlers handlers(endBySignal);
 }

@@ -12,9 +12,11 @@ namespace tarvinel::window {
 
 FormRun::FormRun(GaugeWidget* gauge, QList<QWidget*> held, std::function<void(const QString&)> showError,
                  QObject* parent)
-    : QObject(parent), worker_(new RunWorker(this)), gauge_(gauge), held_(std::move(held)),
-      showError_(std::move(showError))
-{
+    : QObject(parent),
+      worker_(new RunWorker(this)),
+      gauge_(gauge),
+      held_(std::move(held)),
+      showError_(std::move(showError)) {
     connect(worker_, &RunWorker::maxValueReported, this, [this](qint32 maxValue) {
         try {
             gauge_->setMaxValue(maxValue);
@@ -27,8 +29,7 @@ FormRun::FormRun(GaugeWidget* gauge, QList<QWidget*> held, std::function<void(co
     connect(worker_, &RunWorker::ended, this, &FormRun::ended);
 }
 
-void FormRun::start(RunWorker::Job job, const QString& subject)
-{
+void FormRun::start(RunWorker::Job job, const QString& subject) {
     // The run's end arrives queued, after this returns: the controls are
     // held before it can come back, and stay as they are when no run could
     // start.
@@ -38,23 +39,16 @@ void FormRun::start(RunWorker::Job job, const QString& subject)
 
 bool FormRun::holdsTheFields() const { return !held_.first()->isEnabled(); }
 
-void FormRun::hold(bool held)
-{
-    if (held)
-        focusBefore_ = held_.first()->window()->focusWidget();
-    for (QWidget* control : held_)
-        control->setEnabled(!held);
-    if (!held && focusBefore_ != nullptr && focusBefore_->isEnabled())
-        focusBefore_->setFocus();
+void FormRun::hold(bool held) {
+    if (held) focusBefore_ = held_.first()->window()->focusWidget();
+    for (QWidget* control : held_) control->setEnabled(!held);
+    if (!held && focusBefore_ != nullptr && focusBefore_->isEnabled()) focusBefore_->setFocus();
 }
 
-void FormRun::ended(RunWorker::Outcome outcome, const QString& message)
-{
-    if (outcome != RunWorker::Outcome::Finished)
-        gauge_->setProgress(0);
+void FormRun::ended(RunWorker::Outcome outcome, const QString& message) {
+    if (outcome != RunWorker::Outcome::Finished) gauge_->setProgress(0);
     hold(false);
-    if (outcome == RunWorker::Outcome::Failed)
-        showError_(message);
+    if (outcome == RunWorker::Outcome::Failed) showError_(message);
 }
 
 }  // namespace tarvinel::window

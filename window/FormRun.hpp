@@ -26,8 +26,7 @@ public:
     // starts one first. A group box passes its state to its children and,
     // enabled again, gives each back the state it had of its own.
     // showError: tells an error's message.
-    FormRun(GaugeWidget* gauge, QList<QWidget*> held, std::function<void(const QString&)> showError,
-            QObject* parent);
+    FormRun(GaugeWidget* gauge, QList<QWidget*> held, std::function<void(const QString&)> showError, QObject* parent);
 
     // Runs job off the window's thread; subject: the file an error names
     // when the error names none.

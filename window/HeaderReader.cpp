@@ -20,9 +20,7 @@ namespace {
 class StaleReadingStop final : public ProgressSink {
 public:
     StaleReadingStop(const std::atomic<std::uint64_t>& latest, std::uint64_t reading)
-        : latest_(latest), reading_(reading)
-    {
-    }
+        : latest_(latest), reading_(reading) {}
     void maxValueChanged(std::int32_t) override {}
     void progressChanged(std::int32_t) override {}
     void runFinished() override {}
@@ -35,14 +33,12 @@ private:
 
 }  // namespace
 
-HeaderReader::~HeaderReader()
-{
+HeaderReader::~HeaderReader() {
     ++latest_;  // every reading is stale now
     threads_.waitForAll();
 }
 
-void HeaderReader::start(const QString& path, NextStep then)
-{
+void HeaderReader::start(const QString& path, NextStep then) {
     const std::uint64_t reading = ++latest_;
     reading_ = true;
     then_ = std::move(then);
@@ -69,24 +65,20 @@ void HeaderReader::start(const QString& path, NextStep then)
     });
 }
 
-void HeaderReader::stop()
-{
+void HeaderReader::stop() {
     ++latest_;
     reading_ = false;
     then_ = {};
     goHeld_ = false;
 }
 
-bool HeaderReader::holdGo()
-{
+bool HeaderReader::holdGo() {
     goHeld_ = reading_;
     return goHeld_;
 }
 
-void HeaderReader::report(std::uint64_t reading, const EnvelopeInfo& envelope, const QString& message, bool ok)
-{
-    if (reading != latest_)
-        return;
+void HeaderReader::report(std::uint64_t reading, const EnvelopeInfo& envelope, const QString& message, bool ok) {
+    if (reading != latest_) return;
     reading_ = false;
     const NextStep then = std::exchange(then_, {});
     if (!ok) {
@@ -96,8 +88,7 @@ void HeaderReader::report(std::uint64_t reading, const EnvelopeInfo& envelope, c
     }
     emit read(envelope, then);
     // Unless the step started another reading, which dropped the GO!.
-    if (std::exchange(goHeld_, false))
-        emit goReleased();
+    if (std::exchange(goHeld_, false)) emit goReleased();
 }
 
 }  // namespace tarvinel::window

@@ -7,11 +7,9 @@
 
 namespace tarvinel::window {
 
-bool forcedKernelPathAccepted(Dialogs& dialogs)
-{
+bool forcedKernelPathAccepted(Dialogs& dialogs) {
     const auto problem = forcedKernelPathProblem();
-    if (!problem)
-        return true;
+    if (!problem) return true;
     dialogs.showError(nullptr, errorBoxText(errorText(*problem)));
     return false;
 }

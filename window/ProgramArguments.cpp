@@ -4,11 +4,9 @@
 
 namespace tarvinel::window {
 
-QStringList windowArguments(int argc, const char* const* argv)
-{
+QStringList windowArguments(int argc, const char* const* argv) {
     QStringList arguments;
-    for (int i = 0; i < argc; ++i)
-        arguments.append(QFile::decodeName(argv[i]));
+    for (int i = 0; i < argc; ++i) arguments.append(QFile::decodeName(argv[i]));
     return arguments;
 }
 

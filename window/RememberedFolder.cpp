@@ -14,11 +14,9 @@ QSettings settings() { return QSettings(QStringLiteral("Tarvinel"), QStringLiter
 
 }  // namespace
 
-QString rememberedFolder()
-{
+QString rememberedFolder() {
     const QString folder = settings().value(kKey).toString();
-    if (!folder.isEmpty() && QFileInfo(folder).isDir())
-        return folder;
+    if (!folder.isEmpty() && QFileInfo(folder).isDir()) return folder;
     return QDir::homePath();
 }
 

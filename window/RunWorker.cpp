@@ -7,8 +7,7 @@
 
 namespace tarvinel::window {
 
-RunWorker::RunWorker(QObject* parent) : QObject(parent)
-{
+RunWorker::RunWorker(QObject* parent) : QObject(parent) {
     qRegisterMetaType<Outcome>();
     // Queued even though both ends live on this object's thread: the worker
     // thread emits jobEnded, and the thread is joined where it is received.
@@ -17,10 +16,8 @@ RunWorker::RunWorker(QObject* parent) : QObject(parent)
 
 RunWorker::~RunWorker() { cancelAndWait(); }
 
-bool RunWorker::start(Job job, QString subject)
-{
-    if (running_.load())
-        return false;
+bool RunWorker::start(Job job, QString subject) {
+    if (running_.load()) return false;
     thread_.waitForAll();
     cancel_.store(false);
     running_.store(true);
@@ -34,14 +31,12 @@ bool RunWorker::start(Job job, QString subject)
     return true;
 }
 
-void RunWorker::cancelAndWait()
-{
+void RunWorker::cancelAndWait() {
     cancel_.store(true);
     thread_.waitForAll();
 }
 
-void RunWorker::runJob(const Job& job, const QString& subject)
-{
+void RunWorker::runJob(const Job& job, const QString& subject) {
     Outcome outcome = Outcome::Finished;
     QString message;
     try {
@@ -61,8 +56,7 @@ void RunWorker::runJob(const Job& job, const QString& subject)
     emit jobEnded(outcome, message, QPrivateSignal{});
 }
 
-void RunWorker::onJobEnded(Outcome outcome, const QString& message)
-{
+void RunWorker::onJobEnded(Outcome outcome, const QString& message) {
     thread_.waitForAll();
     running_.store(false);
     emit ended(outcome, message);

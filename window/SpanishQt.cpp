@@ -7,8 +7,7 @@
 
 namespace tarvinel::window {
 
-QTranslator* installSpanishQtTexts(QCoreApplication& application)
-{
+QTranslator* installSpanishQtTexts(QCoreApplication& application) {
     auto* translator = new QTranslator(&application);
     // "qt_es" gathers the catalogues of Qt's modules (qtbase_es, ...).
     if (!translator->load(QLocale(QLocale::Spanish, QLocale::Spain), QStringLiteral("qt"), QStringLiteral("_"),

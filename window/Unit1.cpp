@@ -63,8 +63,7 @@ constexpr int kSmallestFontPixels = 9;
 
 // A control of the form: its name, so that it can be found, and its place.
 template <typename Control>
-Control* placed(Control* control, const char* name, const QRect& place)
-{
+Control* placed(Control* control, const char* name, const QRect& place) {
     control->setObjectName(QString::fromLatin1(name));
     control->setGeometry(place);
     return control;
@@ -77,12 +76,11 @@ void adoptFolderOf(const QString& path) { QDir::setCurrent(QFileInfo(path).absol
 }  // namespace
 
 TfrmMain::TfrmMain(Dialogs& dialogs, QStringList arguments, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowCloseButtonHint),
       dialogs_(dialogs),
       arguments_(std::move(arguments)),
-      headerReader_(new HeaderReader(this))
-{
+      headerReader_(new HeaderReader(this)) {
     registerWindowResources();
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(kCaption);
@@ -91,9 +89,10 @@ TfrmMain::TfrmMain(Dialogs& dialogs, QStringList arguments, QWidget* parent)
     resize(kClientWidth, kClientHeight);
 
     createControls();
-    const QList<QWidget*> heldDuringRuns = {btnGO, TabControl->tabBar(), GroupBoxArchivoEntrada,
-                                            GroupBoxArchivoSalida, GroupBoxPropiedades};
-    run_ = new FormRun(ProgressBar, heldDuringRuns, [this](const QString& message) { showErrorBox(message); }, this);
+    const QList<QWidget*> heldDuringRuns = {btnGO, TabControl->tabBar(), GroupBoxArchivoEntrada, GroupBoxArchivoSalida,
+                                            GroupBoxPropiedades};
+    run_ = new FormRun(
+        ProgressBar, heldDuringRuns, [this](const QString& message) { showErrorBox(message); }, this);
     // The window itself stays enabled during a run, so it refuses drops
     // while the fields are held for one.
     takeDroppedFiles(
@@ -109,8 +108,7 @@ TfrmMain::TfrmMain(Dialogs& dialogs, QStringList arguments, QWidget* parent)
     guarded([this] { FormCreate(); });
 }
 
-TfrmMain::~TfrmMain()
-{
+TfrmMain::~TfrmMain() {
     // The worker's thread reports to this window: it must be gone first.
     runWorker().cancelAndWait();
     // The ring follows the focus, which moves while the controls are torn down.
@@ -118,12 +116,10 @@ TfrmMain::~TfrmMain()
     // The children outlive this class's part of the window: a box that loses
     // the focus while the widgets are torn down must not call a handler of a
     // window that is no longer one.
-    for (QObject* child : findChildren<QObject*>())
-        child->disconnect(this);
+    for (QObject* child : findChildren<QObject*>()) child->disconnect(this);
 }
 
-void TfrmMain::createControls()
-{
+void TfrmMain::createControls() {
     Bevel3 = placed(new Bevel(Bevel::Shape::LoweredBox, this), "Bevel3", {0, 0, kClientWidth, kClientHeight});
     TabControl = placed(new TabbedPage({kTabCodificar, kTabDecodificar}, kTabButtonWidth, kTabButtonHeight, this),
                         "TabControl", {8, 8, 345, 241});
@@ -147,12 +143,9 @@ void TfrmMain::createControls()
     EditArchivoEntrada = placed(new QLineEdit(GroupBoxArchivoEntrada), "EditArchivoEntrada", {8, 16, 257, 21});
     btnBuscarEntrada = placed(new QPushButton(GroupBoxArchivoEntrada), "btnBuscarEntrada", {272, 14, 49, 25});
 
-    for (QComboBox* box : {ComboBoxMetodo, ComboBoxAncho})
-        makeClassicEditable(box);
-    for (QLineEdit* edit : {EditArchivoEntrada, EditArchivoSalida})
-        edit->setMaxLength(std::numeric_limits<int>::max());
-    for (QPushButton* button : {btnGO, btnBuscarEntrada, btnBuscarSalida})
-        button->setAutoDefault(false);
+    for (QComboBox* box : {ComboBoxMetodo, ComboBoxAncho}) makeClassicEditable(box);
+    for (QLineEdit* edit : {EditArchivoEntrada, EditArchivoSalida}) edit->setMaxLength(std::numeric_limits<int>::max());
+    for (QPushButton* button : {btnGO, btnBuscarEntrada, btnBuscarSalida}) button->setAutoDefault(false);
 
     tabNames_.emplace(EditArchivoEntrada, EditArchivoSalida);
 
@@ -160,8 +153,7 @@ void TfrmMain::createControls()
     focusRing_ = new FocusRing(this, {TabControl->tabBar()});
 }
 
-void TfrmMain::setTexts()
-{
+void TfrmMain::setTexts() {
     GroupBoxPropiedades->setTitle(QStringLiteral("Propiedades:"));
     Label1->setText(QStringLiteral(u"Método de Codificación:"));
     Label2->setText(QStringLiteral(u"Ancho de Codificación:"));
@@ -169,8 +161,7 @@ void TfrmMain::setTexts()
     const EncodeOptions defaults;
     ComboBoxMetodo->addItems({QString::fromUtf8(kMetodo12), QString::fromUtf8(kMetodo20)});
     ComboBoxMetodo->setCurrentIndex(ComboBoxMetodo->findText(QString::fromUtf8(methodName(defaults.method))));
-    for (int width = kMinWidth; width <= kMaxWidth; ++width)
-        ComboBoxAncho->addItem(QString::number(width));
+    for (int width = kMinWidth; width <= kMaxWidth; ++width) ComboBoxAncho->addItem(QString::number(width));
     ComboBoxAncho->setCurrentIndex(defaults.width - kMinWidth);
     btnGO->setText(QStringLiteral("GO!"));
     GroupBoxArchivoSalida->setTitle(QStringLiteral("Archivo Salida:"));
@@ -179,24 +170,18 @@ void TfrmMain::setTexts()
     btnBuscarEntrada->setText(QStringLiteral("Buscar"));
 }
 
-void TfrmMain::setTabOrders()
-{
-    QWidget* const chain[] = {TabControl->tabBar(), EditArchivoEntrada, btnBuscarEntrada,
-                              EditArchivoSalida,    btnBuscarSalida,    ComboBoxMetodo,
-                              ComboBoxAncho,        btnGO};
-    for (std::size_t i = 0; i + 1 < std::size(chain); ++i)
-        QWidget::setTabOrder(chain[i], chain[i + 1]);
+void TfrmMain::setTabOrders() {
+    QWidget* const chain[] = {TabControl->tabBar(), EditArchivoEntrada, btnBuscarEntrada, EditArchivoSalida,
+                              btnBuscarSalida,      ComboBoxMetodo,     ComboBoxAncho,    btnGO};
+    for (std::size_t i = 0; i + 1 < std::size(chain); ++i) QWidget::setTabOrder(chain[i], chain[i + 1]);
 }
 
 // A screen reader names each control by the label a sighted user reads for it.
-void TfrmMain::setAccessibleNames()
-{
+void TfrmMain::setAccessibleNames() {
     for (QGroupBox* group : {GroupBoxArchivoEntrada, GroupBoxArchivoSalida, GroupBoxPropiedades})
         group->setAccessibleName(group->title());
-    for (QLabel* label : {Label1, Label2})
-        label->setAccessibleName(label->text());
-    for (QPushButton* button : {btnGO, btnBuscarEntrada, btnBuscarSalida})
-        button->setAccessibleName(button->text());
+    for (QLabel* label : {Label1, Label2}) label->setAccessibleName(label->text());
+    for (QPushButton* button : {btnGO, btnBuscarEntrada, btnBuscarSalida}) button->setAccessibleName(button->text());
     EditArchivoEntrada->setAccessibleName(GroupBoxArchivoEntrada->title());
     EditArchivoSalida->setAccessibleName(GroupBoxArchivoSalida->title());
     btnBuscarEntrada->setAccessibleDescription(GroupBoxArchivoEntrada->title());
@@ -211,8 +196,7 @@ void TfrmMain::setAccessibleNames()
 
 // The layout is fixed in pixels; the font is the desktop's, at the largest
 // size at which every text still fits inside its control.
-void TfrmMain::fitFont()
-{
+void TfrmMain::fitFont() {
     QList<TextRoom> rooms = textRoomsIn(this);
     for (int i = 0; i < TabControl->tabBar()->count(); ++i)
         rooms.append({TabControl->tabBar()->tabText(i), kTabButtonWidth - kButtonTextPadding});
@@ -223,8 +207,7 @@ void TfrmMain::fitFont()
     frameClassically({GroupBoxArchivoEntrada, GroupBoxArchivoSalida, GroupBoxPropiedades});
 }
 
-void TfrmMain::connectHandlers()
-{
+void TfrmMain::connectHandlers() {
     const auto onUser = [this](auto* sender, auto signal, void (TfrmMain::*handler)()) {
         connect(sender, signal, this, [this, handler] { guarded([this, handler] { (this->*handler)(); }); });
     };
@@ -244,8 +227,7 @@ void TfrmMain::connectHandlers()
             [this](const EnvelopeInfo& envelope, const HeaderReader::NextStep& then) {
                 guarded([&] {
                     fillFieldsFromEnvelope(envelope);
-                    if (then)
-                        then();
+                    if (then) then();
                 });
             });
     connect(headerReader_, &HeaderReader::failed, this, &TfrmMain::showErrorBox);
@@ -255,16 +237,13 @@ void TfrmMain::connectHandlers()
 // Every action is reachable from the keyboard: Tab walks the controls, Space
 // or Enter presses the focused button, and the tabs switch as in any tabbed
 // window. The user starts by naming the input.
-void TfrmMain::setKeyboard()
-{
-    for (QPushButton* button : {btnGO, btnBuscarEntrada, btnBuscarSalida})
-        pressOnEnter(button);
+void TfrmMain::setKeyboard() {
+    for (QPushButton* button : {btnGO, btnBuscarEntrada, btnBuscarSalida}) pressOnEnter(button);
     TabControl->stepWithKeysIn(this);
     EditArchivoEntrada->setFocus();
 }
 
-void TfrmMain::guarded(const std::function<void()>& handler)
-{
+void TfrmMain::guarded(const std::function<void()>& handler) {
     try {
         handler();
     } catch (const Error& error) {
@@ -280,8 +259,7 @@ void TfrmMain::showErrorBox(const QString& message) { dialogs_.showError(this, e
 
 bool TfrmMain::decodeTabSelected() const { return TabControl->tabIndex() == kTabDecode; }
 
-RunFields TfrmMain::runFields() const
-{
+RunFields TfrmMain::runFields() const {
     RunFields fields;
     fields.decode = decodeTabSelected();
     fields.input = toPath(EditArchivoEntrada->text());
@@ -294,27 +272,20 @@ RunFields TfrmMain::runFields() const
     return fields;
 }
 
-QWidget* TfrmMain::control(FormControl which) const
-{
+QWidget* TfrmMain::control(FormControl which) const {
     switch (which) {
-    case FormControl::Input:
-        return EditArchivoEntrada;
-    case FormControl::Output:
-        return EditArchivoSalida;
-    case FormControl::Method:
-        return ComboBoxMetodo;
-    case FormControl::Width:
-        return ComboBoxAncho;
+        case FormControl::Input: return EditArchivoEntrada;
+        case FormControl::Output: return EditArchivoSalida;
+        case FormControl::Method: return ComboBoxMetodo;
+        case FormControl::Width: return ComboBoxAncho;
     }
     return EditArchivoEntrada;
 }
 
-void TfrmMain::btnGOClick()
-{
+void TfrmMain::btnGOClick() {
     // The header being read will fill the fields this run is made of: the
     // click waits for it rather than run on the fields as they stand.
-    if (runWorker().isRunning() || headerReader_->holdGo())
-        return;
+    if (runWorker().isRunning() || headerReader_->holdGo()) return;
     const std::variant<CodecRun, RunRefusal> request = runRequest(runFields());
     if (const auto* refusal = std::get_if<RunRefusal>(&request)) {
         showMessage(QString::fromStdString(refusal->message));
@@ -327,31 +298,27 @@ void TfrmMain::btnGOClick()
     // appears there while it runs.
     const QString input = EditArchivoEntrada->text();
     if (const std::optional<QString> question = replaceQuestion(input, EditArchivoSalida->text())) {
-        if (!dialogs_.askYesNo(this, *question))
-            return;
+        if (!dialogs_.askYesNo(this, *question)) return;
         run.mayReplace = true;
     }
     run_->start([run](ProgressSink& progress) { executeRun(run, progress); }, input);
 }
 
-void TfrmMain::btnBuscarEntradaClick()
-{
+void TfrmMain::btnBuscarEntradaClick() {
     const QString input = EditArchivoEntrada->text();
     if (!input.isEmpty())
         OpenDialog.fileName = input;
     else if (decodeTabSelected())
         OpenDialog.fileName = kEncodedWildcard;
     OpenDialog.selectedNameFilter = OpenDialog.nameFilters.at(decodeTabSelected() ? 0 : 1);
-    if (!dialogs_.executeOpen(this, OpenDialog))
-        return;
+    if (!dialogs_.executeOpen(this, OpenDialog)) return;
     folderUsed(OpenDialog.fileName);
     inputChosen(OpenDialog.fileName);
 }
 
 // The dialogs start next time, in this run or the next, where the user
 // last chose a file.
-void TfrmMain::folderUsed(const QString& chosen)
-{
+void TfrmMain::folderUsed(const QString& chosen) {
     rememberFolderOf(chosen);
     OpenDialog.initialDir = rememberedFolder();
     SaveDialog.initialDir = OpenDialog.initialDir;
@@ -359,8 +326,7 @@ void TfrmMain::folderUsed(const QString& chosen)
 
 // What follows the choice of an input file, whether from the open dialog or
 // dropped onto the window.
-void TfrmMain::inputChosen(const QString& path)
-{
+void TfrmMain::inputChosen(const QString& path) {
     OpenDialog.fileName = path;
     adoptFolderOf(path);
     EditArchivoEntrada->setText(path);
@@ -368,36 +334,31 @@ void TfrmMain::inputChosen(const QString& path)
         LeerCabecera(path, [this] { ComboBoxMetodoChange(); });
         return;
     }
-    if (EditArchivoSalida->text().isEmpty())
-        EditArchivoSalida->setText(fromPath(encodedNameFor(toPath(path))));
+    if (EditArchivoSalida->text().isEmpty()) EditArchivoSalida->setText(fromPath(encodedNameFor(toPath(path))));
     ComboBoxMetodoChange();
 }
 
 // A dropped file selects the tab it is for, as a double click on a text
 // does: a text (by its name or its look) is decoded, anything else encoded.
-void TfrmMain::fileDropped(const QString& path)
-{
+void TfrmMain::fileDropped(const QString& path) {
     const bool text = Mayusculas(path.right(4)) == kEncodedSuffixUpper || looksLikeTarvinelText(toPath(path));
     TabControl->setTabIndex(text ? kTabDecode : kTabEncode);
     inputChosen(path);
 }
 
-void TfrmMain::btnBuscarSalidaClick()
-{
+void TfrmMain::btnBuscarSalidaClick() {
     const QString output = EditArchivoSalida->text();
     if (!output.isEmpty())
         SaveDialog.fileName = output;
     else if (!decodeTabSelected())
         SaveDialog.fileName = kEncodedWildcard;
-    if (!dialogs_.executeSave(this, SaveDialog))
-        return;
+    if (!dialogs_.executeSave(this, SaveDialog)) return;
     folderUsed(SaveDialog.fileName);
     adoptFolderOf(SaveDialog.fileName);
     EditArchivoSalida->setText(SaveDialog.fileName);
 }
 
-void TfrmMain::ComboBoxMetodoChange()
-{
+void TfrmMain::ComboBoxMetodoChange() {
     const WidthBoxState state =
         methodWidth_.follow(ComboBoxMetodo->currentText().toStdString(), ComboBoxAncho->currentText().toStdString());
     setAvailable(ComboBoxAncho, state.available);
@@ -406,22 +367,18 @@ void TfrmMain::ComboBoxMetodoChange()
         ComboBoxAncho->setEditText(text);
 }
 
-void TfrmMain::TabControlChange()
-{
+void TfrmMain::TabControlChange() {
     // A GO! waiting for a header was pressed on the other tab.
     headerReader_->dropHeldGo();
-    if (!decodeTabSelected() || !EditArchivoSalida->text().isEmpty())
-        return;
+    if (!decodeTabSelected() || !EditArchivoSalida->text().isEmpty()) return;
     const QString input = EditArchivoEntrada->text();
-    if (inputKindOf(toPath(input)) == InputKind::Regular)
-        LeerCabecera(input);
+    if (inputKindOf(toPath(input)) == InputKind::Regular) LeerCabecera(input);
 }
 
 // The boxes show the names of the tab now selected. A header being read
 // for the tab left would fill the other tab's boxes: it is dropped, and read
 // again on return.
-void TfrmMain::tabSwitched(int from, int to)
-{
+void TfrmMain::tabSwitched(int from, int to) {
     headerReader_->stop();
     tabNames_->switched(from, to);
 }
@@ -429,35 +386,27 @@ void TfrmMain::tabSwitched(int from, int to)
 // A path typed or pasted into the input box is inspected like a chosen one,
 // once editing ends (Enter, or leaving the box) and only when the user
 // changed it: passing through the box must not undo edits made since.
-void TfrmMain::inputEditingFinished()
-{
-    if (!EditArchivoEntrada->isModified())
-        return;
+void TfrmMain::inputEditingFinished() {
+    if (!EditArchivoEntrada->isModified()) return;
     EditArchivoEntrada->setModified(false);
     const QString input = EditArchivoEntrada->text();
-    if (decodeTabSelected() && inputKindOf(toPath(input)) == InputKind::Regular)
-        LeerCabecera(input);
+    if (decodeTabSelected() && inputKindOf(toPath(input)) == InputKind::Regular) LeerCabecera(input);
 }
 
-void TfrmMain::FormCreate()
-{
+void TfrmMain::FormCreate() {
     OpenDialog.initialDir = rememberedFolder();
     SaveDialog.initialDir = OpenDialog.initialDir;
     OpenDialog.nameFilters = {kFilterEncoded, kFilterAll};
-    if (arguments_.size() < 2)
-        return;
+    if (arguments_.size() < 2) return;
     // The tab the argument selects is the one it fills.
     const QString argument = arguments_.at(1);
     const bool encoded = Mayusculas(argument.right(4)) == kEncodedSuffixUpper;
-    if (encoded)
-        TabControl->setTabIndex(kTabDecode);
+    if (encoded) TabControl->setTabIndex(kTabDecode);
     EditArchivoEntrada->setText(argument);
-    if (encoded)
-        LeerCabecera(argument);
+    if (encoded) LeerCabecera(argument);
 }
 
-void TfrmMain::FormResize()
-{
+void TfrmMain::FormResize() {
     const int outerWidth = width() + kFrameWidth;
     const auto setWidth = [](QWidget* control, int value) { control->resize(value, control->height()); };
     const auto setLeft = [](QWidget* control, int value) { control->move(value, control->y()); };
@@ -476,8 +425,7 @@ void TfrmMain::FormResize()
 }
 
 // The window may grow wider, never narrower than designed, and keeps its height.
-void TfrmMain::LimitarTamano()
-{
+void TfrmMain::LimitarTamano() {
     setMinimumSize(kClientWidth, kClientHeight);
     setMaximumHeight(kClientHeight);
 }
@@ -485,17 +433,14 @@ void TfrmMain::LimitarTamano()
 // Reads the header off the window's thread; the fields are filled when the
 // reading ends, and then comes what the caller wanted next (then). An error
 // goes to the error box and then does not run.
-void TfrmMain::LeerCabecera(const QString& path, std::function<void()> then)
-{
+void TfrmMain::LeerCabecera(const QString& path, std::function<void()> then) {
     headerReader_->start(path, std::move(then));
 }
 
 bool TfrmMain::headerInspectionPending() const { return headerReader_->isReading(); }
 
-void TfrmMain::fillFieldsFromEnvelope(const EnvelopeInfo& envelope)
-{
-    if (envelope.status != EnvelopeStatus::Found)
-        return;
+void TfrmMain::fillFieldsFromEnvelope(const EnvelopeInfo& envelope) {
+    if (envelope.status != EnvelopeStatus::Found) return;
     ComboBoxAncho->setEditText(QString(QLatin1Char(envelope.widthChar)));
     // Only a bare file name from the header, put beside the input: a crafted
     // header cannot point the output anywhere else.
@@ -509,8 +454,7 @@ void TfrmMain::fillFieldsFromEnvelope(const EnvelopeInfo& envelope)
     ComboBoxMetodo->setEditText(method);
 }
 
-QString TfrmMain::Mayusculas(const QString& text)
-{
+QString TfrmMain::Mayusculas(const QString& text) {
     QString upper;
     upper.reserve(text.size());
     for (const QChar c : text) {
@@ -524,15 +468,13 @@ QString TfrmMain::Mayusculas(const QString& text)
     return upper;
 }
 
-void TfrmMain::resizeEvent(QResizeEvent* event)
-{
+void TfrmMain::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     Bevel3->setGeometry(rect());
     guarded([this] { FormResize(); });
 }
 
-void TfrmMain::closeEvent(QCloseEvent* event)
-{
+void TfrmMain::closeEvent(QCloseEvent* event) {
     // A run still under way stops at its next block; the codec then removes
     // what it had begun to write, so no half-written output is left behind.
     runWorker().cancelAndWait();

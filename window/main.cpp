@@ -11,8 +11,7 @@
 
 #include <QApplication>
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     tarvinel::window::removeUnfinishedOutputsOnEndingSignals();
     const QStringList arguments = tarvinel::window::windowArguments(argc, argv);
     int qtArgumentCount = 1;  // Qt sees the program's name only
@@ -25,8 +24,7 @@ int main(int argc, char** argv)
     tarvinel::window::installSpanishQtTexts(application);
 
     tarvinel::window::QtDialogs dialogs(QApplication::applicationName());
-    if (!tarvinel::window::forcedKernelPathAccepted(dialogs))
-        return tarvinel::window::kExitKernelPathRefused;
+    if (!tarvinel::window::forcedKernelPathAccepted(dialogs)) return tarvinel::window::kExitKernelPathRefused;
     tarvinel::window::TfrmMain frmMain(dialogs, arguments);
     QApplication::setWindowIcon(frmMain.windowIcon());
     frmMain.show();

@@ -15,15 +15,18 @@ namespace tarvinel::cli {
 
 DecodeCommand::DecodeCommand(CLI::App& program)
     : command_(addCommand(program, "decode", "turn .trv texts back into the files they encode")) {
-    methodOption_ = command_->add_option(
-        "-m,--method", method_,
-        "2.0 or 1.2 (default: the method named by the footer, else the one the header's form "
-        "tells)")->type_name("METHOD");
-    widthOption_ = command_->add_option(
-        "-w,--width", width_, "groups per line of a method 2.0 text, 1 to 5 (default: the header's)")
-        ->type_name("N");
-    byteCountOption_ = command_->add_option(
-        "-n,--bytes", byteCount_, "bytes to write (default: the header's count)")->type_name("COUNT");
+    methodOption_ =
+        command_
+            ->add_option("-m,--method", method_,
+                         "2.0 or 1.2 (default: the method named by the footer, else the one the header's form "
+                         "tells)")
+            ->type_name("METHOD");
+    widthOption_ =
+        command_
+            ->add_option("-w,--width", width_, "groups per line of a method 2.0 text, 1 to 5 (default: the header's)")
+            ->type_name("N");
+    byteCountOption_ = command_->add_option("-n,--bytes", byteCount_, "bytes to write (default: the header's count)")
+                           ->type_name("COUNT");
     command_->add_flag("--lenient", lenient_,
                        "recover what a damaged text still holds instead of refusing it, telling each "
                        "problem on standard error");
@@ -104,15 +107,14 @@ DecodeOptions DecodeCommand::chooseOptions() const {
 // reads the whole text once, footer included. The quoted header lenient
 // decoding may take is found only by reading the whole envelope.
 EnvelopeInfo DecodeCommand::readHeaderOf(const InputSource& input, ProgressSink& progress) const {
-    const EnvelopeInfo envelope = lenient_ ? readEnvelope(input.source(), DecodeMode::Lenient, &progress)
-                                           : readHeader(input.source(), &progress);
+    const EnvelopeInfo envelope =
+        lenient_ ? readEnvelope(input.source(), DecodeMode::Lenient, &progress) : readHeader(input.source(), &progress);
     if (envelope.status != EnvelopeStatus::Found) throw missingEnvelope(envelope);
     return envelope;
 }
 
-OutputChoice DecodeCommand::chooseOutput(const BatchItem& item, const InputSource& input,
-                                         const EnvelopeInfo& envelope, const Console& console,
-                                         FailureSubject& subject) const {
+OutputChoice DecodeCommand::chooseOutput(const BatchItem& item, const InputSource& input, const EnvelopeInfo& envelope,
+                                         const Console& console, FailureSubject& subject) const {
     if (output_.named() || output_.toStandardOutput()) return output_.chosen(console, subject);
     if (input.fromStandardInput()) return standardOutput(console, subject);
     return outputNamedByHeader(item, input, envelope);
@@ -131,8 +133,10 @@ std::vector<std::string> DecodeCommand::adviceAfter(const Error& error, const In
     std::vector<std::string> advice;
     if (topicOf(error.code()) != ErrorTopic::Text || lenient_) return advice;
     const auto unused = envelope ? byteCountAdvice(error, *envelope, chooseOptions()) : std::nullopt;
-    if (unused) advice.push_back(*unused);
-    else if (const auto lenient = lenientAdvice(input.source(), chooseOptions())) advice.push_back(*lenient);
+    if (unused)
+        advice.push_back(*unused);
+    else if (const auto lenient = lenientAdvice(input.source(), chooseOptions()))
+        advice.push_back(*lenient);
     return advice;
 }
 
@@ -148,9 +152,8 @@ bool DecodeCommand::decodeOne(const BatchItem& item, const InputSource& input, s
     options.onFinding = [&findings](const Finding& finding) { findings.add(finding); };
     bool damaged = false;
     try {
-        writeRefusingExisting(output, [&] {
-            damaged = decodeFile(input.source(), output.destination, options, &bar).damaged;
-        });
+        writeRefusingExisting(output,
+                              [&] { damaged = decodeFile(input.source(), output.destination, options, &bar).damaged; });
     } catch (...) {
         findings.print();
         throw;

@@ -40,21 +40,23 @@ void refuseSharedDefaultOutputs(const std::vector<std::string>& inputs) {
 
 EncodeCommand::EncodeCommand(CLI::App& program)
     : command_(addCommand(program, "encode", "turn files into mail-safe texts (.trv)")) {
-    command_->add_option(
-        "-m,--method", method_,
-        "2.0 (13 bytes in 16 characters of printable ASCII) or 1.2 (7 bytes in 8 "
-        "characters, some above ASCII); default: 2.0")->type_name("METHOD");
-    widthOption_ = command_->add_option(
-        "-w,--width", width_, "groups of 16 characters per line, 1 to 5 (method 2.0; default: 4)")
-        ->type_name("N");
+    command_
+        ->add_option("-m,--method", method_,
+                     "2.0 (13 bytes in 16 characters of printable ASCII) or 1.2 (7 bytes in 8 "
+                     "characters, some above ASCII); default: 2.0")
+        ->type_name("METHOD");
+    widthOption_ =
+        command_->add_option("-w,--width", width_, "groups of 16 characters per line, 1 to 5 (method 2.0; default: 4)")
+            ->type_name("N");
     command_->add_flag("--checksum", checksum_,
                        "add a line with the SHA-256 of INPUT after the footer, which decode and "
                        "info check. It finds accidental damage only: whoever alters the text can "
                        "recompute it, and it does not cover the name in the header");
-    nameOption_ = command_->add_option(
-        "--name", name_,
-        "file name recorded in the text (one INPUT only; default: INPUT's file name; needed "
-        "when INPUT is standard input, a pipe or a device)")->type_name("NAME");
+    nameOption_ = command_
+                      ->add_option("--name", name_,
+                                   "file name recorded in the text (one INPUT only; default: INPUT's file name; needed "
+                                   "when INPUT is standard input, a pipe or a device)")
+                      ->type_name("NAME");
     output_.addTo(*command_, "text");
     command_->add_option("INPUT", inputs_,
                          "files to encode, each to its name with the extension .trv beside it; - is "
@@ -92,8 +94,8 @@ void EncodeCommand::checkUsage() const {
         widthFromText(width_);
     }
     if (nameOption_->count() > 0) {
-        if (inputs_.size() > 1) throw UsageError("--name names one input, but " +
-                                                 std::to_string(inputs_.size()) + " inputs are given");
+        if (inputs_.size() > 1)
+            throw UsageError("--name names one input, but " + std::to_string(inputs_.size()) + " inputs are given");
         recordedName(name_);
     } else {
         for (const std::string& input : inputs_)

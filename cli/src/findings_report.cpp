@@ -6,8 +6,7 @@
 
 namespace tarvinel::cli {
 
-FindingsReport::FindingsReport(std::ostream& err, std::string fileName)
-    : err_(err), fileName_(std::move(fileName)) {}
+FindingsReport::FindingsReport(std::ostream& err, std::string fileName) : err_(err), fileName_(std::move(fileName)) {}
 
 void FindingsReport::add(const Finding& finding) { pending_.push_back(finding); }
 

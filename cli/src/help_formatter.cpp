@@ -17,8 +17,10 @@ std::string usageOf(const CLI::App& command, const std::string& program) {
     for (const CLI::Option* operand : command.get_options([](const CLI::Option* o) { return o->get_positional(); })) {
         const std::string name = operand->get_name();
         // A list of operands is checked by its command: at least one.
-        if (operand->get_items_expected_max() > 1) usage += " " + name + "...";
-        else usage += " " + (operand->get_required() ? name : "[" + name + "]");
+        if (operand->get_items_expected_max() > 1)
+            usage += " " + name + "...";
+        else
+            usage += " " + (operand->get_required() ? name : "[" + name + "]");
     }
     return usage;
 }

@@ -109,8 +109,8 @@ int InfoCommand::runOne(const BatchItem& item, const Console& console) const {
         subject = input.subject();
         ProgressBar bar(console.err, item.progressLabel("checking", input.displayName()), progressPolicyFor(console));
         // A recovery takes the header behind quote marks too.
-        const EnvelopeInfo envelope = lenient_ ? readEnvelope(input.source(), DecodeMode::Lenient, &bar)
-                                               : readEnvelope(input.source(), &bar);
+        const EnvelopeInfo envelope =
+            lenient_ ? readEnvelope(input.source(), DecodeMode::Lenient, &bar) : readEnvelope(input.source(), &bar);
         std::string fields = item.count > 1 ? "file: " + visible(input.displayName()) + "\n" : "";
         if (item.count > 1 && item.number > 1) fields = "\n" + fields;
         if (envelope.status != EnvelopeStatus::Found) {

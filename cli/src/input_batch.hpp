@@ -18,8 +18,8 @@ namespace tarvinel::cli {
 // One input of the batch, as a command runs it.
 struct BatchItem {
     const std::string& input;
-    std::size_t number;   // 1-based
-    std::size_t count;    // inputs in the batch
+    std::size_t number;  // 1-based
+    std::size_t count;   // inputs in the batch
     // Where each output leaves the flush of its folder, paid once per
     // folder when the batch ends (or is interrupted).
     FolderFlushes* folderFlushes;

@@ -8,12 +8,12 @@
 namespace tarvinel::cli {
 
 void OutputOptions::addTo(CLI::App& command, const std::string& what) {
-    outputOption_ = command.add_option("-o,--output", output_,
-                                       "write the " + what + " to FILE (one INPUT only); - is standard output")
-                        ->type_name("FILE");
+    outputOption_ =
+        command
+            .add_option("-o,--output", output_, "write the " + what + " to FILE (one INPUT only); - is standard output")
+            ->type_name("FILE");
     command.add_flag("-c,--stdout", stdout_, "write to standard output, every INPUT in turn");
-    command.add_flag("-f,--force",
-                     force_, "replace an existing output, whether named by -o or made beside INPUT");
+    command.add_flag("-f,--force", force_, "replace an existing output, whether named by -o or made beside INPUT");
 }
 
 void OutputOptions::checkUsage(const std::vector<std::string>& inputs) const {
@@ -33,8 +33,7 @@ OutputChoice OutputOptions::chosen(const Console& console, FailureSubject& subje
     return {std::move(destination), output_, false};
 }
 
-OutputChoice OutputOptions::beside(const InputSource& input, const std::string& name,
-                                   const std::string& shown) const {
+OutputChoice OutputOptions::beside(const InputSource& input, const std::string& name, const std::string& shown) const {
     return outputInFolder(input.opened()->folderFd(), name, shown, force_);
 }
 

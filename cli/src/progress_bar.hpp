@@ -16,14 +16,13 @@ public:
     using Clock = std::function<std::chrono::steady_clock::time_point()>;
 
     struct Policy {
-        bool enabled = false;          // false: never draws (not a terminal)
-        std::int64_t minBytes = 0;     // runs at least this long draw at once
+        bool enabled = false;                  // false: never draws (not a terminal)
+        std::int64_t minBytes = 0;             // runs at least this long draw at once
         std::chrono::milliseconds delay{500};  // shorter runs draw after this
         bool (*stopRequested)() = nullptr;     // read as the codec's cancellation
     };
 
-    ProgressBar(std::ostream& out, std::string label, Policy policy,
-                Clock clock = &std::chrono::steady_clock::now);
+    ProgressBar(std::ostream& out, std::string label, Policy policy, Clock clock = &std::chrono::steady_clock::now);
     // A bar cut short by a failure still ends its line, so that the error
     // message that follows starts on a line of its own.
     ~ProgressBar() override;
@@ -47,7 +46,7 @@ private:
     std::chrono::steady_clock::time_point start_{};
     std::int32_t max_ = 0;
     bool lineOpen_ = false;
-    int drawnPercent_ = -1;   // the bar only moves forward
+    int drawnPercent_ = -1;  // the bar only moves forward
 };
 
 }  // namespace tarvinel::cli

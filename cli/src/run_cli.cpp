@@ -101,9 +101,12 @@ int runCli(int argc, const char* const* argv, const Console& console) {
     // run at once; each input reports its own failures.
     int status = kExitSuccess;
     const int refused = runReportingFailures(console.err, {}, [&](FailureSubject&) {
-        if (encode.selected()) status = encode.run(console);
-        else if (decode.selected()) status = decode.run(console);
-        else status = info.run(console);
+        if (encode.selected())
+            status = encode.run(console);
+        else if (decode.selected())
+            status = decode.run(console);
+        else
+            status = info.run(console);
     });
     return refused != kExitSuccess ? refused : status;
 }

@@ -10,10 +10,10 @@ namespace tarvinel::cli {
 // Where a run reads and writes. main() wires the process's own streams; tests
 // wire string streams and a file or pipe for the data.
 struct Console {
-    std::istream& in;        // read when an INPUT is "-" and inFd < 0
-    std::ostream& out;       // help, version and the report of `info`
-    std::ostream& err;       // error lines and the progress bar
-    int dataFd = 1;          // receives the data written to standard output
+    std::istream& in;   // read when an INPUT is "-" and inFd < 0
+    std::ostream& out;  // help, version and the report of `info`
+    std::ostream& err;  // error lines and the progress bar
+    int dataFd = 1;     // receives the data written to standard output
     bool errIsTerminal = false;
     // A bar is drawn only for runs this long (bytes) or slower than half a
     // second, so that quick runs leave the terminal clean.

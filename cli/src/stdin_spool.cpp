@@ -42,7 +42,6 @@ void waitForData(int fd, const Console& console) {
     }
 }
 
-
 std::int64_t longestInput(InputSource::Use use) {
     return use == InputSource::Use::Encode ? std::numeric_limits<std::int32_t>::max() : largestText();
 }
@@ -131,8 +130,7 @@ void InputSource::refuseLength(std::int64_t size) const {
     if (use_ == Use::Encode) {
         throw EDataError(ErrorCode::FileTooLarge, ErrorFields{.expected = limit_, .got = size});
     }
-    throw CliFailure("longer than any Tarvinel text can be (" + std::to_string(limit_) + " bytes)",
-                     displayName_);
+    throw CliFailure("longer than any Tarvinel text can be (" + std::to_string(limit_) + " bytes)", displayName_);
 }
 
 void InputSource::spoolDescriptor(int fd, const Console& console) {

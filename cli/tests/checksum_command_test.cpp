@@ -56,8 +56,7 @@ TEST_F(ChecksumCommandTest, AnAlteredTextFailsAndLeavesNoOutput) {
     EXPECT_FALSE(fs::exists("back.bin"));
 
     const CliRun info = runTool({"info", "data.trv"});
-    EXPECT_NE(info.out.find("\nchecksum: mismatch\nstatus: damaged: checksum mismatch"), std::string::npos)
-        << info.out;
+    EXPECT_NE(info.out.find("\nchecksum: mismatch\nstatus: damaged: checksum mismatch"), std::string::npos) << info.out;
 }
 
 }  // namespace

@@ -37,8 +37,7 @@ CliRun runTool(const std::vector<std::string>& arguments, const RunOptions& opti
     if (data == nullptr) throw std::runtime_error("tmpfile failed");
     const int dataFd = options.dataFd >= 0 ? options.dataFd : ::fileno(data);
     std::ostream& text = options.out != nullptr ? *options.out : out;
-    Console console{in, text, err, dataFd, options.errIsTerminal, options.progressMinBytes,
-                    options.interrupted};
+    Console console{in, text, err, dataFd, options.errIsTerminal, options.progressMinBytes, options.interrupted};
     console.spoolLimit = options.spoolLimit;
     console.dataIsTerminal = options.dataIsTerminal;
     console.inFd = options.inFd;
@@ -63,8 +62,8 @@ void CliTest::SetUp() {
 
 void CliTest::TearDown() { fs::current_path(previous_); }
 
-void CliTest::encodeOk(const std::string& input, const std::string& bytes,
-                       const std::vector<std::string>& extra, const std::string& output) {
+void CliTest::encodeOk(const std::string& input, const std::string& bytes, const std::vector<std::string>& extra,
+                       const std::string& output) {
     writeFile(input, bytes);
     std::vector<std::string> arguments{"encode"};
     arguments.insert(arguments.end(), extra.begin(), extra.end());

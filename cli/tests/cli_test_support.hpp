@@ -25,7 +25,7 @@ struct RunOptions {
     std::string standardInput;
     bool errIsTerminal = false;
     std::int64_t progressMinBytes = std::int64_t{16} << 20;
-    int dataFd = -1;  // when set, data goes here instead of being captured
+    int dataFd = -1;              // when set, data goes here instead of being captured
     std::ostream* out = nullptr;  // when set, text goes here instead of being captured
     bool (*interrupted)() = nullptr;
     std::int64_t spoolLimit = 0;  // 0: the program's own
@@ -52,8 +52,8 @@ protected:
 
     // Writes `bytes` to `input` and encodes it with extra arguments into
     // `output`, replacing it; the run must succeed.
-    void encodeOk(const std::string& input, const std::string& bytes,
-                  const std::vector<std::string>& extra, const std::string& output);
+    void encodeOk(const std::string& input, const std::string& bytes, const std::vector<std::string>& extra,
+                  const std::string& output);
 
 private:
     std::filesystem::path previous_;

@@ -20,14 +20,11 @@ protected:
         return crlfLines(readFile("data.trv"));
     }
 
-    void writeText(const std::vector<std::string>& lines) {
-        writeFile("data.trv", joinLines(lines));
-    }
+    void writeText(const std::vector<std::string>& lines) { writeFile("data.trv", joinLines(lines)); }
 };
 
 TEST_F(DecodeTest, MethodWidthAndCountComeFromTheEnvelope) {
-    const std::vector<std::vector<std::string>> encodings{
-        {}, {"-w", "1"}, {"-w", "3"}, {"-w", "5"}, {"-m", "1.2"}};
+    const std::vector<std::vector<std::string>> encodings{{}, {"-w", "1"}, {"-w", "3"}, {"-w", "5"}, {"-m", "1.2"}};
     for (const auto& options : encodings) {
         SCOPED_TRACE(::testing::PrintToString(options));
         encodedLines(options);
@@ -39,8 +36,8 @@ TEST_F(DecodeTest, MethodWidthAndCountComeFromTheEnvelope) {
 }
 
 TEST_F(DecodeTest, WithoutFooterTheHeaderFormTellsTheMethod) {
-    for (const auto& options : {std::vector<std::string>{"-m", "2.0", "-w", "2"},
-                                std::vector<std::string>{"-m", "1.2"}}) {
+    for (const auto& options :
+         {std::vector<std::string>{"-m", "2.0", "-w", "2"}, std::vector<std::string>{"-m", "1.2"}}) {
         SCOPED_TRACE(options[1]);
         auto lines = encodedLines(options);
         lines.pop_back();
@@ -134,8 +131,7 @@ TEST_F(DecodeTest, AHeaderWithoutAWidthDigitNeedsMinusW) {
         writeText(lines);
         const CliRun refused = runTool({"decode", "-o", "back.bin", "data.trv"});
         EXPECT_EQ(refused.status, 1);
-        EXPECT_EQ(refused.err,
-                  "tarvinel-cli: data.trv: the header holds no width from 1 to 5; give one with -w\n");
+        EXPECT_EQ(refused.err, "tarvinel-cli: data.trv: the header holds no width from 1 to 5; give one with -w\n");
         EXPECT_FALSE(fs::exists("back.bin"));
         ASSERT_EQ(runTool({"decode", "-w", "4", "-o", "back.bin", "data.trv"}).status, 0);
         EXPECT_EQ(readFile("back.bin"), original_);
@@ -234,8 +230,7 @@ TEST_F(DecodeTest, AHeaderWithoutAUsableNameNeedsAnOutput) {
         const auto before = folderEntries(".");
         const CliRun refused = runTool({"decode", "text.trv"});
         EXPECT_EQ(refused.status, 1);
-        EXPECT_EQ(refused.err,
-                  "tarvinel-cli: text.trv: the header names no usable file name; give -o FILE\n");
+        EXPECT_EQ(refused.err, "tarvinel-cli: text.trv: the header names no usable file name; give -o FILE\n");
         EXPECT_EQ(folderEntries("."), before);
 
         ASSERT_EQ(runTool({"decode", "-f", "-o", "named.bin", "text.trv"}).status, 0);

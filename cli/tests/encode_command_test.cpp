@@ -1,8 +1,8 @@
 #include <algorithm>
 #include <cctype>
 #include <functional>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cli_test_support.hpp"
@@ -26,8 +26,7 @@ std::string caseName(const ::testing::TestParamInfo<RoundTripCase>& info) {
     for (const auto& option : info.param.options) {
         for (const char c : option) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
     }
-    return (name.empty() ? std::string{"defaults"} : name) + "_" + std::to_string(info.param.size) +
-           "bytes";
+    return (name.empty() ? std::string{"defaults"} : name) + "_" + std::to_string(info.param.size) + "bytes";
 }
 
 class EncodeRoundTrip : public CliTest, public ::testing::WithParamInterface<RoundTripCase> {};
@@ -43,16 +42,15 @@ TEST_P(EncodeRoundTrip, FileDecodesBackToTheSameBytes) {
     EXPECT_EQ(decoded.err, "");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    MethodsWidthsAndSizes, EncodeRoundTrip,
-    ::testing::Values(RoundTripCase{{}, 0}, RoundTripCase{{}, 1}, RoundTripCase{{}, 13},
-                      RoundTripCase{{}, 14}, RoundTripCase{{"-w", "1"}, 27},
-                      RoundTripCase{{"-w", "2"}, 1000}, RoundTripCase{{"-w", "3"}, 4096},
-                      RoundTripCase{{"-w", "5"}, 700001}, RoundTripCase{{"-m", "2.0"}, 65},
-                      RoundTripCase{{"-m", "1.2"}, 0}, RoundTripCase{{"-m", "1.2"}, 7},
-                      RoundTripCase{{"-m", "1.2"}, 63}, RoundTripCase{{"-m", "1.2"}, 64},
-                      RoundTripCase{{"--method", "1.2"}, 700001}),
-    caseName);
+INSTANTIATE_TEST_SUITE_P(MethodsWidthsAndSizes, EncodeRoundTrip,
+                         ::testing::Values(RoundTripCase{{}, 0}, RoundTripCase{{}, 1}, RoundTripCase{{}, 13},
+                                           RoundTripCase{{}, 14}, RoundTripCase{{"-w", "1"}, 27},
+                                           RoundTripCase{{"-w", "2"}, 1000}, RoundTripCase{{"-w", "3"}, 4096},
+                                           RoundTripCase{{"-w", "5"}, 700001}, RoundTripCase{{"-m", "2.0"}, 65},
+                                           RoundTripCase{{"-m", "1.2"}, 0}, RoundTripCase{{"-m", "1.2"}, 7},
+                                           RoundTripCase{{"-m", "1.2"}, 63}, RoundTripCase{{"-m", "1.2"}, 64},
+                                           RoundTripCase{{"--method", "1.2"}, 700001}),
+                         caseName);
 
 TEST_F(CliTest, EncodeWritesTheChosenMethodAndWidthIntoTheEnvelope) {
     struct Case {
@@ -63,7 +61,9 @@ TEST_F(CliTest, EncodeWritesTheChosenMethodAndWidthIntoTheEnvelope) {
     const std::vector<Case> cases{
         {{}, "*** 100 Bytes *** 4 De Ancho ***", "*** FINAL *** data.bin *** Codificado en Tarvinel 2.0 ***"},
         {{"-w", "2"}, "*** 100 Bytes *** 2 De Ancho ***", "*** FINAL *** data.bin *** Codificado en Tarvinel 2.0 ***"},
-        {{"--width", "5"}, "*** 100 Bytes *** 5 De Ancho ***", "*** FINAL *** data.bin *** Codificado en Tarvinel 2.0 ***"},
+        {{"--width", "5"},
+         "*** 100 Bytes *** 5 De Ancho ***",
+         "*** FINAL *** data.bin *** Codificado en Tarvinel 2.0 ***"},
         {{"-m", "1.2"}, "*** 100 Bytes *** ", "*** FINAL *** data.bin *** Codificado en Tarvinel 1.2 ***"},
     };
     for (const auto& [options, headerEnd, footer] : cases) {
@@ -147,8 +147,7 @@ TEST_F(CliTest, EncodeThroughStandardStreamsMatchesEncodingTheFile) {
         ASSERT_EQ(fromStdin.status, 0) << fromStdin.err;
         EXPECT_EQ(fromStdin.data, readFile("file.trv")) << "stdin without OUTPUT goes to stdout";
 
-        const CliRun explicitStdout =
-            runTool({"encode", "-m", method, "--name", "data.bin", "-c", "-"}, piped);
+        const CliRun explicitStdout = runTool({"encode", "-m", method, "--name", "data.bin", "-c", "-"}, piped);
         EXPECT_EQ(explicitStdout.data, readFile("file.trv"));
 
         const CliRun fileToStdout = runTool({"encode", "-m", method, "-c", "data.bin"});
@@ -196,12 +195,13 @@ TEST_F(CliTest, EncodeNameIsReducedToASafeHeaderName) {
 }
 
 TEST_F(CliTest, NonAsciiNamesPassThroughUnchanged) {
-    const std::string name = "\xC3\xB1" "and\xC3\xBA \xE2\x82\xAC.bin";  // "ñandú €.bin"
+    const std::string name =
+        "\xC3\xB1"
+        "and\xC3\xBA \xE2\x82\xAC.bin";  // "ñandú €.bin"
     const std::string original = randomBytes(77);
     writeFile(name, original);
     ASSERT_EQ(runTool({"encode", "-o", "text.trv", name}).status, 0);
-    EXPECT_EQ(crlfLines(readFile("text.trv")).front(),
-              "*** INICIO *** " + name + " *** 77 Bytes *** 4 De Ancho ***");
+    EXPECT_EQ(crlfLines(readFile("text.trv")).front(), "*** INICIO *** " + name + " *** 77 Bytes *** 4 De Ancho ***");
 
     fs::remove(name);
     const CliRun decoded = runTool({"decode", "text.trv"});

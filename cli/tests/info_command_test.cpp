@@ -39,13 +39,21 @@ TEST_P(InfoReport, ShowsTheEnvelopeAndAStatus) {
 INSTANTIATE_TEST_SUITE_P(
     Envelopes, InfoReport,
     ::testing::Values(
-        InfoCase{"Method20", {"-w", "3"}, false,
+        InfoCase{"Method20",
+                 {"-w", "3"},
+                 false,
                  "name: informe.pdf\nbytes: 1234\nmethod: Tarvinel 2.0\nwidth: 3\nchecksum: none\nstatus: ok\n"},
-        InfoCase{"Method12", {"-m", "1.2"}, false,
+        InfoCase{"Method12",
+                 {"-m", "1.2"},
+                 false,
                  "name: informe.pdf\nbytes: 1234\nmethod: Tarvinel 1.2\nchecksum: none\nstatus: ok\n"},
-        InfoCase{"Method20WithoutFooter", {}, true,
+        InfoCase{"Method20WithoutFooter",
+                 {},
+                 true,
                  "name: informe.pdf\nbytes: 1234\nmethod: unknown\nwidth: 4\nchecksum: none\nstatus: ok\n"},
-        InfoCase{"Method12WithoutFooter", {"-m", "1.2"}, true,
+        InfoCase{"Method12WithoutFooter",
+                 {"-m", "1.2"},
+                 true,
                  "name: informe.pdf\nbytes: 1234\nmethod: unknown\nchecksum: none\nstatus: ok\n"}),
     [](const auto& info) { return info.param.label; });
 
@@ -75,7 +83,8 @@ TEST_F(CliTest, InfoReportsAWrongByteCountAndAnUnknownMethod) {
          "bytes: 400\nmethod: Tarvinel 2.0\nwidth: 4\nchecksum: none\nstatus: damaged: "},
         {"*** INICIO *** data.bin *** 500 Bytes *** 4 De Ancho **",
          "*** FINAL *** data.bin *** Codificado en Tarvinel 9.9 ***",
-         "bytes: 500\nmethod: Tarvinel 9.9\nchecksum: none\nstatus: damaged: no known method in the footer or the header\n"},
+         "bytes: 500\nmethod: Tarvinel 9.9\nchecksum: none\nstatus: damaged: no known method in the footer or the "
+         "header\n"},
     };
     for (const auto& [header, footer, tail] : cases) {
         SCOPED_TRACE(header);

@@ -125,8 +125,9 @@ TEST_F(CliTest, StandardInputLongerThanTheSpoolLimitIsRefused) {
 
 // A device never ends (/dev/zero) or acts when opened (a tape rewinds).
 TEST_F(CliTest, DevicesAreRefusedAsInput) {
-    const std::vector<std::vector<std::string>> commands{
-        {"decode", "-o", "out.bin", "/dev/zero"}, {"info", "/dev/zero"}, {"encode", "--name", "z", "-o", "out.trv", "/dev/zero"}};
+    const std::vector<std::vector<std::string>> commands{{"decode", "-o", "out.bin", "/dev/zero"},
+                                                         {"info", "/dev/zero"},
+                                                         {"encode", "--name", "z", "-o", "out.trv", "/dev/zero"}};
     for (const auto& command : commands) {
         SCOPED_TRACE(command.front());
         const CliRun run = runTool(command);

@@ -119,16 +119,20 @@ TEST_F(ManyInputsTest, NoExistingOutputIsReplacedWithoutForce) {
             ASSERT_EQ(runTool({"encode", "-f", "-o", "text.trv", "data.bin"}).status, 0);
             const std::string text = readFile("text.trv");
             if (command.front() == "decode") fs::remove("data.bin");
-            if (link) fs::create_symlink("nowhere", output);
-            else writeFile(output, "the old content");
+            if (link)
+                fs::create_symlink("nowhere", output);
+            else
+                writeFile(output, "the old content");
             const std::vector<std::string> before = folderEntries(".");
 
             const CliRun refused = runTool(command);
             EXPECT_EQ(refused.status, 1);
             EXPECT_EQ(refused.err, "tarvinel-cli: " + output + " exists; use -f to replace it\n");
             EXPECT_EQ(folderEntries("."), before);
-            if (link) EXPECT_EQ(fs::read_symlink(output), "nowhere");
-            else EXPECT_EQ(readFile(output), "the old content");
+            if (link)
+                EXPECT_EQ(fs::read_symlink(output), "nowhere");
+            else
+                EXPECT_EQ(readFile(output), "the old content");
 
             std::vector<std::string> forced = command;
             forced.insert(forced.begin() + 1, "-f");
@@ -318,16 +322,20 @@ TEST_F(ManyInputsTest, AStrictFailureThatLenientDecodingWouldMendSaysSo) {
     };
     const std::vector<Case> cases{
         {"re-wrapped", rewrapped(), "tarvinel-cli: data.trv: the text looks re-wrapped; try --lenient\n"},
-        {"quoted and re-wrapped", [&] {
+        {"quoted and re-wrapped",
+         [&] {
              std::vector<std::string> out;
              for (const std::string& line : rewrapped()) out.push_back("> " + line);
              return out;
-         }(), "tarvinel-cli: data.trv: the text looks quoted and re-wrapped; try --lenient\n"},
-        {"quoted", [&] {
+         }(),
+         "tarvinel-cli: data.trv: the text looks quoted and re-wrapped; try --lenient\n"},
+        {"quoted",
+         [&] {
              std::vector<std::string> out;
              for (const std::string& line : lines) out.push_back("> " + line);
              return out;
-         }(), "tarvinel-cli: data.trv: the text looks quoted; try --lenient\n"},
+         }(),
+         "tarvinel-cli: data.trv: the text looks quoted; try --lenient\n"},
         {"a line lost", cut(), ""},
     };
     for (const Case& c : cases) {
@@ -370,8 +378,9 @@ TEST_F(ManyInputsTest, InfoLenientTellsWhatARecoveryWouldGiveWritingNothing) {
     const CliRun run = runTool({"info", "--lenient", "data.trv"});
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.out.find("status: damaged: "), std::string::npos) << run.out;
-    EXPECT_TRUE(run.out.ends_with("\nrecovered: 104 of 200 bytes\n"
-                                  "problem: line 4: text ends early: 104 of 200 bytes recovered\n"))
+    EXPECT_TRUE(
+        run.out.ends_with("\nrecovered: 104 of 200 bytes\n"
+                          "problem: line 4: text ends early: 104 of 200 bytes recovered\n"))
         << run.out;
     EXPECT_EQ(folderEntries("."), std::vector<std::string>{"data.trv"});
 }

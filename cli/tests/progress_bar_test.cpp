@@ -38,8 +38,7 @@ TEST(ProgressBar, DrawsALongRunFromStartToEnd) {
         bar.progressChanged(2000);
         bar.runFinished();
     }
-    EXPECT_TRUE(out.str().ends_with("\rencoding x [##############################] 100%\n"))
-        << out.str();
+    EXPECT_TRUE(out.str().ends_with("\rencoding x [##############################] 100%\n")) << out.str();
 }
 
 // The percentages a bar drew, in order.

@@ -75,8 +75,7 @@ TEST_F(CliTest, TheHelpSaysWhatTheChecksumProvesAndNoMore) {
 TEST_F(CliTest, VersionIsPrintedForTheProgramAndEveryCommand) {
     for (const std::vector<std::string>& arguments :
          {std::vector<std::string>{"--version"}, std::vector<std::string>{"encode", "--version"},
-          std::vector<std::string>{"decode", "--version"},
-          std::vector<std::string>{"info", "--version"}}) {
+          std::vector<std::string>{"decode", "--version"}, std::vector<std::string>{"info", "--version"}}) {
         SCOPED_TRACE(arguments.front());
         const CliRun run = runTool(arguments);
         EXPECT_EQ(run.status, 0);
@@ -246,14 +245,14 @@ TEST_F(CliTest, HelpFollowsTheGnuLayout) {
     const std::vector<Case> cases{
         {"encode",
          {"Usage: tarvinel-cli encode [OPTION]... INPUT...", "  -m, --method=METHOD  ",
-          "  -w, --width=N        groups of 16 characters per line, 1 to 5 (method 2.0;",
-          "      --name=NAME      ", "  -h, --help           display this help and exit",
-          "      --version        output version information and exit", "Examples:", "Exit status:",
-          "  2  wrong usage"}},
+          "  -w, --width=N        groups of 16 characters per line, 1 to 5 (method 2.0;", "      --name=NAME      ",
+          "  -h, --help           display this help and exit",
+          "      --version        output version information and exit",
+          "Examples:", "Exit status:", "  2  wrong usage"}},
         {"decode",
          {"Usage: tarvinel-cli decode [OPTION]... INPUT...", "  -n, --bytes=COUNT    ", "  -o, --output=FILE    ",
-          "      --lenient        ", "  -f, --force          ", "Examples:",
-          "  3  bytes were written from a damaged text"}},
+          "      --lenient        ", "  -f, --force          ",
+          "Examples:", "  3  bytes were written from a damaged text"}},
         {"info", {"Usage: tarvinel-cli info [OPTION]... INPUT...", "  INPUT  ", "Exit status:"}},
     };
     for (const auto& [command, lines] : cases) {
@@ -315,8 +314,7 @@ TEST_F(CliTest, AFailureAfterTheBarStartsOnItsOwnLine) {
     EXPECT_EQ(run.status, 1);
     const auto lastLineStart = run.err.rfind('\n', run.err.size() - 2);
     ASSERT_NE(lastLineStart, std::string::npos) << run.err;
-    EXPECT_EQ(run.err.substr(lastLineStart + 1).rfind("tarvinel-cli: data.trv: Line ", 0), 0u)
-        << run.err;
+    EXPECT_EQ(run.err.substr(lastLineStart + 1).rfind("tarvinel-cli: data.trv: Line ", 0), 0u) << run.err;
 }
 
 TEST_F(CliTest, AnInterruptedRunWritesNothing) {
@@ -329,8 +327,10 @@ TEST_F(CliTest, AnInterruptedRunWritesNothing) {
     RunOptions interrupted;
     interrupted.interrupted = [] { return true; };
     const std::vector<std::vector<std::string>> runs{
-        {"encode", "-f", "-o", "old.out", "data.bin"}, {"encode", "-o", "new.out", "data.bin"},
-        {"decode", "-f", "-o", "old.out", "data.trv"}, {"decode", "-o", "new.out", "data.trv"},
+        {"encode", "-f", "-o", "old.out", "data.bin"},
+        {"encode", "-o", "new.out", "data.bin"},
+        {"decode", "-f", "-o", "old.out", "data.trv"},
+        {"decode", "-o", "new.out", "data.trv"},
         {"decode", "-c", "data.trv"},
     };
     for (const auto& arguments : runs) {

@@ -1,5 +1,5 @@
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -13,9 +13,9 @@
 #include <string>
 
 #include "atomic_output.hpp"
-#include "unfinished_outputs.hpp"
 #include "codec_test_support.hpp"
 #include "shared_folder.hpp"
+#include "unfinished_outputs.hpp"
 
 namespace tarvinel {
 namespace {
@@ -168,9 +168,12 @@ TEST_F(AtomicOutputTest, NewFileNeverReplacesWhatIsAtItsPath) {
     const auto danglingLink = [](const std::string& at) { ASSERT_EQ(::symlink("nowhere.bin", at.c_str()), 0); };
     const auto folder = [](const std::string& at) { ::mkdir(at.c_str(), 0755); };
     const std::vector<Case> cases{
-        {"file before opening", file, true},         {"dangling link before opening", danglingLink, true},
-        {"folder before opening", folder, true},     {"file during the run", file, false},
-        {"dangling link during the run", danglingLink, false}, {"folder during the run", folder, false},
+        {"file before opening", file, true},
+        {"dangling link before opening", danglingLink, true},
+        {"folder before opening", folder, true},
+        {"file during the run", file, false},
+        {"dangling link during the run", danglingLink, false},
+        {"folder during the run", folder, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -307,31 +310,32 @@ TEST_F(AtomicOutputTest, WhichFifosAndDevicesAreWrittenInto) {
         test::removeTree(target);
         int ear = -1;
         switch (c.at) {
-        case At::OwnFifo:
-        case At::NobodysFifo:
-            ASSERT_EQ(::mkfifo(target.c_str(), 0666), 0);
-            ear = ::open(target.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-            break;
-        case At::RootsNullDevice:
-        case At::NobodysNullDevice:
-            if (::mknod(target.c_str(), S_IFCHR | 0666, ::makedev(1, 3)) != 0) continue;  // only root may
-            break;
-        case At::Socket: {
-            const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-            sockaddr_un address{};
-            address.sun_family = AF_UNIX;
-            ASSERT_LT(target.size(), sizeof address.sun_path);
-            target.copy(address.sun_path, target.size());
-            ASSERT_EQ(::bind(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
-            ::close(socket);
-            break;
-        }
+            case At::OwnFifo:
+            case At::NobodysFifo:
+                ASSERT_EQ(::mkfifo(target.c_str(), 0666), 0);
+                ear = ::open(target.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+                break;
+            case At::RootsNullDevice:
+            case At::NobodysNullDevice:
+                if (::mknod(target.c_str(), S_IFCHR | 0666, ::makedev(1, 3)) != 0) continue;  // only root may
+                break;
+            case At::Socket: {
+                const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+                sockaddr_un address{};
+                address.sun_family = AF_UNIX;
+                ASSERT_LT(target.size(), sizeof address.sun_path);
+                target.copy(address.sun_path, target.size());
+                ASSERT_EQ(::bind(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+                ::close(socket);
+                break;
+            }
         }
         if (c.at == At::NobodysFifo || c.at == At::NobodysNullDevice) {
             ASSERT_EQ(::chown(target.c_str(), test::kNobody, test::kNobody), 0);
         }
         const struct stat before = test::statOf(target);
-        const Destination destination = c.namedByUser ? Destination::file(target) : Destination{target, -1, true, -1, false};
+        const Destination destination =
+            c.namedByUser ? Destination::file(target) : Destination{target, -1, true, -1, false};
         try {
             AtomicOutput out(destination);
             out.write("bytes", 5);
@@ -388,7 +392,8 @@ TEST_F(AtomicOutputTest, ANameOfAnOpenDescriptorIsWrittenThroughThatDescriptor) 
         EXPECT_GE(::fcntl(fd, F_GETFD), 0) << "the descriptor stays open";
     }
     ::close(fd);
-    EXPECT_EQ(test::readFile(log), "before|/dev/fd/" + std::to_string(fd) + "|/proc/self/fd/" + std::to_string(fd) + "|");
+    EXPECT_EQ(test::readFile(log),
+              "before|/dev/fd/" + std::to_string(fd) + "|/proc/self/fd/" + std::to_string(fd) + "|");
     EXPECT_EQ(entries(), std::vector<std::string>{"log.txt"});
 }
 

@@ -27,10 +27,8 @@ struct Layout {
 using test::PrintTo;
 
 const std::vector<Layout> kLayouts{
-    {"method_20_width_4_empty", Method::V20, 4, 0},
-    {"method_20_width_1_one_group", Method::V20, 1, 12},
-    {"method_20_width_5_many_lines", Method::V20, 5, 5005},
-    {"method_12_empty", Method::V12, 4, 0},
+    {"method_20_width_4_empty", Method::V20, 4, 0},         {"method_20_width_1_one_group", Method::V20, 1, 12},
+    {"method_20_width_5_many_lines", Method::V20, 5, 5005}, {"method_12_empty", Method::V12, 4, 0},
     {"method_12_many_lines", Method::V12, 4, 1000},
 };
 

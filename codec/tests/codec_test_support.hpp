@@ -3,8 +3,8 @@
 // texts made by the encoder for the decoder tests.
 #pragma once
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/types.h>

@@ -43,10 +43,9 @@ TEST(StrToIntTest, AcceptsDelphiForms) {
 
 TEST(StrToIntTest, RefusesEverythingElseQuotingTheWholeText) {
     const char* table[] = {
-        "",           " ",          "-",           "+",          "$",          "0x",         "x",
-        "12a",        "12 ",        " 1 2",        "1.5",        "\t1",        "--1",        "+-1",
-        "- 1",        "$-1",        "0x-1",        "1e3",        "2147483648", "-2147483649", "$80000000",
-        "99999999999", "12345678901", "$1G",       "0b101",      "\xEF\xBC\x91",
+        "",           " ",           "-",         "+",           "$",           "0x",  "x",     "12a",          "12 ",
+        " 1 2",       "1.5",         "\t1",       "--1",         "+-1",         "- 1", "$-1",   "0x-1",         "1e3",
+        "2147483648", "-2147483649", "$80000000", "99999999999", "12345678901", "$1G", "0b101", "\xEF\xBC\x91",
     };
     for (const char* text : table) {
         SCOPED_TRACE(text);

@@ -78,7 +78,9 @@ TEST_F(DecodeDefaultsTest, WhatTheCallerLeavesEmptyComesFromTheEnvelope) {
              lines.front() += "4 De Ancho ***";
              return lines;
          },
-         {}, Method::V12, 0},
+         {},
+         Method::V12,
+         0},
         {"a header of no known form: the footer's method",
          [&] {
              Lines lines = encoded(Method::V20, 2);
@@ -132,13 +134,18 @@ TEST_F(DecodeDefaultsTest, AnEnvelopeThatCannotTellRefusesTheTextWithItsCode) {
              l.front().pop_back();
              l.back() = "*** FINAL *** f.bin *** Codificado en Tarvinel 9.9 ***";
          },
-         ErrorCode::NoKnownMethod, {}},
+         ErrorCode::NoKnownMethod,
+         {}},
         {"no width digit", [](Lines& l) { l.front() = header20("1000", "x"); }, ErrorCode::NoHeaderWidth, {}},
-        {"a count that is no number", [](Lines& l) { l.front() = header20("1000x", "4"); }, ErrorCode::NotAnInteger,
+        {"a count that is no number",
+         [](Lines& l) { l.front() = header20("1000x", "4"); },
+         ErrorCode::NotAnInteger,
          {.text = "1000x"}},
         {"a negative count", [](Lines& l) { l.front() = header20("-3", "4"); }, ErrorCode::OutOfRange, {}},
-        {"a header whose fields cannot be cut", [](Lines& l) { l.front() = "*** INICIO *** f.bin"; },
-         ErrorCode::DamagedHeader, {.line = 1}},
+        {"a header whose fields cannot be cut",
+         [](Lines& l) { l.front() = "*** INICIO *** f.bin"; },
+         ErrorCode::DamagedHeader,
+         {.line = 1}},
         {"no header", [](Lines& l) { l.front() = "Hola"; }, ErrorCode::NoEnvelope, {}},
     };
     for (const Case& c : cases) {
@@ -163,19 +170,28 @@ TEST_F(DecodeDefaultsTest, WhatTheStrictDecoderFindsComesWithItsNumbers) {
         ErrorFields fields;
     };
     const Case cases[] = {
-        {"a character outside the code", [](Lines& l) { l[2][5] = '\x7f'; }, ErrorCode::BadCharacter,
+        {"a character outside the code",
+         [](Lines& l) { l[2][5] = '\x7f'; },
+         ErrorCode::BadCharacter,
          {.line = 3, .column = 6}},
-        {"a line cut short", [](Lines& l) { l[2].resize(40); }, ErrorCode::WrongLineLength,
+        {"a line cut short",
+         [](Lines& l) { l[2].resize(40); },
+         ErrorCode::WrongLineLength,
          {.line = 3, .expected = 64, .got = 40}},
         {"a line too many",
          [](Lines& l) {
              const std::string last = l[l.size() - 2];
              l.insert(l.end() - 1, last);
          },
-         ErrorCode::TooManyLines, {.line = 22}},
-        {"data ending early", [](Lines& l) { l.erase(l.begin() + 6, l.end() - 1); }, ErrorCode::EndsEarly,
+         ErrorCode::TooManyLines,
+         {.line = 22}},
+        {"data ending early",
+         [](Lines& l) { l.erase(l.begin() + 6, l.end() - 1); },
+         ErrorCode::EndsEarly,
          {.line = 7, .expected = 77, .got = 20}},
-        {"pad bytes of another count", [](Lines& l) { l.front() = header20("999", "4"); }, ErrorCode::PadBytes,
+        {"pad bytes of another count",
+         [](Lines& l) { l.front() = header20("999", "4"); },
+         ErrorCode::PadBytes,
          {.line = 21}},
     };
     for (const Case& c : cases) {
@@ -194,11 +210,10 @@ TEST_F(DecodeDefaultsTest, WhatTheStrictDecoderFindsComesWithItsNumbers) {
 
     Lines lines = encoded(Method::V20, 4);
     lines.back() = "*** FINAL *** f.bin *** Codificado en Tarvinel 1.2 ***";
-    const Outcome confirmed =
-        decode(joinLines(lines), {}, [](const std::string& input, const Destination& output) {
-            return detail::decodeConfirmingMethod(input, output, DecodeOptions{Method::V20, 4, 1000},
-                                                  detail::LineReader::kBlockSize);
-        });
+    const Outcome confirmed = decode(joinLines(lines), {}, [](const std::string& input, const Destination& output) {
+        return detail::decodeConfirmingMethod(input, output, DecodeOptions{Method::V20, 4, 1000},
+                                              detail::LineReader::kBlockSize);
+    });
     ASSERT_TRUE(confirmed.error);
     EXPECT_EQ(confirmed.error->code(), ErrorCode::FooterNamesOtherMethod);
     EXPECT_EQ(confirmed.error->fields().method, Method::V12);
@@ -218,18 +233,42 @@ TEST_F(DecodeDefaultsTest, AChosenMethodOrWidthTheTextRefusesIsWeighedAgainstThe
         return DecodeOptions{.method = method, .width = width, .reportHeaderMismatch = true};
     };
     const Case cases[] = {
-        {"another method", Method::V20, false, chosen(Method::V12, std::nullopt), ErrorCode::HeaderMismatch,
+        {"another method",
+         Method::V20,
+         false,
+         chosen(Method::V12, std::nullopt),
+         ErrorCode::HeaderMismatch,
          {.method = Method::V20, .width = 4, .chosenMethod = Method::V12, .chosenWidth = 0}},
-        {"a narrower width", Method::V20, false, chosen(Method::V20, 3), ErrorCode::HeaderMismatch,
+        {"a narrower width",
+         Method::V20,
+         false,
+         chosen(Method::V20, 3),
+         ErrorCode::HeaderMismatch,
          {.method = Method::V20, .width = 4, .chosenMethod = Method::V20, .chosenWidth = 3}},
-        {"a width no text has", Method::V20, false, chosen(Method::V20, 6), ErrorCode::HeaderMismatch,
+        {"a width no text has",
+         Method::V20,
+         false,
+         chosen(Method::V20, 6),
+         ErrorCode::HeaderMismatch,
          {.method = Method::V20, .width = 4, .chosenMethod = Method::V20, .chosenWidth = 6}},
-        {"method 2.0 for a method 1.2 text", Method::V12, false, chosen(Method::V20, 4), ErrorCode::HeaderMismatch,
+        {"method 2.0 for a method 1.2 text",
+         Method::V12,
+         false,
+         chosen(Method::V20, 4),
+         ErrorCode::HeaderMismatch,
          {.method = Method::V12, .width = 0, .chosenMethod = Method::V20, .chosenWidth = 4}},
-        {"the envelope's own, on a damaged text", Method::V20, true, chosen(Method::V20, 4), ErrorCode::BadCharacter,
+        {"the envelope's own, on a damaged text",
+         Method::V20,
+         true,
+         chosen(Method::V20, 4),
+         ErrorCode::BadCharacter,
          {}},
-        {"not asked for", Method::V20, false, DecodeOptions{.method = Method::V20, .width = 3},
-         ErrorCode::WrongLineLength, {}},
+        {"not asked for",
+         Method::V20,
+         false,
+         DecodeOptions{.method = Method::V20, .width = 3},
+         ErrorCode::WrongLineLength,
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -28,7 +28,9 @@ DecodeOptions lenient20(std::int32_t byteCount, int width = 4) {
     return DecodeOptions{Method::V20, width, byteCount, DecodeMode::Lenient};
 }
 DecodeOptions strict12(std::int32_t byteCount) { return DecodeOptions{Method::V12, 0, byteCount, DecodeMode::Strict}; }
-DecodeOptions lenient12(std::int32_t byteCount) { return DecodeOptions{Method::V12, 0, byteCount, DecodeMode::Lenient}; }
+DecodeOptions lenient12(std::int32_t byteCount) {
+    return DecodeOptions{Method::V12, 0, byteCount, DecodeMode::Lenient};
+}
 
 class DecoderTest : public test::FolderTest {
 protected:
@@ -125,7 +127,9 @@ TEST_F(DecoderTest, TextWithoutFooterEndsAtItsLastNonEmptyLine) {
         lines.pop_back();
         const DecodeOptions strict = method == Method::V20 ? strict20(200, 2) : strict12(200);
         const DecodeOptions lenient = method == Method::V20 ? lenient20(200, 2) : lenient12(200);
-        for (const std::string tail : {"", "\r\n", "\r\n   \r\n\t\r\n", "\x1a" "*** FINAL *** x\r\n"}) {
+        for (const std::string tail : {"", "\r\n", "\r\n   \r\n\t\r\n",
+                                       "\x1a"
+                                       "*** FINAL *** x\r\n"}) {
             SCOPED_TRACE(tail);
             EXPECT_EQ(decode(joinLines(lines) + tail, strict), bytes);
             EXPECT_EQ(decode(joinLines(lines) + tail, lenient), bytes);
@@ -154,7 +158,7 @@ TEST_F(DecoderTest, NoEnvelopeCreatesNothing) {
     const std::string header = "*** INICIO *** a *** 3 Bytes *** 4 De Ancho ***";
     const std::string output = makeFile("out.bin", "untouched");
     for (const std::string& text : {std::string(""), std::string("plain text\r\n"), header, header + "\r\n",
-                                   header + "\r\n\x1a" + "B/;!\"D!Q6u%*c%9[\r\n", "x " + header + "\r\nB/;\r\n"}) {
+                                    header + "\r\n\x1a" + "B/;!\"D!Q6u%*c%9[\r\n", "x " + header + "\r\nB/;\r\n"}) {
         for (const DecodeMode mode : {DecodeMode::Strict, DecodeMode::Lenient}) {
             SCOPED_TRACE(text);
             const std::string input = makeFile("in.trv", text);
@@ -253,7 +257,8 @@ TEST_F(StrictDecoderErrorTest, FailedRunLeavesAnExistingOutputAsItWas) {
     const std::string output = makeFile("out.bin", "the old output");
     ::chmod(output.c_str(), 0600);
     lines_[5][3] = ' ';
-    EXPECT_THROW(decodeFile(makeFile("in.trv", joinLines(lines_)), Destination::file(output), strict20(180)), EDataError);
+    EXPECT_THROW(decodeFile(makeFile("in.trv", joinLines(lines_)), Destination::file(output), strict20(180)),
+                 EDataError);
     EXPECT_EQ(test::readFile(output), "the old output");
     EXPECT_EQ(test::statOf(output).st_mode & 07777, 0600u);
     EXPECT_EQ(entries(), (Lines{"in.trv", "out.bin"}));
@@ -436,7 +441,8 @@ TEST_F(DecoderTest, DescriptorGetsOnlyBlocksThatPassedTheirChecks) {
     // Pad bytes that do not match: the last group stays back, even when a
     // block ends inside the last data line, so that its bytes are decoded a
     // block before the footer is seen.
-    const std::size_t lastLineStart = joinLines(lines).size() - lines.back().size() - lines[lines.size() - 2].size() - 4;
+    const std::size_t lastLineStart =
+        joinLines(lines).size() - lines.back().size() - lines[lines.size() - 2].size() - 4;
     for (const std::size_t readBlock : {std::size_t{4096}, lastLineStart + 5}) {
         SCOPED_TRACE(readBlock);
         auto [most, padError] = run(lines, 99999, readBlock);

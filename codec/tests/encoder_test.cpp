@@ -69,13 +69,12 @@ TEST_F(EncoderTest, DataLineLayout) {
         int width;
         std::vector<std::size_t> lengths;
     } table[] = {
-        {Method::V20, 0, 4, {16}},       {Method::V20, 12, 4, {16}},      {Method::V20, 13, 4, {32}},
-        {Method::V20, 51, 4, {64}},      {Method::V20, 52, 4, {64, 16}},  {Method::V20, 25, 1, {16, 16}},
-        {Method::V20, 38, 2, {32, 16}},  {Method::V20, 64, 5, {80}},      {Method::V20, 65, 5, {80, 16}},
-        {Method::V20, 64, 9, {80}},      {Method::V20, 65, 1000, {80, 16}},
-        {Method::V12, 0, 0, {8}},        {Method::V12, 6, 0, {8}},        {Method::V12, 7, 0, {16}},
-        {Method::V12, 62, 0, {72}},      {Method::V12, 63, 0, {72, 8}},   {Method::V12, 125, 0, {72, 72}},
-        {Method::V12, 126, 0, {72, 72, 8}},
+        {Method::V20, 0, 4, {16}},      {Method::V20, 12, 4, {16}},        {Method::V20, 13, 4, {32}},
+        {Method::V20, 51, 4, {64}},     {Method::V20, 52, 4, {64, 16}},    {Method::V20, 25, 1, {16, 16}},
+        {Method::V20, 38, 2, {32, 16}}, {Method::V20, 64, 5, {80}},        {Method::V20, 65, 5, {80, 16}},
+        {Method::V20, 64, 9, {80}},     {Method::V20, 65, 1000, {80, 16}}, {Method::V12, 0, 0, {8}},
+        {Method::V12, 6, 0, {8}},       {Method::V12, 7, 0, {16}},         {Method::V12, 62, 0, {72}},
+        {Method::V12, 63, 0, {72, 8}},  {Method::V12, 125, 0, {72, 72}},   {Method::V12, 126, 0, {72, 72, 8}},
     };
     for (const auto& row : table) {
         SCOPED_TRACE(std::to_string(row.size) + " bytes, width " + std::to_string(row.width));

@@ -40,8 +40,8 @@ TEST(EnvelopeCuttingTest, WorkedPositionsOfAZip) {
     const std::string footer = withoutLineEnd(footerLine("a.zip", Method::V20));
     ASSERT_EQ(header.size(), 54u);
     EXPECT_EQ(header.find('*', 14) + 1, 22u);  // 1-based positions
-    EXPECT_EQ(header.substr(25, 4), "1234");    // positions 26..29
-    EXPECT_EQ(header[40], '4');                 // position 41 = L - 13
+    EXPECT_EQ(header.substr(25, 4), "1234");   // positions 26..29
+    EXPECT_EQ(header[40], '4');                // position 41 = L - 13
     ASSERT_EQ(footer.size(), 54u);
     EXPECT_EQ(footer.substr(38, 12), "Tarvinel 2.0");  // positions 39..50
 
@@ -109,11 +109,9 @@ TEST(EnvelopeCuttingTest, FieldsCutByPositionNotByGrammar) {
 
 TEST(EnvelopeCuttingTest, DamagedHeaders) {
     for (const char* header : {
-             "*** INICIO ***",
-             "*** INICIO *** ",
-             "*** INICIO *** name without asterisk",
-             "*** INICIO *** name ***",       // no space after the asterisks
-             "*** INICIO *** name *** 12",    // no space after the count
+             "*** INICIO ***", "*** INICIO *** ", "*** INICIO *** name without asterisk",
+             "*** INICIO *** name ***",        // no space after the asterisks
+             "*** INICIO *** name *** 12",     // no space after the count
              "*** INICIO *** name *** 12   ",  // the same once trailing blanks go
          }) {
         SCOPED_TRACE(header);
@@ -261,7 +259,8 @@ TEST_F(EnvelopeReadingTest, StatusTellsWhyThereIsNoEnvelope) {
 
 TEST_F(EnvelopeReadingTest, TwoEnvelopesGiveTheFirst) {
     const std::string second = "*** INICIO *** b.bin *** 9 Bytes *** 2 De Ancho ***";
-    const auto info = envelopeOf(header12_ + "\r\nD\r\n" + footer12_ + "\r\n" + second + "\r\nD\r\n" + footer20_ + "\r\n");
+    const auto info =
+        envelopeOf(header12_ + "\r\nD\r\n" + footer12_ + "\r\n" + second + "\r\nD\r\n" + footer20_ + "\r\n");
     EXPECT_EQ(info.name, "a.zip");
     EXPECT_EQ(info.footerMethod, "Tarvinel 1.2");
 }
@@ -272,12 +271,9 @@ TEST(MethodOfTest, FooterFirstThenHeaderForm) {
         HeaderForm form;
         std::optional<Method> result;
     } table[] = {
-        {"Tarvinel 2.0", HeaderForm::V12, Method::V20},
-        {"Tarvinel 1.2", HeaderForm::V20, Method::V12},
-        {std::nullopt, HeaderForm::V20, Method::V20},
-        {std::nullopt, HeaderForm::V12, Method::V12},
-        {"*** FINAL **", HeaderForm::V12, Method::V12},
-        {"Tarvinel 3.0", HeaderForm::Unknown, std::nullopt},
+        {"Tarvinel 2.0", HeaderForm::V12, Method::V20},    {"Tarvinel 1.2", HeaderForm::V20, Method::V12},
+        {std::nullopt, HeaderForm::V20, Method::V20},      {std::nullopt, HeaderForm::V12, Method::V12},
+        {"*** FINAL **", HeaderForm::V12, Method::V12},    {"Tarvinel 3.0", HeaderForm::Unknown, std::nullopt},
         {std::nullopt, HeaderForm::Unknown, std::nullopt},
     };
     for (const auto& row : table) {

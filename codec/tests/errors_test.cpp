@@ -56,8 +56,7 @@ TEST(CodecErrorsTest, EveryKindIsAnErrorWithItsCode) {
     EXPECT_EQ(codeOf([] { throw ERangeError(); }), ErrorCode::OutOfRange);
     EXPECT_EQ(codeOf([] { throw ECancelled(); }), ErrorCode::Cancelled);
     EXPECT_EQ(codeOf([] { throw EDataError("Pad bytes do not match", 4); }), ErrorCode::DamagedText);
-    EXPECT_EQ(codeOf([] { throw EDataError(ErrorCode::NoEnvelope, "No envelope found"); }),
-              ErrorCode::NoEnvelope);
+    EXPECT_EQ(codeOf([] { throw EDataError(ErrorCode::NoEnvelope, "No envelope found"); }), ErrorCode::NoEnvelope);
     EXPECT_EQ(codeOf([] { StrToInt("12a"); }), ErrorCode::NotAnInteger);
 }
 

@@ -42,7 +42,8 @@ void PrintTo(const Outcome& o, std::ostream* out) {
     } else {
         *out << "no footer";
     }
-    if (o.nextLine) *out << ", then line " << o.nextNumber << " " << ::testing::PrintToString(o.nextLine->substr(0, 80));
+    if (o.nextLine)
+        *out << ", then line " << o.nextNumber << " " << ::testing::PrintToString(o.nextLine->substr(0, 80));
 }
 
 const std::size_t kBlocks[] = {1, 2, 3, 13, 14, 64, LineReader::kBlockSize};
@@ -55,7 +56,8 @@ protected:
         InputFile file(path);
         LineReader reader(file, block);
         TextLine line;
-        for (int i = 0; i < skipped && reader.next(line); ++i) {}
+        for (int i = 0; i < skipped && reader.next(line); ++i) {
+        }
         Outcome outcome;
         outcome.footer = searchFooter(reader);
         if (reader.next(line)) {
@@ -109,7 +111,8 @@ TEST_F(FooterSearchTest, TrickyTextsAtEveryBlockSize) {
         {"ctrl-z in the footer's rest", "H\r\n*** FINAL *** ab" + eot + "cd\r\n"},
         {"ctrl-z right after the header", "H\r\n" + eot + "*** FINAL ***"},
         {"spaces everywhere", "H\r\n" + std::string(300, ' ') + "\r\n " + "\r\n   \r\n*** FINAL *** \r\n"},
-        {"many line starts with asterisks", "H\r\n" + std::string(40, '*') + "\r\n***\r\n*** \r\n*** F\r\n*** FINAL ***"},
+        {"many line starts with asterisks",
+         "H\r\n" + std::string(40, '*') + "\r\n***\r\n*** \r\n*** F\r\n*** FINAL ***"},
         {"nul bytes and bytes above 127", "H\r\n" + std::string("\0\xA0\xFF ", 4) + "\r\n*** FINAL *** \xE9\r\n"},
         {"first of two footers", "H\r\nD\r\n*** FINAL *** one\r\n*** FINAL *** two\r\n"},
     };
@@ -125,7 +128,8 @@ TEST_F(FooterSearchTest, BlockEndsAtEveryPlaceAroundTheLiteral) {
     for (const std::string lineEnd : {"\r\n", "\r", "\n"}) {
         for (std::size_t shift = 0; shift < 80; ++shift) {
             SCOPED_TRACE(::testing::PrintToString(lineEnd) + " shift " + std::to_string(shift));
-            const std::string text = "H" + lineEnd + std::string(shift, 'D') + lineEnd + "*** FINAL *** x" + lineEnd + "next";
+            const std::string text =
+                "H" + lineEnd + std::string(shift, 'D') + lineEnd + "*** FINAL *** x" + lineEnd + "next";
             expectSameAsLineByLine(text, {13, 14, 64});
         }
     }
@@ -142,9 +146,27 @@ TEST_F(FooterSearchTest, FromAnyLineOfTheText) {
 // every kind of line end, spaces, Ctrl-Z and data.
 std::string randomText(std::mt19937& engine, std::size_t pieces) {
     static const std::vector<std::string> kPieces = {
-        " ",  "  ", "\r", "\n", "\r\n", "\n\r", std::string(1, '\x1a'), "*** FINAL ***", "*** FINAL *** x",
-        "*",  "**", "***", "*** ", "*** F", "*** FINAL", "*** FINAL **", "FINAL ***", "D", "DDDDDDDDDDDDDDDD",
-        "\t", "*** INICIO ***",
+        " ",
+        "  ",
+        "\r",
+        "\n",
+        "\r\n",
+        "\n\r",
+        std::string(1, '\x1a'),
+        "*** FINAL ***",
+        "*** FINAL *** x",
+        "*",
+        "**",
+        "***",
+        "*** ",
+        "*** F",
+        "*** FINAL",
+        "*** FINAL **",
+        "FINAL ***",
+        "D",
+        "DDDDDDDDDDDDDDDD",
+        "\t",
+        "*** INICIO ***",
     };
     // Ctrl-Z ends the text, so it is rare; data is common.
     static const std::vector<double> kWeights = {
@@ -175,7 +197,8 @@ TEST_F(FooterSearchTest, LongRandomTextsAgreeWithTheLineByLineSearch) {
         std::string text = "H\r\n";
         while (text.size() < 20000) {
             const std::string piece = randomText(engine, 20);
-            if (piece.find('\x1a') == std::string::npos && piece.find("*** FINAL ***") == std::string::npos) text += piece;
+            if (piece.find('\x1a') == std::string::npos && piece.find("*** FINAL ***") == std::string::npos)
+                text += piece;
         }
         text += "\r\n*** FINAL *** end\r\nafter";
         SCOPED_TRACE("round " + std::to_string(round));
@@ -203,7 +226,8 @@ TEST_F(FooterSearchTest, LongLinesBeforeAndInTheFooter) {
     } cases[] = {
         {"a huge data line first", "H\r\n" + std::string(cap + 5000, 'D') + "\r\n*** FINAL *** x\r\n"},
         {"a huge line of spaces first", "H\r\n" + std::string(cap + 5000, ' ') + "\r\n*** FINAL *** x\r\n"},
-        {"footer of exactly the kept length", "H\r\nD\r\n" + literal + std::string(cap - literal.size(), 'n') + "\r\nafter"},
+        {"footer of exactly the kept length",
+         "H\r\nD\r\n" + literal + std::string(cap - literal.size(), 'n') + "\r\nafter"},
         {"footer one byte too long", "H\r\nD\r\n" + literal + std::string(cap - literal.size() + 1, 'n') + "\r\nafter"},
         {"footer far too long, ending the text", "H\r\n" + literal + std::string(2 * cap, 'n')},
     };
@@ -230,8 +254,7 @@ TEST(FooterScanTest, CountsLineEndsLikeTheLineRules) {
                 }
                 const auto scan = footer_scan::scanBlock(std::string_view(text).substr(from, length), false, afterCr);
                 EXPECT_EQ(scan.literal, std::string_view::npos);
-                ASSERT_EQ(scan.lineEnds, expected)
-                    << "from " << from << " length " << length << " afterCr " << afterCr;
+                ASSERT_EQ(scan.lineEnds, expected) << "from " << from << " length " << length << " afterCr " << afterCr;
             }
         }
     }

@@ -25,7 +25,7 @@ struct ForcedCase {
     const char* name;
     std::optional<std::string> forced;  // nullopt: unset
     Lacking lacking;
-    std::optional<ErrorCode> problem;   // nullopt: the path can be taken
+    std::optional<ErrorCode> problem;  // nullopt: the path can be taken
     const char* message;
 };
 

@@ -91,10 +91,14 @@ struct DamageCase {
 };
 
 constexpr DamageCase kDamages[] = {
-    {"intact", Damage::None},          {"foreign character", Damage::Foreign},
-    {"pair above 8191", Damage::PairTooLarge}, {"short line", Damage::ShortLine},
-    {"long line", Damage::LongLine},   {"bare LF", Damage::BareLf},
-    {"CR alone", Damage::LoneCr},      {"trailing blank", Damage::TrailingBlank},
+    {"intact", Damage::None},
+    {"foreign character", Damage::Foreign},
+    {"pair above 8191", Damage::PairTooLarge},
+    {"short line", Damage::ShortLine},
+    {"long line", Damage::LongLine},
+    {"bare LF", Damage::BareLf},
+    {"CR alone", Damage::LoneCr},
+    {"trailing blank", Damage::TrailingBlank},
 };
 
 // A text of `lines` full lines with line `at` damaged; `column` picks the
@@ -108,9 +112,7 @@ std::string damagedText(const std::string& valid, const Shape& shape, std::size_
     switch (damage) {
         case Damage::None: break;
         case Damage::Foreign: text[start + column] = shape.method == Method::V20 ? '\x7f' : ' '; break;
-        case Damage::PairTooLarge:
-            text[start + column / 2 * 2] = shape.method == Method::V20 ? 'z' : '\xb0';
-            break;
+        case Damage::PairTooLarge: text[start + column / 2 * 2] = shape.method == Method::V20 ? 'z' : '\xb0'; break;
         case Damage::ShortLine: text.erase(start + column, 1); break;
         case Damage::LongLine: text.insert(start + column, 1, '!'); break;
         case Damage::BareLf: text.erase(start + lineChars, 1); break;
@@ -206,8 +208,8 @@ TEST_P(SimdPath, DecodesGroupsAsScalarDoesStrictAndLenient) {
             // valid texts those of all of them.
             const std::size_t good = reference.decodeGroups(text.data(), groups, expected.data());
             ASSERT_EQ(m.decodeGroups(in.data() + offset, groups, out), good);
-            ASSERT_TRUE(std::equal(expected.begin(), expected.begin() + static_cast<std::ptrdiff_t>(good * m.groupBytes),
-                                   out));
+            ASSERT_TRUE(
+                std::equal(expected.begin(), expected.begin() + static_cast<std::ptrdiff_t>(good * m.groupBytes), out));
             ASSERT_TRUE(guardsIntact(got, bytes));
             std::fill(got.begin(), got.end(), 0xA5);
             reference.decodeGroupsLenient(text.data(), groups, expected.data());
@@ -228,7 +230,8 @@ protected:
     std::string outcome(KernelPath path, const std::string& input, const DecodeOptions& options) {
         useKernelPath(path);
         try {
-            return test::writtenTo([&](const Destination& out) { decodeFileInBlocks(input, out, options, nullptr, 4096); });
+            return test::writtenTo(
+                [&](const Destination& out) { decodeFileInBlocks(input, out, options, nullptr, 4096); });
         } catch (const EDataError& e) {
             return std::string("error: ") + e.what();
         }
@@ -239,14 +242,15 @@ TEST_P(SimdPathRuns, RefuseDamagedTextsWithTheScalarPathsMessage) {
     const Bytes bytes = randomByteVector(5000, 13);
     for (const Shape& shape : kShapes) {
         const MethodKernels& m = kernelSet(KernelPath::Scalar).of(shape.method);
-        const std::string text = encodedText(std::string(bytes.begin(), bytes.end()), shape.method,
-                                             static_cast<int>(shape.lineGroups));
+        const std::string text =
+            encodedText(std::string(bytes.begin(), bytes.end()), shape.method, static_cast<int>(shape.lineGroups));
         const std::size_t header = text.find("\r\n") + 2;
         for (const DamageCase& d : kDamages) {
             for (const std::size_t at : {std::size_t{0}, std::size_t{9}, std::size_t{40}}) {
                 SCOPED_TRACE(std::string(shape.name) + ", " + d.name + " at data line " + std::to_string(at));
                 const std::string damaged =
-                    text.substr(0, header) + damagedText(text.substr(header), shape, m.groupChars, at, d.damage, 11 * at + 1);
+                    text.substr(0, header) +
+                    damagedText(text.substr(header), shape, m.groupChars, at, d.damage, 11 * at + 1);
                 const std::string input = makeFile("in.trv", damaged);
                 DecodeOptions options;
                 options.method = shape.method;

@@ -112,7 +112,7 @@ using KernelsFullLines = KernelPathTest;
 struct MethodModel {
     const char* name;
     const MethodKernels& (*kernels)(KernelPath);
-    unsigned lowest;   // the alphabet's first and last character codes
+    unsigned lowest;  // the alphabet's first and last character codes
     unsigned highest;
     std::string (*validText)(std::size_t groups, std::uint32_t seed);
     std::string (*encode)(const std::uint8_t* bytes, std::size_t groups);
@@ -209,7 +209,8 @@ struct WorkedGroup {
 };
 
 const WorkedGroup kWorkedGroups[] = {
-    {"abc with pad", &kMethod20,
+    {"abc with pad",
+     &kMethod20,
      {0x61, 0x62, 0x63, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10},
      {66, 47, 59, 33, 34, 68, 33, 81, 54, 117, 37, 42, 99, 37, 57, 91}},
     {"all ones", &kMethod20, Bytes(13, 0xFF), "x.x.x.x.x.x.x.x."},
@@ -283,8 +284,8 @@ void expectRejectedAt(const MethodKernels& m, const std::string& text, std::size
     const std::size_t groups = text.size() / m.groupChars;
     Bytes out(m.groupBytes * groups);
     ASSERT_EQ(m.decodeGroups(text.data(), groups, out.data()), bad);
-    EXPECT_TRUE(std::equal(before.begin(), before.begin() + static_cast<std::ptrdiff_t>(m.groupBytes * bad),
-                           out.begin()));
+    EXPECT_TRUE(
+        std::equal(before.begin(), before.begin() + static_cast<std::ptrdiff_t>(m.groupBytes * bad), out.begin()));
 }
 
 // Groups of method 1.2 in an AVX-512 register, the most any register holds.

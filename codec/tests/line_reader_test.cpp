@@ -52,9 +52,17 @@ TEST_F(LineReaderTest, SplitsAtCrCrLfAndLoneLf) {
         {"blank lines", "\r\n\r\n\n", {"", "", ""}},
         {"bytes above 127", "\xE9\xFF\xA0\r\n\x80", {"\xE9\xFF\xA0", "\x80"}},
         {"tabs and spaces kept", " a\t \r\n", {" a\t "}},
-        {"ctrl-z ends the text", std::string("a\r\nb\x1a" "c\r\nd", 9), {"a", "b"}},
+        {"ctrl-z ends the text",
+         std::string("a\r\nb\x1a"
+                     "c\r\nd",
+                     9),
+         {"a", "b"}},
         {"ctrl-z after line end", std::string("a\r\n\x1a\r\nmore", 10), {"a"}},
-        {"ctrl-z first", std::string("\x1a" "abc", 4), {}},
+        {"ctrl-z first",
+         std::string("\x1a"
+                     "abc",
+                     4),
+         {}},
         {"nul is a character", std::string("a\0b\r\n", 5), {std::string("a\0b", 3)}},
     };
     for (const auto& c : cases) {
@@ -70,8 +78,14 @@ TEST_F(LineReaderTest, TextEndedAfterALine) {
         std::string text;
         bool ended;
     } cases[] = {
-        {"H\r\n", true},      {"H", true},   {"H\r", true},       {"H\n", true},
-        {"H\r\nX", false},    {"H\r\n\r\n", false}, {"H\r\r", false}, {std::string("H\r\n\x1a", 4), true},
+        {"H\r\n", true},
+        {"H", true},
+        {"H\r", true},
+        {"H\n", true},
+        {"H\r\nX", false},
+        {"H\r\n\r\n", false},
+        {"H\r\r", false},
+        {std::string("H\r\n\x1a", 4), true},
         {std::string("H\x1a\r\nX", 5), true},
     };
     for (const auto& c : cases) {

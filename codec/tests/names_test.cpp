@@ -37,15 +37,20 @@ TEST(OutputNameFromHeaderTest, SafeBareNameInUtf8) {
         {"../../etc/passwd", "passwd"},
         {"C:\\Users\\x\\Desktop\\foto.jpg", "foto.jpg"},
         {"mixed/dir\\name.bin", "name.bin"},
-        {"Espa\xF1" "a.txt", "Espa\xC3\xB1" "a.txt"},            // Windows-1252 n with tilde
+        {"Espa\xF1"
+         "a.txt",
+         "Espa\xC3\xB1"
+         "a.txt"},                                                         // Windows-1252 n with tilde
         {"\x80 \x99 \x9F.txt", "\xE2\x82\xAC \xE2\x84\xA2 \xC5\xB8.txt"},  // euro, trade mark, Y diaeresis
-        {"caf\xC3\xA9.txt", "caf\xC3\xA9.txt"},                   // valid UTF-8 stays
-        {"\xC3\xA9\xE9", "\xC3\xA9\xC3\xA9"},                      // valid and invalid side by side
-        {"\xC0\xAF", "\xC3\x80\xC2\xAF"},                          // overlong form is not UTF-8
-        {"\xED\xA0\x80", "\xC3\xAD_\xE2\x82\xAC"},                   // nor is a surrogate (A0: no-break space)
-        {"a\x81" "b", "a_b"},                                       // undefined in the code page
+        {"caf\xC3\xA9.txt", "caf\xC3\xA9.txt"},                            // valid UTF-8 stays
+        {"\xC3\xA9\xE9", "\xC3\xA9\xC3\xA9"},                              // valid and invalid side by side
+        {"\xC0\xAF", "\xC3\x80\xC2\xAF"},                                  // overlong form is not UTF-8
+        {"\xED\xA0\x80", "\xC3\xAD_\xE2\x82\xAC"},                         // nor is a surrogate (A0: no-break space)
+        {"a\x81"
+         "b",
+         "a_b"},  // undefined in the code page
         {std::string("x\ty\x01z\x7f", 6), "x_y_z_"},
-        {"\xC2\x85name", "_name"},                                  // C1 control in UTF-8
+        {"\xC2\x85name", "_name"},  // C1 control in UTF-8
         {"a*b", "a*b"},
         // Names that hide, pass for an option, or end where they seem not to.
         {".bash_profile", "_bash_profile"},
@@ -55,13 +60,19 @@ TEST(OutputNameFromHeaderTest, SafeBareNameInUtf8) {
         {"report.bin ", "report.bin_"},
         {" a", " a"},
         // Characters that reorder or hide what a user reads.
-        {"rlo\xE2\x80\xAEtxt.exe", "rlo_txt.exe"},         // right-to-left override
-        {"a\xE2\x81\xA6" "b\xE2\x81\xA9", "a_b_"},        // isolates
-        {"in\xE2\x80\x8B" "visible", "in_visible"},             // zero-width space
-        {"\xEF\xBB\xBF" "bom", "_bom"},                          // byte-order mark
+        {"rlo\xE2\x80\xAEtxt.exe", "rlo_txt.exe"},  // right-to-left override
+        {"a\xE2\x81\xA6"
+         "b\xE2\x81\xA9",
+         "a_b_"},  // isolates
+        {"in\xE2\x80\x8B"
+         "visible",
+         "in_visible"},  // zero-width space
+        {"\xEF\xBB\xBF"
+         "bom",
+         "_bom"},  // byte-order mark
         {"soft\xC2\xADhyphen", "soft_hyphen"},
         {"line\xE2\x80\xA8sep", "line_sep"},
-        {"\xF3\xA0\x80\x81tag", "_tag"},                     // language tag
+        {"\xF3\xA0\x80\x81tag", "_tag"},  // language tag
     };
     for (const auto& [in, out] : table) {
         SCOPED_TRACE(in);
@@ -81,7 +92,9 @@ TEST(OutputNameFromHeaderTest, BlankLookingCharactersBecomeUnderscores) {
         {"invoice.pdf" + em40 + ".desktop", "invoice.pdf" + std::string(40, '_') + ".desktop"},
         {"report.pdf\xE3\x80\x80", "report.pdf_"},
         {"\xE3\x80\x80\xE3\x80\x80", "__"},
-        {"a\xA0" "b", "a_b"},  // Windows-1252's no-break space
+        {"a\xA0"
+         "b",
+         "a_b"},  // Windows-1252's no-break space
         {"a b", "a b"},
     };
     for (const auto& [in, out] : table) {

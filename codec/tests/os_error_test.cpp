@@ -23,11 +23,14 @@ TEST(IoCodeForTest, MapsErrnoToTheFileLayerCodes) {
         int err;
         ErrorCode code;
     } table[] = {
-        {ENOTDIR, InvalidFilename},      {ENAMETOOLONG, InvalidFilename}, {EMFILE, TooManyOpenFiles},
-        {ENFILE, TooManyOpenFiles},      {EACCES, AccessDenied},          {EPERM, AccessDenied},
-        {EROFS, AccessDenied},           {EISDIR, AccessDenied},          {ETXTBSY, AccessDenied},
-        {ENOSPC, DiskFull},              {EDQUOT, DiskFull},              {EFBIG, DiskFull},
-        {EIO, DeviceError},              {EBUSY, ErrorCode{EBUSY}},       {ELOOP, ErrorCode{ELOOP}},
+        {ENOTDIR, InvalidFilename}, {ENAMETOOLONG, InvalidFilename},
+        {EMFILE, TooManyOpenFiles}, {ENFILE, TooManyOpenFiles},
+        {EACCES, AccessDenied},     {EPERM, AccessDenied},
+        {EROFS, AccessDenied},      {EISDIR, AccessDenied},
+        {ETXTBSY, AccessDenied},    {ENOSPC, DiskFull},
+        {EDQUOT, DiskFull},         {EFBIG, DiskFull},
+        {EIO, DeviceError},         {EBUSY, ErrorCode{EBUSY}},
+        {ELOOP, ErrorCode{ELOOP}},
     };
     for (const auto& [err, code] : table) {
         SCOPED_TRACE(err);
@@ -157,9 +160,8 @@ TEST_F(IoErrorConditionTest, InputShorterThanItsSizeIsReadBeyondEnd) {
         }
         return false;
     };
-    const auto code = codeOf([&] {
-        detail::encodeFileInBlocks(input, Destination::file(path("out.trv")), EncodeOptions{}, &sink, 40);
-    });
+    const auto code = codeOf(
+        [&] { detail::encodeFileInBlocks(input, Destination::file(path("out.trv")), EncodeOptions{}, &sink, 40); });
     EXPECT_EQ(code, ErrorCode::ReadBeyondEnd);
     EXPECT_EQ(entries(), std::vector<std::string>{"in.bin"});
 }

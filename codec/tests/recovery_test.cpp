@@ -72,26 +72,40 @@ std::string same(const std::string& bytes) { return bytes; }
 
 const std::vector<DamageCase> kDamages{
     {"sound_text_tells_nothing", Method::V20, 4, 1000, [](Lines l) { return joinLines(l); }, same, {}},
-    {"trailing_spaces_are_sound", Method::V20, 4, 1000,
+    {"trailing_spaces_are_sound",
+     Method::V20,
+     4,
+     1000,
      [](Lines l) {
          for (auto& line : l) line += "  ";
          return joinLines(l);
      },
-     same, {}},
+     same,
+     {}},
     {"lone_line_feeds_are_sound", Method::V12, 4, 1000, [](Lines l) { return joinLines(l, "\n"); }, same, {}},
-    {"truncated_inside_a_line", Method::V20, 4, 5005,
+    {"truncated_inside_a_line",
+     Method::V20,
+     4,
+     5005,
      // Header of 54 characters, 30 whole lines, 40 characters of line 32.
      [](Lines l) { return joinLines(l).substr(0, 56 + 30 * 66 + 40); },
      [](const std::string& b) { return b.substr(0, 1586); },
      {"line 32: 40 characters where 64 were expected, data read across line ends",
       "line 32: text ends early: 1,586 of 5,005 bytes recovered"}},
-    {"footer_lost", Method::V12, 4, 700,
+    {"footer_lost",
+     Method::V12,
+     4,
+     700,
      [](Lines l) {
          l.pop_back();
          return joinLines(l);
      },
-     same, {}},
-    {"line_lost", Method::V20, 2, 300,
+     same,
+     {}},
+    {"line_lost",
+     Method::V20,
+     2,
+     300,
      [](Lines l) {
          l.erase(l.begin() + 3);
          return joinLines(l);
@@ -99,7 +113,10 @@ const std::vector<DamageCase> kDamages{
      [](const std::string& b) { return b.substr(0, 52) + b.substr(78); },
      // Every line still has the encoder's length: only the count tells.
      {"line 13: text ends early: 274 of 300 bytes recovered"}},
-    {"line_doubled", Method::V12, 4, 300,
+    {"line_doubled",
+     Method::V12,
+     4,
+     300,
      [](Lines l) {
          l.insert(l.begin() + 2, l[1]);
          return joinLines(l);
@@ -108,33 +125,65 @@ const std::vector<DamageCase> kDamages{
      {"line 6: 72 characters where 56 were expected, data read across line ends",
       "line 6: pad bytes do not match the byte count",
       "line 8: more data than the byte count needs: 72 characters passed over"}},
-    {"refolded_at_76", Method::V20, 5, 2000, [](Lines l) { return joinLines(refold(l, 76)); }, same,
+    {"refolded_at_76",
+     Method::V20,
+     5,
+     2000,
+     [](Lines l) { return joinLines(refold(l, 76)); },
+     same,
      {"line 2: 76 characters where 80 were expected, data read across line ends"}},
-    {"lines_joined", Method::V12, 4, 2000, [](Lines l) { return joinLines(refold(l, 720)); }, same,
+    {"lines_joined",
+     Method::V12,
+     4,
+     2000,
+     [](Lines l) { return joinLines(refold(l, 720)); },
+     same,
      {"line 2: 720 characters where 72 were expected, data read across line ends"}},
-    {"quoted_in_a_reply", Method::V20, 3, 900,
+    {"quoted_in_a_reply",
+     Method::V20,
+     3,
+     900,
      [](Lines l) {
          for (auto& line : l) line = "> " + line;
          return "On Monday Ana wrote:\r\n" + joinLines(l) + "> \r\n> Saludos\r\n";
      },
-     same, {"line 2: envelope quoted with \"> \", quote marks dropped"}},
-    {"blanks_inside_lines", Method::V20, 4, 200,
+     same,
+     {"line 2: envelope quoted with \"> \", quote marks dropped"}},
+    {"blanks_inside_lines",
+     Method::V20,
+     4,
+     200,
      [](Lines l) {
          l[2].insert(10, " ");
          l[3].insert(0, "\t");
          return joinLines(l);
      },
-     same, {"line 3: blanks inside the data, dropped"}},
-    {"latin1_to_utf8", Method::V12, 4, 3000, [](Lines l) { return toUtf8(joinLines(l), false); }, same,
+     same,
+     {"line 3: blanks inside the data, dropped"}},
+    {"latin1_to_utf8",
+     Method::V12,
+     4,
+     3000,
+     [](Lines l) { return toUtf8(joinLines(l), false); },
+     same,
      {"line 2: characters 128 to 160 arrive converted to UTF-8, converted back"}},
-    {"windows1252_to_utf8", Method::V12, 4, 3000, [](Lines l) { return toUtf8(joinLines(l), true); }, same,
+    {"windows1252_to_utf8",
+     Method::V12,
+     4,
+     3000,
+     [](Lines l) { return toUtf8(joinLines(l), true); },
+     same,
      {"line 2: characters 128 to 160 arrive converted to UTF-8, converted back"}},
-    {"character_outside_the_alphabet", Method::V20, 4, 1000,
+    {"character_outside_the_alphabet",
+     Method::V20,
+     4,
+     1000,
      [](Lines l) {
          l[12][17] = '\xE9';
          return joinLines(l);
      },
-     nullptr, {"line 13: character 0xE9 outside the alphabet, group taken as damaged"}},
+     nullptr,
+     {"line 13: character 0xE9 outside the alphabet, group taken as damaged"}},
 };
 
 class RecoveryTest : public test::FolderTest, public ::testing::WithParamInterface<DamageCase> {
@@ -161,7 +210,8 @@ TEST_P(RecoveryTest, RecoversWhatTheTextHoldsAndTellsEachProblem) {
     EXPECT_EQ(r.result.damaged, !c.findings.empty());
     EXPECT_EQ(r.result.bytesWritten, static_cast<std::int64_t>(r.bytes.size()));
     if (c.recovered) {
-        EXPECT_TRUE(r.bytes == c.recovered(bytes)) << r.bytes.size() << " bytes, expected " << c.recovered(bytes).size();
+        EXPECT_TRUE(r.bytes == c.recovered(bytes))
+            << r.bytes.size() << " bytes, expected " << c.recovered(bytes).size();
     } else {
         // A damaged group differs; everything else is as encoded.
         ASSERT_EQ(r.bytes.size(), bytes.size());
@@ -197,7 +247,8 @@ TEST_F(RecoveryLimits, AChecksumMismatchIsToldAndTheBytesAreWritten) {
     std::vector<Finding> findings;
     DecodeOptions options{Method::V12, 4, 500, DecodeMode::Lenient};
     options.onFinding = [&](const Finding& f) { findings.push_back(f); };
-    const DecodeResult result = decodeFile(makeFile("in.trv", joinLines(lines)), Destination::file(path("out.bin")), options);
+    const DecodeResult result =
+        decodeFile(makeFile("in.trv", joinLines(lines)), Destination::file(path("out.bin")), options);
     EXPECT_EQ(result.checksum, ChecksumStatus::Mismatch);
     EXPECT_TRUE(result.damaged);
     ASSERT_EQ(findings.size(), 1u);

@@ -54,8 +54,8 @@ protected:
             [&](const Destination& d) { detail::encodeFileInBlocks(input, d, options, nullptr, blockGroups); });
     }
 
-    std::string decodeText(const std::string& textFile, const MethodWidth& layout, std::int32_t count,
-                           DecodeMode mode, std::size_t readBlock) {
+    std::string decodeText(const std::string& textFile, const MethodWidth& layout, std::int32_t count, DecodeMode mode,
+                           std::size_t readBlock) {
         const DecodeOptions options{layout.method, layout.width, count, mode};
         return test::writtenTo(
             [&](const Destination& d) { detail::decodeFileInBlocks(textFile, d, options, nullptr, readBlock); });

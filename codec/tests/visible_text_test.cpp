@@ -25,17 +25,29 @@ const Shown kCases[] = {
     {"utf8_letters_stay", "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80", "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80"},
     {"escape_sequences", "x\x1b[2J\x1b]0;HACKED\x07.trv", "x\\x1b[2J\\x1b]0;HACKED\\x07.trv"},
     {"line_ends_and_delete", "a\r\nb\x7f", "a\\x0d\\x0ab\\x7f"},
-    {"c1_control_as_a_byte", "a\x9b" "31m", "a\\x9b31m"},
-    {"c1_control_in_utf8", "a\xC2\x9B" "31m", "a\\xc2\\x9b31m"},
+    {"c1_control_as_a_byte",
+     "a\x9b"
+     "31m",
+     "a\\x9b31m"},
+    {"c1_control_in_utf8",
+     "a\xC2\x9B"
+     "31m",
+     "a\\xc2\\x9b31m"},
     {"invalid_utf8", "\xE9t\xC3", "\\xe9t\\xc3"},
     {"overlong_form", "\xC0\xAF", "\\xc0\\xaf"},
     {"right_to_left_override", "rlo\xE2\x80\xAEtxt.exe", "rlo\\xe2\\x80\\xaetxt.exe"},
-    {"zero_width_joiner", "a\xE2\x80\x8D" "b", "a\\xe2\\x80\\x8db"},
+    {"zero_width_joiner",
+     "a\xE2\x80\x8D"
+     "b",
+     "a\\xe2\\x80\\x8db"},
     {"byte_order_mark", "\xEF\xBB\xBFx", "\\xef\\xbb\\xbfx"},
     {"em_spaces_before_an_extension", "a.pdf\xE2\x80\x83\xE2\x80\x83.desktop",
      "a.pdf\\xe2\\x80\\x83\\xe2\\x80\\x83.desktop"},
     {"ideographic_space_at_the_end", "a.pdf\xE3\x80\x80", "a.pdf\\xe3\\x80\\x80"},
-    {"no_break_space", "a\xC2\xA0" "b", "a\\xc2\\xa0b"},
+    {"no_break_space",
+     "a\xC2\xA0"
+     "b",
+     "a\\xc2\\xa0b"},
     {"inverted_exclamation_mark_stays", "\xC2\xA1hola!", "\xC2\xA1hola!"},
 };
 

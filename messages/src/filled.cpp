@@ -2,8 +2,7 @@
 
 namespace tarvinel::messages {
 
-std::string filled(std::string_view pattern, std::initializer_list<std::string> arguments)
-{
+std::string filled(std::string_view pattern, std::initializer_list<std::string> arguments) {
     std::string text;
     for (std::size_t i = 0; i < pattern.size(); ++i) {
         const char next = i + 1 < pattern.size() ? pattern[i + 1] : '\0';

@@ -11,10 +11,10 @@
 namespace tarvinel::test {
 
 struct ChildResult {
-    int exitCode = -1;      // -1 when ended by a signal
+    int exitCode = -1;  // -1 when ended by a signal
     int signal = 0;
-    std::string out;        // standard output
-    std::string err;        // standard error
+    std::string out;  // standard output
+    std::string err;  // standard error
 };
 
 struct ChildSetup {
@@ -42,8 +42,7 @@ struct ChildSetup {
 };
 
 // Runs `program` with `args` and waits for it.
-ChildResult runProgram(const std::string& program, const std::vector<std::string>& args,
-                       const ChildSetup& setup = {});
+ChildResult runProgram(const std::string& program, const std::vector<std::string>& args, const ChildSetup& setup = {});
 
 // Runs `body` in a forked child under `setup`; its return value is the
 // child's exit code and what it prints goes to `err`.
@@ -54,8 +53,7 @@ ChildResult runForked(const std::function<int()>& body, const ChildSetup& setup 
 // gives it.
 class RunningProgram {
 public:
-    RunningProgram(const std::string& program, const std::vector<std::string>& args,
-                   const ChildSetup& setup = {});
+    RunningProgram(const std::string& program, const std::vector<std::string>& args, const ChildSetup& setup = {});
     ~RunningProgram();
     RunningProgram(const RunningProgram&) = delete;
     RunningProgram& operator=(const RunningProgram&) = delete;

@@ -19,8 +19,7 @@ void setVariable(const std::optional<std::string>& value) {
 
 }  // namespace
 
-PretendedProcessor::PretendedProcessor(Lacking lacking)
-    : pathBefore_(static_cast<int>(detail::activeKernelPath())) {
+PretendedProcessor::PretendedProcessor(Lacking lacking) : pathBefore_(static_cast<int>(detail::activeKernelPath())) {
     detail::pretendCpuRunsAtMost(lacking == Lacking::Avx512 ? detail::KernelPath::Avx2 : detail::KernelPath::Scalar);
 }
 

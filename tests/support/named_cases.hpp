@@ -14,7 +14,9 @@
 namespace tarvinel::test {
 
 template <class Case>
-concept NamedCase = requires(const Case& c) { std::string_view(c.name); };
+concept NamedCase = requires(const Case& c) {
+    std::string_view(c.name);
+};
 
 inline constexpr auto byName = []<NamedCase Case>(const ::testing::TestParamInfo<Case>& info) {
     return std::string(info.param.name);

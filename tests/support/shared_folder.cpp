@@ -87,9 +87,7 @@ PlantedTrap::PlantedTrap(Trap trap, const std::string& path) {
         case Trap::LinkToTerminal:
             runAsNobody([&] { return ::symlink("/dev/tty", path.c_str()) == 0 ? 0 : reportFailure("symlink"); }, path);
             break;
-        case Trap::Socket:
-            runAsNobody([&] { return bindSocket(path); }, path);
-            break;
+        case Trap::Socket: runAsNobody([&] { return bindSocket(path); }, path); break;
     }
     if (fifo.empty()) return;
     ear_ = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);

@@ -8,16 +8,13 @@ namespace {
 
 std::function<void()> beforeOutputHook;
 
-void beforeOutput()
-{
-    if (beforeOutputHook)
-        beforeOutputHook();
+void beforeOutput() {
+    if (beforeOutputHook) beforeOutputHook();
 }
 
 // The method and width are the window's; the byte count is the header's.
 // A text that refuses them while its header names others says so.
-void decode(const CodecRun& run, const Source& input, const Destination& output, ProgressSink& progress)
-{
+void decode(const CodecRun& run, const Source& input, const Destination& output, ProgressSink& progress) {
     DecodeOptions options;
     options.method = run.method;
     options.width = run.width;
@@ -31,12 +28,10 @@ void decode(const CodecRun& run, const Source& input, const Destination& output,
 // another user of a shared folder) would send the file, under a name the
 // text's sender chose, into a folder of the user's. The output box is the
 // user's own choice, even where a header filled it.
-Destination outputOf(const CodecRun& run, const OpenedInput& input)
-{
+Destination outputOf(const CodecRun& run, const OpenedInput& input) {
     const std::string folder = folderPart(run.output);
     const std::string name = run.output.substr(folder.size());
-    if (folder == folderPart(run.input) && !name.empty() && name != "." && name != "..")
-    {
+    if (folder == folderPart(run.input) && !name.empty() && name != "." && name != "..") {
         Destination output = Destination::inFolder(input.folderFd(), name, run.mayReplace, true);
         // Messages name the output as the box shows it.
         output.shownAs = run.output;
@@ -47,8 +42,7 @@ Destination outputOf(const CodecRun& run, const OpenedInput& input)
 
 }  // namespace
 
-void executeRun(const CodecRun& run, ProgressSink& progress)
-{
+void executeRun(const CodecRun& run, ProgressSink& progress) {
     // The window looked at the input when GO! was pressed; what is read is
     // what is opened here, checked again on its descriptor.
     const std::unique_ptr<OpenedInput> opened = openRegularInput(run.input);

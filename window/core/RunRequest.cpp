@@ -9,33 +9,24 @@ namespace tarvinel::window {
 
 namespace {
 
-std::optional<RunRefusal> refusedNames(const RunFields& fields)
-{
-    if (fields.input.empty())
-        return RunRefusal{messages::missingInputNameMessage(), FormControl::Input};
-    if (fields.output.empty())
-        return RunRefusal{messages::missingOutputNameMessage(), FormControl::Output};
+std::optional<RunRefusal> refusedNames(const RunFields& fields) {
+    if (fields.input.empty()) return RunRefusal{messages::missingInputNameMessage(), FormControl::Input};
+    if (fields.output.empty()) return RunRefusal{messages::missingOutputNameMessage(), FormControl::Output};
     switch (fields.inputKind) {
-    case InputKind::Missing:
-        return RunRefusal{messages::missingInputMessage(fields.input), FormControl::Input};
-    case InputKind::Special:
-        return RunRefusal{specialInputMessage(fields.input), FormControl::Input};
-    case InputKind::Regular:
-        break;
+        case InputKind::Missing: return RunRefusal{messages::missingInputMessage(fields.input), FormControl::Input};
+        case InputKind::Special: return RunRefusal{specialInputMessage(fields.input), FormControl::Input};
+        case InputKind::Regular: break;
     }
     // Nothing is ever written into a folder: a run there could only end in
     // a refusal, and the same refusal at every GO!.
-    if (fields.outputIsFolder)
-        return RunRefusal{messages::outputIsFolderMessage(fields.output), FormControl::Output};
+    if (fields.outputIsFolder) return RunRefusal{messages::outputIsFolderMessage(fields.output), FormControl::Output};
     return std::nullopt;
 }
 
 }  // namespace
 
-std::variant<CodecRun, RunRefusal> runRequest(const RunFields& fields)
-{
-    if (std::optional<RunRefusal> refusal = refusedNames(fields))
-        return *std::move(refusal);
+std::variant<CodecRun, RunRefusal> runRequest(const RunFields& fields) {
+    if (std::optional<RunRefusal> refusal = refusedNames(fields)) return *std::move(refusal);
     CodecRun run;
     run.decode = fields.decode;
     run.input = std::filesystem::absolute(fields.input).string();
@@ -51,8 +42,7 @@ std::variant<CodecRun, RunRefusal> runRequest(const RunFields& fields)
         } catch (const EConvertError&) {
             return RunRefusal{messages::widthNotANumberMessage(fields.width), FormControl::Width};
         }
-        if (run.width < kMinWidth)
-            return RunRefusal{messages::widthTooSmallMessage(), FormControl::Width};
+        if (run.width < kMinWidth) return RunRefusal{messages::widthTooSmallMessage(), FormControl::Width};
     } else if (fields.decode && fields.textWithoutFooter && fields.method == kMetodoDesconocido) {
         // The method is unknown because the text was cut off: that is what
         // the user has to hear, not that the box is wrong.

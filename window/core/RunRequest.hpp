@@ -10,11 +10,11 @@ namespace tarvinel::window {
 
 // The fields of the form that GO! is pressed on, as they stand.
 struct RunFields {
-    bool decode = false;   // the decode tab is selected
-    std::string input;     // the input box, as the file system names it
-    std::string output;    // the output box, likewise
-    std::string method;    // the method box's text (UTF-8)
-    std::string width;     // the width box's text (UTF-8)
+    bool decode = false;                       // the decode tab is selected
+    std::string input;                         // the input box, as the file system names it
+    std::string output;                        // the output box, likewise
+    std::string method;                        // the method box's text (UTF-8)
+    std::string width;                         // the width box's text (UTF-8)
     InputKind inputKind = InputKind::Missing;  // what input names now
     bool outputIsFolder = false;               // output names an existing folder now
     bool textWithoutFooter = false;            // input's header was read, and it has no footer

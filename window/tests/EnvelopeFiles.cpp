@@ -6,8 +6,7 @@
 
 namespace tarvinel::window::test {
 
-void writeBytes(const QString& path, std::string_view bytes)
-{
+void writeBytes(const QString& path, std::string_view bytes) {
     tarvinel::test::writeFile(QFile::encodeName(path).toStdString(), std::string(bytes));
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "FakeDialogs.hpp"
 #include "ButtonTabBar.hpp"
+#include "FakeDialogs.hpp"
 #include "GaugeWidget.hpp"
 #include "RunWorker.hpp"
 #include "TabbedPage.hpp"
@@ -39,11 +39,9 @@ protected:
     TfrmMain& openWindow(const QStringList& arguments = {});
 
     template <typename T>
-    T* control(const char* name) const
-    {
+    T* control(const char* name) const {
         T* found = frm->findChild<T*>(QString::fromLatin1(name));
-        if (found == nullptr)
-            ADD_FAILURE() << "no control " << name;
+        if (found == nullptr) ADD_FAILURE() << "no control " << name;
         return found;
     }
 

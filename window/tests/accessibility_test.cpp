@@ -6,8 +6,6 @@
 #include <QAccessible>
 #include <QTest>
 
-
-
 namespace tarvinel::window::test {
 namespace {
 
@@ -16,8 +14,7 @@ protected:
     void SetUp() override { openWindow(); }
 };
 
-TEST_F(AccessibilityTest, TheGaugeIsAProgressBarWhoseValuesCanBeRead)
-{
+TEST_F(AccessibilityTest, TheGaugeIsAProgressBarWhoseValuesCanBeRead) {
     QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(gauge());
     ASSERT_NE(bar, nullptr);
     EXPECT_EQ(bar->role(), QAccessible::ProgressBar);
@@ -42,12 +39,10 @@ TEST_F(AccessibilityTest, TheGaugeIsAProgressBarWhoseValuesCanBeRead)
     }
 }
 
-TEST_F(AccessibilityTest, EveryControlHasAName)
-{
+TEST_F(AccessibilityTest, EveryControlHasAName) {
     for (QWidget* widget : frm->findChildren<QWidget*>()) {
         const bool control = widget->focusPolicy() != Qt::NoFocus || widget == gauge();
-        if (!control || !widget->isVisibleTo(frm.get()) || widget->focusProxy() != nullptr)
-            continue;
+        if (!control || !widget->isVisibleTo(frm.get()) || widget->focusProxy() != nullptr) continue;
         QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
         ASSERT_NE(accessible, nullptr) << widget->objectName().toStdString();
         EXPECT_FALSE(accessible->text(QAccessible::Name).isEmpty())
@@ -57,8 +52,7 @@ TEST_F(AccessibilityTest, EveryControlHasAName)
 
 // The header put "Tarvinel 1.2" into the method box from code and left the
 // width box as it was; Enter in the box, or leaving it, changes nothing.
-TEST_F(AccessibilityTest, EnterOrLeavingTheMethodBoxWithoutEditingRunsNoHandler)
-{
+TEST_F(AccessibilityTest, EnterOrLeavingTheMethodBoxWithoutEditingRunsNoHandler) {
     widthBox()->setEditText("2");
     method()->setEditText("Tarvinel 1.2");
     method()->lineEdit()->setFocus();

@@ -11,35 +11,29 @@ namespace {
 
 class BrowseTest : public WindowTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         openWindow();
         QDir(folder.path()).mkdir("sub");
         writeBytes(pathOf("sub/copia.trv"),
                    joinLines({header12("informe.pdf", 1234), "+2+2+2", footer("informe.pdf", "Tarvinel 1.2")}));
     }
 
-    void chooseInput(const std::optional<QString>& answer)
-    {
+    void chooseInput(const std::optional<QString>& answer) {
         dialogs.openAnswers.push_back(answer);
         click(browseInput());
     }
 
-    void chooseOutput(const std::optional<QString>& answer)
-    {
+    void chooseOutput(const std::optional<QString>& answer) {
         dialogs.saveAnswers.push_back(answer);
         click(browseOutput());
     }
 };
 
-TEST_F(BrowseTest, InputOnEncodeTabDerivesTheOutputName)
-{
+TEST_F(BrowseTest, InputOnEncodeTabDerivesTheOutputName) {
     const std::pair<QString, QString> cases[] = {
-        {"report.pdf", "report.trv"},
-        {"archive.tar.gz", "archive.tar.trv"},
-        {"README", "README.trv"},
-        {"mis.datos/LEEME", "mis.datos/LEEME.trv"},  // a dot in a folder is no extension
-        {".bashrc", ".bashrc.trv"},                  // nor is a leading dot
+        {"report.pdf", "report.trv"},  {"archive.tar.gz", "archive.tar.trv"},
+        {"README", "README.trv"},      {"mis.datos/LEEME", "mis.datos/LEEME.trv"},  // a dot in a folder is no extension
+        {".bashrc", ".bashrc.trv"},                                                 // nor is a leading dot
         {"sub/name.", "sub/name.trv"},
     };
     for (const auto& [chosen, derived] : cases) {
@@ -52,8 +46,7 @@ TEST_F(BrowseTest, InputOnEncodeTabDerivesTheOutputName)
     EXPECT_TRUE(dialogs.errors.isEmpty());
 }
 
-TEST_F(BrowseTest, InputOnEncodeTabKeepsAGivenOutputButFollowsTheMethod)
-{
+TEST_F(BrowseTest, InputOnEncodeTabKeepsAGivenOutputButFollowsTheMethod) {
     output()->setText("mine.trv");
     method()->setEditText("Tarvinel 1.2");
     chooseInput(pathOf("report.pdf"));
@@ -61,16 +54,14 @@ TEST_F(BrowseTest, InputOnEncodeTabKeepsAGivenOutputButFollowsTheMethod)
     EXPECT_TRUE(widthBoxUnavailable());
 }
 
-TEST_F(BrowseTest, DerivingTheOutputAlsoFollowsTheMethod)
-{
+TEST_F(BrowseTest, DerivingTheOutputAlsoFollowsTheMethod) {
     method()->setEditText("Desconocido");
     chooseInput(pathOf("report.pdf"));
     EXPECT_EQ(output()->text(), pathOf("report.trv"));
     EXPECT_TRUE(widthBoxUnavailable());
 }
 
-TEST_F(BrowseTest, CancelledInputChangesNothing)
-{
+TEST_F(BrowseTest, CancelledInputChangesNothing) {
     input()->setText("typed.bin");
     method()->setEditText("Tarvinel 1.2");
     chooseInput(std::nullopt);
@@ -80,17 +71,16 @@ TEST_F(BrowseTest, CancelledInputChangesNothing)
     EXPECT_EQ(widthBox()->currentText(), "4");
 }
 
-TEST_F(BrowseTest, OpenDialogStartsWithTheInputTheWildcardOrItsLastChoice)
-{
-    chooseInput(std::nullopt);                    // encode tab, empty: nothing yet
-    chooseInput(pathOf("first.bin"));             // the input box is now filled
+TEST_F(BrowseTest, OpenDialogStartsWithTheInputTheWildcardOrItsLastChoice) {
+    chooseInput(std::nullopt);         // encode tab, empty: nothing yet
+    chooseInput(pathOf("first.bin"));  // the input box is now filled
     input()->clear();
-    chooseInput(std::nullopt);                    // empty again: the last choice
+    chooseInput(std::nullopt);  // empty again: the last choice
     input()->setText("typed.bin");
-    chooseInput(std::nullopt);                    // the input text
+    chooseInput(std::nullopt);  // the input text
     tabs()->setTabIndex(1);
     input()->clear();
-    chooseInput(std::nullopt);                    // decode tab, empty: the wildcard
+    chooseInput(std::nullopt);  // decode tab, empty: the wildcard
 
     ASSERT_EQ(dialogs.openShown.size(), 5u);
     const QString expected[] = {"", "", pathOf("first.bin"), "typed.bin", "*.trv"};
@@ -100,16 +90,14 @@ TEST_F(BrowseTest, OpenDialogStartsWithTheInputTheWildcardOrItsLastChoice)
     }
 }
 
-TEST_F(BrowseTest, ChosenFileFolderBecomesTheCurrentFolder)
-{
+TEST_F(BrowseTest, ChosenFileFolderBecomesTheCurrentFolder) {
     chooseInput(pathOf("sub/copia.trv"));
     EXPECT_EQ(QDir::current().canonicalPath(), QDir(pathOf("sub")).canonicalPath());
     chooseOutput(pathOf("out.bin"));
     EXPECT_EQ(QDir::current().canonicalPath(), QDir(folder.path()).canonicalPath());
 }
 
-TEST_F(BrowseTest, InputOnDecodeTabReadsTheHeaderThenFollowsTheMethod)
-{
+TEST_F(BrowseTest, InputOnDecodeTabReadsTheHeaderThenFollowsTheMethod) {
     tabs()->setTabIndex(1);
     output()->setText("already given");
     chooseInput(pathOf("sub/copia.trv"));
@@ -118,36 +106,34 @@ TEST_F(BrowseTest, InputOnDecodeTabReadsTheHeaderThenFollowsTheMethod)
     EXPECT_TRUE(widthBoxUnavailable());
 }
 
-TEST_F(BrowseTest, InputOnDecodeTabThatCannotBeReadShowsTheErrorAndKeepsTheName)
-{
+TEST_F(BrowseTest, InputOnDecodeTabThatCannotBeReadShowsTheErrorAndKeepsTheName) {
     tabs()->setTabIndex(1);
     method()->setEditText("Tarvinel 1.2");
     chooseInput(pathOf("typed-but-missing.trv"));
-    EXPECT_EQ(dialogs.errors, QStringList{QString::fromUtf8("No se encuentra «%1»: no existe el archivo o la carpeta. File not found.").arg(pathOf("typed-but-missing.trv"))});
+    EXPECT_EQ(dialogs.errors,
+              QStringList{QString::fromUtf8("No se encuentra «%1»: no existe el archivo o la carpeta. File not found.")
+                              .arg(pathOf("typed-but-missing.trv"))});
     EXPECT_EQ(input()->text(), pathOf("typed-but-missing.trv"));
     EXPECT_TRUE(output()->text().isEmpty());
     EXPECT_TRUE(widthBox()->isEnabled());  // the method handler did not run
 }
 
-TEST_F(BrowseTest, OutputDialogStartsWithTheOutputTheWildcardOrItsLastChoice)
-{
-    chooseOutput(std::nullopt);                   // encode tab, empty: the wildcard
+TEST_F(BrowseTest, OutputDialogStartsWithTheOutputTheWildcardOrItsLastChoice) {
+    chooseOutput(std::nullopt);  // encode tab, empty: the wildcard
     tabs()->setTabIndex(1);
-    chooseOutput(std::nullopt);                   // decode tab, empty: as left, the wildcard
+    chooseOutput(std::nullopt);  // decode tab, empty: as left, the wildcard
     chooseOutput(pathOf("back.bin"));
     output()->clear();
-    chooseOutput(std::nullopt);                   // decode tab, empty: the last choice
+    chooseOutput(std::nullopt);  // decode tab, empty: the last choice
     output()->setText("typed.bin");
     chooseOutput(std::nullopt);
 
     ASSERT_EQ(dialogs.saveShown.size(), 5u);
     const QString expected[] = {"*.trv", "*.trv", "*.trv", pathOf("back.bin"), "typed.bin"};
-    for (std::size_t i = 0; i < 5; ++i)
-        EXPECT_EQ(dialogs.saveShown[i].fileName, expected[i]) << i;
+    for (std::size_t i = 0; i < 5; ++i) EXPECT_EQ(dialogs.saveShown[i].fileName, expected[i]) << i;
 }
 
-TEST_F(BrowseTest, OutputChoiceIsTakenAsItIs)
-{
+TEST_F(BrowseTest, OutputChoiceIsTakenAsItIs) {
     input()->setText("in.bin");
     chooseOutput(pathOf("no-extension"));
     EXPECT_EQ(output()->text(), pathOf("no-extension"));
@@ -156,8 +142,7 @@ TEST_F(BrowseTest, OutputChoiceIsTakenAsItIs)
     EXPECT_TRUE(dialogs.messages.isEmpty());
 }
 
-TEST_F(BrowseTest, OutputOnDecodeTabInspectsNothing)
-{
+TEST_F(BrowseTest, OutputOnDecodeTabInspectsNothing) {
     tabs()->setTabIndex(1);
     chooseOutput(pathOf("sub/copia.trv"));
     EXPECT_EQ(output()->text(), pathOf("sub/copia.trv"));

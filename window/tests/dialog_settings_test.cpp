@@ -17,23 +17,20 @@ const QString kAll = "Todos los archivos (*)";
 
 class DialogSettingsTest : public WindowTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         QDir(folder.path()).mkdir("entrada");
         QDir(folder.path()).mkdir("salida");
         writeBytes(pathOf("entrada/a.bin"), "a");
     }
 };
 
-TEST_F(DialogSettingsTest, WithNothingRememberedTheDialogsStartAtHome)
-{
+TEST_F(DialogSettingsTest, WithNothingRememberedTheDialogsStartAtHome) {
     openWindow();
     EXPECT_EQ(frm->OpenDialog.initialDir, QDir::homePath());
     EXPECT_EQ(frm->SaveDialog.initialDir, QDir::homePath());
 }
 
-TEST_F(DialogSettingsTest, TheFolderUsedLastIsWhereTheyStartAfterARestart)
-{
+TEST_F(DialogSettingsTest, TheFolderUsedLastIsWhereTheyStartAfterARestart) {
     openWindow();
     dialogs.openAnswers = {pathOf("entrada/a.bin")};
     click(browseInput());
@@ -52,8 +49,7 @@ TEST_F(DialogSettingsTest, TheFolderUsedLastIsWhereTheyStartAfterARestart)
     EXPECT_EQ(frm->OpenDialog.initialDir, QDir::homePath());  // a folder gone is forgotten
 }
 
-TEST_F(DialogSettingsTest, ACancelledDialogRemembersNothing)
-{
+TEST_F(DialogSettingsTest, ACancelledDialogRemembersNothing) {
     openWindow();
     dialogs.openAnswers = {std::nullopt};
     click(browseInput());
@@ -61,8 +57,7 @@ TEST_F(DialogSettingsTest, ACancelledDialogRemembersNothing)
     EXPECT_EQ(frm->OpenDialog.initialDir, QDir::homePath());
 }
 
-TEST_F(DialogSettingsTest, TheOpenDialogOffersBothFiltersAndSelectsTheTabsOne)
-{
+TEST_F(DialogSettingsTest, TheOpenDialogOffersBothFiltersAndSelectsTheTabsOne) {
     openWindow();
     const std::pair<int, QString> cases[] = {{1, kEncoded}, {0, kAll}, {1, kEncoded}};
     for (const auto& [tab, selected] : cases) {
@@ -77,8 +72,7 @@ TEST_F(DialogSettingsTest, TheOpenDialogOffersBothFiltersAndSelectsTheTabsOne)
     }
 }
 
-TEST(SpanishQtTextsTest, QtsOwnTextsAreSpanishWhateverTheLocale)
-{
+TEST(SpanishQtTextsTest, QtsOwnTextsAreSpanishWhateverTheLocale) {
     const QLocale before;
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     QTranslator* translator = installSpanishQtTexts(*QCoreApplication::instance());

@@ -19,8 +19,7 @@ namespace {
 
 class DropTest : public WindowTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         openWindow();
         writeBytes(pathOf("copia.trv"),
                    joinLines({header20("informe.pdf", 1234, 3), "+2+2+2", footer("informe.pdf", "Tarvinel 2.0")}));
@@ -28,8 +27,7 @@ protected:
     }
 };
 
-TEST_F(DropTest, FileDroppedOnEncodeTabFillsInputAndDerivedOutput)
-{
+TEST_F(DropTest, FileDroppedOnEncodeTabFillsInputAndDerivedOutput) {
     method()->setEditText("Tarvinel 1.2");
     ASSERT_TRUE(dropFiles({QUrl::fromLocalFile(pathOf("report.pdf"))}));
     EXPECT_EQ(input()->text(), pathOf("report.pdf"));
@@ -39,8 +37,7 @@ TEST_F(DropTest, FileDroppedOnEncodeTabFillsInputAndDerivedOutput)
     EXPECT_EQ(QDir::current().canonicalPath(), QDir(folder.path()).canonicalPath());
 }
 
-TEST_F(DropTest, FileDroppedOnDecodeTabIsInspected)
-{
+TEST_F(DropTest, FileDroppedOnDecodeTabIsInspected) {
     tabs()->setTabIndex(1);
     output()->setText("given");
     ASSERT_TRUE(dropFiles({QUrl::fromLocalFile(pathOf("copia.trv")), QUrl::fromLocalFile(pathOf("report.pdf"))}));
@@ -53,8 +50,7 @@ TEST_F(DropTest, FileDroppedOnDecodeTabIsInspected)
 // Dropped where a user aims: on a text box. Qt hands a drop to the deepest
 // widget that takes drops, so the event goes through the window system's
 // entry point, which picks the widget under the cursor.
-TEST_F(DropTest, FileDroppedOnAnyBoxIsTakenByTheWindow)
-{
+TEST_F(DropTest, FileDroppedOnAnyBoxIsTakenByTheWindow) {
     for (QWidget* target : std::initializer_list<QWidget*>{input(), output(), widthBox(), method()}) {
         SCOPED_TRACE(target->objectName().toStdString());
         input()->clear();
@@ -78,8 +74,7 @@ TEST_F(DropTest, FileDroppedOnAnyBoxIsTakenByTheWindow)
     }
 }
 
-TEST_F(DropTest, ADroppedFileSelectsTheTabItIsFor)
-{
+TEST_F(DropTest, ADroppedFileSelectsTheTabItIsFor) {
     const std::string text =
         joinLines({header20("informe.pdf", 1234, 3), "+2+2+2", footer("informe.pdf", "Tarvinel 2.0")});
     writeBytes(pathOf("COPIA.TRV"), text);
@@ -92,11 +87,9 @@ TEST_F(DropTest, ADroppedFileSelectsTheTabItIsFor)
         QString output;  // what the drop leaves in the output box
     };
     const Case cases[] = {
-        {"copia.trv", 0, 1, pathOf("informe.pdf")},
-        {"COPIA.TRV", 0, 1, pathOf("informe.pdf")},
+        {"copia.trv", 0, 1, pathOf("informe.pdf")},   {"COPIA.TRV", 0, 1, pathOf("informe.pdf")},
         {"mensaje.txt", 0, 1, pathOf("informe.pdf")},  // a text by its look
-        {"report.pdf", 1, 0, pathOf("report.trv")},
-        {"falso.txt", 1, 0, pathOf("falso.trv")},
+        {"report.pdf", 1, 0, pathOf("report.trv")},   {"falso.txt", 1, 0, pathOf("falso.trv")},
         {"report.pdf", 0, 0, pathOf("report.trv")},
     };
     for (const Case& c : cases) {
@@ -116,15 +109,13 @@ TEST_F(DropTest, ADroppedFileSelectsTheTabItIsFor)
     EXPECT_TRUE(dialogs.errors.isEmpty());
 }
 
-TEST_F(DropTest, OnlyLocalFilesAreTaken)
-{
+TEST_F(DropTest, OnlyLocalFilesAreTaken) {
     EXPECT_FALSE(dropFiles({QUrl("https://example.org/a.trv")}));
     EXPECT_FALSE(dropFiles({}));
     EXPECT_TRUE(input()->text().isEmpty());
 }
 
-TEST_F(DropTest, UnreadableEncodedFileShowsTheError)
-{
+TEST_F(DropTest, UnreadableEncodedFileShowsTheError) {
     tabs()->setTabIndex(1);
     ASSERT_TRUE(dropFiles({QUrl::fromLocalFile(pathOf("gone.trv"))}));
     EXPECT_EQ(dialogs.errors,

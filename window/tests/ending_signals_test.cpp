@@ -32,10 +32,8 @@ namespace shared = tarvinel::test;
 
 // What a desktop session or a terminal gives; a test runner started in the
 // background ignores SIGINT, and the forked child would inherit that.
-void defaultEndingSignals()
-{
-    for (const int signal : endingSignals())
-        ::signal(signal, SIG_DFL);
+void defaultEndingSignals() {
+    for (const int signal : endingSignals()) ::signal(signal, SIG_DFL);
 }
 
 // Raises a signal between two blocks of a run, once its temporary output
@@ -46,11 +44,9 @@ public:
     void maxValueChanged(std::int32_t) override {}
     void progressChanged(std::int32_t) override {}
     void runFinished() override {}
-    bool cancelRequested() override
-    {
+    bool cancelRequested() override {
         for (const std::string& name : shared::listFolder(folder_)) {
-            if (name.starts_with(".out.trv."))
-                ::raise(signal_);
+            if (name.starts_with(".out.trv.")) ::raise(signal_);
         }
         return false;
     }
@@ -62,8 +58,7 @@ private:
 
 class EndingSignalTest : public ::testing::TestWithParam<int> {};
 
-TEST_P(EndingSignalTest, ARunUnderWayLeavesNoTemporaryOutput)
-{
+TEST_P(EndingSignalTest, ARunUnderWayLeavesNoTemporaryOutput) {
     const int signal = GetParam();
     shared::TempFolder folder;
     shared::writeFile(folder / "in.bin", randomBytes(std::size_t{4} << 20, 5));
@@ -89,15 +84,13 @@ INSTANTIATE_TEST_SUITE_P(Signals, EndingSignalTest, ::testing::ValuesIn(endingSi
 std::atomic<pthread_t> waitingThread;
 std::atomic<bool> handledElsewhere{false};
 
-void signalTheWaitingThread()
-{
+void signalTheWaitingThread() {
     ::pthread_kill(waitingThread.load(), SIGTERM);
     for (int i = 0; i < 10'000 && !handledElsewhere.load(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
-TEST(EndingSignalDuringCreationTest, ASignalTakenByAnotherThreadLeavesNoTemporary)
-{
+TEST(EndingSignalDuringCreationTest, ASignalTakenByAnotherThreadLeavesNoTemporary) {
     shared::TempFolder folder;
     shared::writeFile(folder / "in.bin", randomBytes(std::size_t{1} << 20, 6));
     const shared::ChildResult child = shared::runForked([&] {
@@ -111,9 +104,7 @@ TEST(EndingSignalDuringCreationTest, ASignalTakenByAnotherThreadLeavesNoTemporar
         sigdelset(&waiting, SIGTERM);
         waitingThread.store(::pthread_self());
         detail::setCreationHookForTesting(signalTheWaitingThread);
-        std::thread run([&] {
-            encodeFile(folder / "in.bin", Destination::file(folder / "out.trv"), EncodeOptions{});
-        });
+        std::thread run([&] { encodeFile(folder / "in.bin", Destination::file(folder / "out.trv"), EncodeOptions{}); });
         // Returns once the handler has run on this thread.
         ::sigsuspend(&waiting);
         handledElsewhere.store(true);
@@ -128,8 +119,7 @@ TEST(EndingSignalDuringCreationTest, ASignalTakenByAnotherThreadLeavesNoTemporar
 // Under `ulimit -f` SIGXFSZ keeps its default action, which would end the
 // window with its temporary left behind. The run fails instead, with the
 // system's reason and the file's name, and leaves nothing.
-TEST(FileSizeLimitTest, AWritePastTheLimitFailsTheRunAndLeavesNothing)
-{
+TEST(FileSizeLimitTest, AWritePastTheLimitFailsTheRunAndLeavesNothing) {
     shared::TempFolder folder;
     shared::writeFile(folder / "in.bin", randomBytes(300 * 1024, 7));
     shared::ChildSetup limited;

@@ -19,8 +19,7 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-Lines splitLines(const std::string& text)
-{
+Lines splitLines(const std::string& text) {
     Lines lines;
     std::size_t start = 0;
     for (std::size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
@@ -28,18 +27,15 @@ Lines splitLines(const std::string& text)
     return lines;
 }
 
-std::string joinLines(const Lines& lines)
-{
+std::string joinLines(const Lines& lines) {
     std::string text;
-    for (const std::string& line : lines)
-        text += line + "\r\n";
+    for (const std::string& line : lines) text += line + "\r\n";
     return text;
 }
 
 class ErrorMessagesTest : public WindowTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         openWindow();
         writeBytes(pathOf("d.bin"), randomBytes(200, 9));
         input()->setText(pathOf("d.bin"));
@@ -52,8 +48,7 @@ protected:
 
     // Decodes text with the method and width given, as the user set them;
     // returns what the error box showed.
-    QString decodeShowing(const std::string& text, int methodIndex = 1, const QString& width = "4")
-    {
+    QString decodeShowing(const std::string& text, int methodIndex = 1, const QString& width = "4") {
         writeBytes(pathOf("texto.trv"), text);
         tabs()->setTabIndex(1);
         input()->setText(pathOf("texto.trv"));
@@ -71,8 +66,7 @@ protected:
     Lines sound;
 };
 
-TEST_F(ErrorMessagesTest, WhatTheStrictDecoderFindsIsToldInSpanishWithItsLine)
-{
+TEST_F(ErrorMessagesTest, WhatTheStrictDecoderFindsIsToldInSpanishWithItsLine) {
     struct Case {
         const char* name;
         std::function<void(Lines&)> damage;
@@ -98,17 +92,16 @@ TEST_F(ErrorMessagesTest, WhatTheStrictDecoderFindsIsToldInSpanishWithItsLine)
     }
 }
 
-TEST_F(ErrorMessagesTest, ATextWithoutEnvelopeIsNamedAsNoTarvinelText)
-{
+TEST_F(ErrorMessagesTest, ATextWithoutEnvelopeIsNamedAsNoTarvinelText) {
     for (int methodIndex : {1, 0}) {
         SCOPED_TRACE(methodIndex);
         const QString shown = decodeShowing("no envelope here\r\njust text\r\n", methodIndex);
-        EXPECT_TRUE(shown.startsWith(named() + QString::fromUtf8(" no es un texto de Tarvinel"))) << shown.toStdString();
+        EXPECT_TRUE(shown.startsWith(named() + QString::fromUtf8(" no es un texto de Tarvinel")))
+            << shown.toStdString();
     }
 }
 
-TEST_F(ErrorMessagesTest, AnotherWidthOrMethodThanTheHeadersIsWhatTheUserHears)
-{
+TEST_F(ErrorMessagesTest, AnotherWidthOrMethodThanTheHeadersIsWhatTheUserHears) {
     struct Case {
         const char* name;
         int methodIndex;
@@ -127,8 +120,7 @@ TEST_F(ErrorMessagesTest, AnotherWidthOrMethodThanTheHeadersIsWhatTheUserHears)
     }
 }
 
-TEST_F(ErrorMessagesTest, AChecksumThatFailsSaysTheTextWasAltered)
-{
+TEST_F(ErrorMessagesTest, AChecksumThatFailsSaysTheTextWasAltered) {
     EncodeOptions options;
     options.checksum = true;
     encodeFile(toPath(pathOf("d.bin")), Destination::file(toPath(pathOf("firmado.trv"))), options);
@@ -146,8 +138,7 @@ TEST_F(ErrorMessagesTest, AChecksumThatFailsSaysTheTextWasAltered)
 
 // The classic words stay, after a Spanish sentence that names the file and
 // gives the system's reason in our own words.
-TEST_F(ErrorMessagesTest, AFailedFileOperationIsToldInSpanishBeforeItsClassicWords)
-{
+TEST_F(ErrorMessagesTest, AFailedFileOperationIsToldInSpanishBeforeItsClassicWords) {
     tabs()->setTabIndex(0);
     input()->setText(pathOf("d.bin"));
     output()->setText(pathOf("no/such/folder/x.trv"));

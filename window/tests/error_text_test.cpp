@@ -11,8 +11,7 @@
 namespace tarvinel::window::test {
 namespace {
 
-TEST(ErrorTextTest, OtherEnglishWordsChangeNoMessage)
-{
+TEST(ErrorTextTest, OtherEnglishWordsChangeNoMessage) {
     const std::pair<ErrorCode, ErrorFields> faults[] = {
         {ErrorCode::WrongLineLength, {.line = 5, .expected = 64, .got = 48}},
         {ErrorCode::BadCharacter, {.line = 3, .column = 6}},
@@ -45,8 +44,7 @@ TEST(ErrorTextTest, OtherEnglishWordsChangeNoMessage)
     }
 }
 
-TEST(ErrorTextTest, AnErrorNamesItsOwnFileAndAnInputAsTyped)
-{
+TEST(ErrorTextTest, AnErrorNamesItsOwnFileAndAnInputAsTyped) {
     const Error noEnvelope(ErrorCode::NoEnvelope, ErrorFields{}, "/datos/otro.trv");
     EXPECT_TRUE(errorText(noEnvelope, QStringLiteral("d.trv")).startsWith(QString::fromUtf8("«/datos/otro.trv»")));
     const Error special(ErrorCode::NotRegularFile, ErrorFields{}, "/datos/tuberia");
@@ -54,8 +52,7 @@ TEST(ErrorTextTest, AnErrorNamesItsOwnFileAndAnInputAsTyped)
     EXPECT_TRUE(errorText(special).startsWith(QString::fromUtf8("«/datos/tuberia»")));
 }
 
-TEST(ErrorTextTest, OtherErrorsKeepTheirOwnWords)
-{
+TEST(ErrorTextTest, OtherErrorsKeepTheirOwnWords) {
     EXPECT_EQ(errorText(std::runtime_error("Unknown trouble")), QStringLiteral("Unknown trouble"));
 }
 

@@ -11,8 +11,7 @@ namespace {
 
 class FormCreateTest : public WindowTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         QDir::setCurrent(folder.path());
         const std::string text =
             joinLines({header20("informe.pdf", 1234, 3), "+2+2+2", footer("informe.pdf", "Tarvinel 2.0")});
@@ -21,8 +20,7 @@ protected:
     }
 };
 
-TEST_F(FormCreateTest, WithoutArgumentsTheWindowStartsEmpty)
-{
+TEST_F(FormCreateTest, WithoutArgumentsTheWindowStartsEmpty) {
     openWindow();
     EXPECT_EQ(tabs()->tabIndex(), 0);
     EXPECT_TRUE(input()->text().isEmpty());
@@ -33,8 +31,7 @@ TEST_F(FormCreateTest, WithoutArgumentsTheWindowStartsEmpty)
     EXPECT_TRUE(dialogs.errors.isEmpty());
 }
 
-TEST_F(FormCreateTest, EncodedFileArgumentOpensTheDecodeTabFilled)
-{
+TEST_F(FormCreateTest, EncodedFileArgumentOpensTheDecodeTabFilled) {
     for (const char* argument : {"copia.Trv", "copia.trv", "COPIA.TRV", ".trv"}) {
         SCOPED_TRACE(argument);
         openWindow({argument});
@@ -47,8 +44,7 @@ TEST_F(FormCreateTest, EncodedFileArgumentOpensTheDecodeTabFilled)
     EXPECT_TRUE(dialogs.errors.isEmpty());
 }
 
-TEST_F(FormCreateTest, OtherArgumentsOnlyFillTheInputBox)
-{
+TEST_F(FormCreateTest, OtherArgumentsOnlyFillTheInputBox) {
     for (const char* argument : {"informe.txt", "trv", "no-such-file.bin"}) {
         SCOPED_TRACE(argument);
         openWindow({argument});
@@ -59,25 +55,24 @@ TEST_F(FormCreateTest, OtherArgumentsOnlyFillTheInputBox)
     }
 }
 
-TEST_F(FormCreateTest, ArgumentsAfterTheFirstAreIgnored)
-{
+TEST_F(FormCreateTest, ArgumentsAfterTheFirstAreIgnored) {
     openWindow({"informe.txt", "copia.trv"});
     EXPECT_EQ(input()->text(), "informe.txt");
     EXPECT_EQ(tabs()->tabIndex(), 0);
 }
 
-TEST_F(FormCreateTest, MissingEncodedFileShowsTheErrorAndTheWindowStillOpens)
-{
+TEST_F(FormCreateTest, MissingEncodedFileShowsTheErrorAndTheWindowStillOpens) {
     openWindow({"gone.trv"});
-    EXPECT_EQ(dialogs.errors, QStringList{QString::fromUtf8("No se encuentra «%1»: no existe el archivo o la carpeta. File not found.").arg("gone.trv")});
+    EXPECT_EQ(dialogs.errors,
+              QStringList{QString::fromUtf8("No se encuentra «%1»: no existe el archivo o la carpeta. File not found.")
+                              .arg("gone.trv")});
     EXPECT_TRUE(frm->isVisible());
     EXPECT_EQ(input()->text(), "gone.trv");
     EXPECT_EQ(tabs()->tabIndex(), 1);
     EXPECT_TRUE(output()->text().isEmpty());
 }
 
-TEST_F(FormCreateTest, MethodOneTwoFileLeavesTheWidthBoxAvailable)
-{
+TEST_F(FormCreateTest, MethodOneTwoFileLeavesTheWidthBoxAvailable) {
     writeBytes(pathOf("doce.trv"), joinLines({header12("x.bin", 57), "+2+2+2", footer("x.bin", "Tarvinel 1.2")}));
     openWindow({"doce.trv"});
     EXPECT_EQ(method()->currentText(), "Tarvinel 1.2");

@@ -22,23 +22,20 @@ protected:
     GaugeWidget gauge{nullptr};
 };
 
-TEST_F(GaugeTest, StartsEmptyOutOfAHundred)
-{
+TEST_F(GaugeTest, StartsEmptyOutOfAHundred) {
     EXPECT_EQ(gauge.maxValue(), 100);
     EXPECT_EQ(gauge.progress(), 0);
     EXPECT_EQ(gauge.filledWidth(), 0);
 }
 
-TEST_F(GaugeTest, ProgressIsClampedToTheRange)
-{
+TEST_F(GaugeTest, ProgressIsClampedToTheRange) {
     struct Case {
         std::int32_t maxValue;
         std::int64_t progress;
         std::int32_t kept;
     };
     const Case cases[] = {
-        {100, 50, 50},  {100, 150, 100}, {100, -5, 0}, {0, 7, 0},
-        {2147483647, 4294967296LL, 2147483647},
+        {100, 50, 50}, {100, 150, 100}, {100, -5, 0}, {0, 7, 0}, {2147483647, 4294967296LL, 2147483647},
     };
     for (const Case& c : cases) {
         gauge.setMaxValue(c.maxValue);
@@ -47,8 +44,7 @@ TEST_F(GaugeTest, ProgressIsClampedToTheRange)
     }
 }
 
-TEST_F(GaugeTest, AddingStopsAtTheMaximum)
-{
+TEST_F(GaugeTest, AddingStopsAtTheMaximum) {
     gauge.setMaxValue(1000);
     gauge.addProgress(600);
     gauge.addProgress(600);
@@ -57,16 +53,14 @@ TEST_F(GaugeTest, AddingStopsAtTheMaximum)
     EXPECT_EQ(gauge.progress(), 0);
 }
 
-TEST_F(GaugeTest, LoweringTheMaximumLowersTheProgress)
-{
+TEST_F(GaugeTest, LoweringTheMaximumLowersTheProgress) {
     gauge.setMaxValue(1000);
     gauge.setProgress(800);
     gauge.setMaxValue(300);
     EXPECT_EQ(gauge.progress(), 300);
 }
 
-TEST_F(GaugeTest, NegativeMaximumFailsWithTheRangeErrorAndChangesNothing)
-{
+TEST_F(GaugeTest, NegativeMaximumFailsWithTheRangeErrorAndChangesNothing) {
     gauge.setMaxValue(500);
     gauge.setProgress(200);
     try {
@@ -79,8 +73,7 @@ TEST_F(GaugeTest, NegativeMaximumFailsWithTheRangeErrorAndChangesNothing)
     EXPECT_EQ(gauge.progress(), 200);
 }
 
-TEST_F(GaugeTest, FillsInProportionAndPaintsBlueOverTheButtonFace)
-{
+TEST_F(GaugeTest, FillsInProportionAndPaintsBlueOverTheButtonFace) {
     gauge.setMaxValue(200);
     gauge.setProgress(100);
     EXPECT_EQ(gauge.filledWidth(), 83);
@@ -91,8 +84,7 @@ TEST_F(GaugeTest, FillsInProportionAndPaintsBlueOverTheButtonFace)
     EXPECT_EQ(at(image, 166), gauge.palette().color(QPalette::Button));
 }
 
-TEST_F(GaugeTest, ZeroMaximumShowsAnEmptyBarWithoutText)
-{
+TEST_F(GaugeTest, ZeroMaximumShowsAnEmptyBarWithoutText) {
     gauge.setMaxValue(0);
     gauge.setProgress(1);
     EXPECT_EQ(gauge.filledWidth(), 0);
@@ -100,18 +92,15 @@ TEST_F(GaugeTest, ZeroMaximumShowsAnEmptyBarWithoutText)
     const QImage image = picture();
     const QColor face = gauge.palette().color(QPalette::Button);
     for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x)
-            ASSERT_EQ(image.pixelColor(x, y), face) << x << "," << y;
+        for (int x = 0; x < image.width(); ++x) ASSERT_EQ(image.pixelColor(x, y), face) << x << "," << y;
     }
 }
 
-TEST_F(GaugeTest, FullBarIsBlueEdgeToEdge)
-{
+TEST_F(GaugeTest, FullBarIsBlueEdgeToEdge) {
     gauge.setMaxValue(7);
     gauge.setProgress(7);
     const QImage image = picture();
-    for (int x = 0; x < image.width(); ++x)
-        ASSERT_EQ(at(image, x), QColor(Qt::blue)) << x;
+    for (int x = 0; x < image.width(); ++x) ASSERT_EQ(at(image, x), QColor(Qt::blue)) << x;
 }
 
 }  // namespace

@@ -12,8 +12,7 @@ namespace {
 const QString kFaltaEntrada = QString::fromUtf8("Por favor, introduzca un nombre de Archivo en «Archivo Entrada»");
 const QString kFaltaSalida = QString::fromUtf8("Por favor, introduzca un nombre de Archivo en «Archivo Salida»");
 
-QString inexistente(const char* name)
-{
+QString inexistente(const char* name) {
     return QString::fromUtf8("No hay ningún archivo «%1» que leer. Archivo de Entrada inexistente!!!").arg(name);
 }
 const QString kMetodoIncorrecto = QString::fromUtf8("Método de codificación incorrecto");
@@ -21,16 +20,15 @@ const QString kAnchoIncorrecto = QString::fromUtf8("Ancho de codificación incor
 
 class GoButtonTest : public WindowTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         openWindow();
         writeBytes(pathOf("data.bin"), "some bytes to encode");
-        writeBytes(pathOf("data.trv"), joinLines({header20("data.bin", 3, 4), "+2+2+2", footer("data.bin", "Tarvinel 2.0")}));
+        writeBytes(pathOf("data.trv"),
+                   joinLines({header20("data.bin", 3, 4), "+2+2+2", footer("data.bin", "Tarvinel 2.0")}));
     }
 
     // Nothing ran: no output, no stray file, "GO!" still usable.
-    void expectNothingWritten(const QString& outputPath)
-    {
+    void expectNothingWritten(const QString& outputPath) {
         EXPECT_FALSE(QFileInfo::exists(outputPath));
         EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
         EXPECT_TRUE(go()->isEnabled());
@@ -38,8 +36,7 @@ protected:
     }
 };
 
-TEST_F(GoButtonTest, MissingOrNonexistentNamesAreReportedWithTheFocusWhereTheyAre)
-{
+TEST_F(GoButtonTest, MissingOrNonexistentNamesAreReportedWithTheFocusWhereTheyAre) {
     struct Case {
         const char* input;
         const char* output;
@@ -70,8 +67,7 @@ TEST_F(GoButtonTest, MissingOrNonexistentNamesAreReportedWithTheFocusWhereTheyAr
     }
 }
 
-TEST_F(GoButtonTest, TextsOtherThanTheTwoMethodsAreRefusedOnBothTabs)
-{
+TEST_F(GoButtonTest, TextsOtherThanTheTwoMethodsAreRefusedOnBothTabs) {
     const QString texts[] = {"Desconocido", "tarvinel 2.0", "Tarvinel 2.0 ", "", "Tarvinel 1.20"};
     const std::pair<int, const char*> tabsAndInputs[] = {{0, "data.bin"}, {1, "data.trv"}};
     for (const auto& [tab, inputName] : tabsAndInputs) {
@@ -90,8 +86,7 @@ TEST_F(GoButtonTest, TextsOtherThanTheTwoMethodsAreRefusedOnBothTabs)
     }
 }
 
-TEST_F(GoButtonTest, WidthThatIsNoNumberNamesTheBoxInSpanishAndRunsNothing)
-{
+TEST_F(GoButtonTest, WidthThatIsNoNumberNamesTheBoxInSpanishAndRunsNothing) {
     struct Case {
         const char* width;
         const char* shown;
@@ -118,8 +113,7 @@ TEST_F(GoButtonTest, WidthThatIsNoNumberNamesTheBoxInSpanishAndRunsNothing)
     }
 }
 
-TEST_F(GoButtonTest, WidthBelowOneGetsAClearMessageAndNoRun)
-{
+TEST_F(GoButtonTest, WidthBelowOneGetsAClearMessageAndNoRun) {
     for (int tab : {0, 1}) {
         tabs()->setTabIndex(tab);
         for (const char* width : {"0", "-3", "$0"}) {
@@ -139,8 +133,7 @@ TEST_F(GoButtonTest, WidthBelowOneGetsAClearMessageAndNoRun)
 
 // A run could only be refused at a folder; were GO! to start one, every
 // press would end in the same refusal.
-TEST_F(GoButtonTest, AnOutputThatIsAFolderIsNamedWithTheFocusInTheOutputBox)
-{
+TEST_F(GoButtonTest, AnOutputThatIsAFolderIsNamedWithTheFocusInTheOutputBox) {
     QDir(folder.path()).mkdir("carpeta");
     const QString expected =
         QString::fromUtf8("«%1» es una carpeta: escriba en «Archivo Salida» el nombre del archivo que se ha de crear")
@@ -165,8 +158,7 @@ TEST_F(GoButtonTest, AnOutputThatIsAFolderIsNamedWithTheFocusInTheOutputBox)
 
 // Without its footer a text names no method; the box then shows
 // "Desconocido", and what the user has to hear is that the text was cut.
-TEST_F(GoButtonTest, ATextCutBeforeItsFooterIsToldAsCutNotAsAWrongMethod)
-{
+TEST_F(GoButtonTest, ATextCutBeforeItsFooterIsToldAsCutNotAsAWrongMethod) {
     writeBytes(pathOf("cortado.trv"), joinLines({header20("data.bin", 3, 4), "+2+2+2"}));
     nameTextToDecode(pathOf("cortado.trv"));
     ASSERT_EQ(method()->currentText(), "Desconocido");
@@ -186,8 +178,7 @@ TEST_F(GoButtonTest, ATextCutBeforeItsFooterIsToldAsCutNotAsAWrongMethod)
     EXPECT_EQ(dialogs.messages, QStringList{kMetodoIncorrecto});
 }
 
-TEST_F(GoButtonTest, SwitchingTheMethodAwayAndBackEncodesWithTheWidthThatWasThere)
-{
+TEST_F(GoButtonTest, SwitchingTheMethodAwayAndBackEncodesWithTheWidthThatWasThere) {
     widthBox()->setEditText("2");
     pickMethodAsUser(0);
     pickMethodAsUser(1);

@@ -24,8 +24,7 @@ namespace {
 
 class HeaderOffThreadTest : public WindowTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         QDir::setCurrent(folder.path());
         original = randomBytes(1000, 21);
         writeBytes(pathOf("informe.pdf"), original);
@@ -34,8 +33,7 @@ protected:
     }
 
     // A sound text of width 3: decoding it with the default width 4 fails.
-    std::string encodedWidth3()
-    {
+    std::string encodedWidth3() {
         openWindow();
         widthBox()->setEditText("3");
         input()->setText(pathOf("informe.pdf"));
@@ -49,19 +47,16 @@ protected:
 
     // A reader stuck waiting for the FIFO's writer is let go: it then reads
     // an empty stream.
-    void releaseReaderOf(const QString& name)
-    {
+    void releaseReaderOf(const QString& name) {
         const int writer = ::open(qPrintable(pathOf(name)), O_WRONLY | O_NONBLOCK);
-        if (writer >= 0)
-            ::close(writer);
+        if (writer >= 0) ::close(writer);
     }
 
     std::string original;
     std::string width3Text;
 };
 
-TEST_F(HeaderOffThreadTest, TheFieldsAreFilledWhenTheReadingEnds)
-{
+TEST_F(HeaderOffThreadTest, TheFieldsAreFilledWhenTheReadingEnds) {
     openWindow();
     input()->setText(pathOf("copia.trv"));
     frm->LeerCabecera(input()->text());
@@ -72,8 +67,7 @@ TEST_F(HeaderOffThreadTest, TheFieldsAreFilledWhenTheReadingEnds)
     EXPECT_EQ(widthBox()->currentText(), "3");
 }
 
-TEST_F(HeaderOffThreadTest, GoPressedWhileTheHeaderIsReadRunsWithTheHeadersFields)
-{
+TEST_F(HeaderOffThreadTest, GoPressedWhileTheHeaderIsReadRunsWithTheHeadersFields) {
     openWindow();
     tabs()->setTabIndex(1);
     input()->setText(pathOf("copia.trv"));
@@ -86,8 +80,7 @@ TEST_F(HeaderOffThreadTest, GoPressedWhileTheHeaderIsReadRunsWithTheHeadersField
 
 // A "GO!" waiting for a header is dropped when the user changes what it was
 // pressed on before the reading ends: another text chosen, the other tab.
-TEST_F(HeaderOffThreadTest, GoWaitingForAHeaderIsDroppedWhenTheUserChangesTheFields)
-{
+TEST_F(HeaderOffThreadTest, GoWaitingForAHeaderIsDroppedWhenTheUserChangesTheFields) {
     QFile::copy(pathOf("copia.trv"), pathOf("otra.trv"));
     const std::function<void()> changes[] = {[this] { frm->LeerCabecera(pathOf("otra.trv")); },
                                              [this] { selectTabAsUser(0); }};
@@ -106,21 +99,21 @@ TEST_F(HeaderOffThreadTest, GoWaitingForAHeaderIsDroppedWhenTheUserChangesTheFie
     }
 }
 
-TEST_F(HeaderOffThreadTest, GoPressedWhileAFailingHeaderIsReadRunsNothing)
-{
+TEST_F(HeaderOffThreadTest, GoPressedWhileAFailingHeaderIsReadRunsNothing) {
     openWindow();
     tabs()->setTabIndex(1);
     input()->setText(pathOf("copia.trv"));
     output()->setText(pathOf("out.bin"));
     frm->LeerCabecera(pathOf("missing.trv"));
     EXPECT_EQ(clickGoAndWait(), std::nullopt);
-    EXPECT_EQ(dialogs.errors, QStringList{QString::fromUtf8("No se encuentra «%1»: no existe el archivo o la carpeta. File not found.").arg(pathOf("missing.trv"))});
+    EXPECT_EQ(dialogs.errors,
+              QStringList{QString::fromUtf8("No se encuentra «%1»: no existe el archivo o la carpeta. File not found.")
+                              .arg(pathOf("missing.trv"))});
     EXPECT_FALSE(QFileInfo::exists(pathOf("out.bin")));
     EXPECT_TRUE(go()->isEnabled());
 }
 
-TEST_F(HeaderOffThreadTest, APathTypedOnTheDecodeTabIsReadWhenEditingEnds)
-{
+TEST_F(HeaderOffThreadTest, APathTypedOnTheDecodeTabIsReadWhenEditingEnds) {
     struct Case {
         const char* name;
         std::function<void(QLineEdit*)> endEditing;
@@ -149,8 +142,7 @@ TEST_F(HeaderOffThreadTest, APathTypedOnTheDecodeTabIsReadWhenEditingEnds)
     EXPECT_EQ(readBytes(pathOf("back.pdf")), original);
 }
 
-TEST_F(HeaderOffThreadTest, EndingEditingInspectsOnlyANewPathOfAFileOnTheDecodeTab)
-{
+TEST_F(HeaderOffThreadTest, EndingEditingInspectsOnlyANewPathOfAFileOnTheDecodeTab) {
     QDir(folder.path()).mkdir("carpeta");
     struct Case {
         const char* name;
@@ -188,8 +180,7 @@ TEST_F(HeaderOffThreadTest, EndingEditingInspectsOnlyANewPathOfAFileOnTheDecodeT
     EXPECT_EQ(output()->text(), "edited by hand");
 }
 
-TEST_F(HeaderOffThreadTest, AFifoOnTheCommandLineIsNeverOpened)
-{
+TEST_F(HeaderOffThreadTest, AFifoOnTheCommandLineIsNeverOpened) {
     makeFifo("tuberia.trv");
     openWindow({pathOf("tuberia.trv")});  // would hang in open() if it were opened
     EXPECT_EQ(tabs()->tabIndex(), 1);
@@ -200,8 +191,7 @@ TEST_F(HeaderOffThreadTest, AFifoOnTheCommandLineIsNeverOpened)
     EXPECT_TRUE(output()->text().isEmpty());
 }
 
-TEST_F(HeaderOffThreadTest, AFifoAsInputOfARunIsRefusedBeforeAnythingOpensIt)
-{
+TEST_F(HeaderOffThreadTest, AFifoAsInputOfARunIsRefusedBeforeAnythingOpensIt) {
     makeFifo("tuberia.bin");
     openWindow();
     for (int tab : {0, 1}) {
@@ -225,8 +215,7 @@ TEST_F(HeaderOffThreadTest, AFifoAsInputOfARunIsRefusedBeforeAnythingOpensIt)
 // The input is looked at when GO! is pressed, and a question may be open
 // before the run starts: time enough for its name to be pointed at a FIFO.
 // The run reads only what it opened and found regular.
-TEST_F(HeaderOffThreadTest, AFifoSwappedInAfterGoWasPressedIsRefusedByTheRun)
-{
+TEST_F(HeaderOffThreadTest, AFifoSwappedInAfterGoWasPressedIsRefusedByTheRun) {
     writeBytes(pathOf("fuente.bin"), original);
     struct Case {
         const char* name;
@@ -249,11 +238,11 @@ TEST_F(HeaderOffThreadTest, AFifoSwappedInAfterGoWasPressedIsRefusedByTheRun)
         };
         const std::optional<RunWorker::Outcome> outcome = clickGoAndWait();
         dialogs.whileAsking = {};
-        if (!outcome)
-            releaseReaderOf(c.input);  // the run hung on the FIFO: end the test
+        if (!outcome) releaseReaderOf(c.input);  // the run hung on the FIFO: end the test
         EXPECT_EQ(outcome, RunWorker::Outcome::Failed);
         ASSERT_EQ(dialogs.errors.size(), 1);
-        EXPECT_TRUE(dialogs.errors.first().contains(QString::fromUtf8("«%1» no es un archivo normal").arg(pathOf(c.input))))
+        EXPECT_TRUE(
+            dialogs.errors.first().contains(QString::fromUtf8("«%1» no es un archivo normal").arg(pathOf(c.input))))
             << dialogs.errors.first().toStdString();
         EXPECT_EQ(readBytes(pathOf("existente.out")), "kept");
         EXPECT_TRUE(go()->isEnabled());
@@ -263,8 +252,7 @@ TEST_F(HeaderOffThreadTest, AFifoSwappedInAfterGoWasPressedIsRefusedByTheRun)
 // A text of gigabytes whose footer is searched for is not read to its end
 // once nobody waits for the reading: the window closing stops it at its next
 // block. The kernel's count of the bytes read shows it.
-TEST(HeaderReaderTest, AReadingNobodyWaitsForStopsAtItsNextBlock)
-{
+TEST(HeaderReaderTest, AReadingNobodyWaitsForStopsAtItsNextBlock) {
     QTemporaryDir folder;
     const QString huge = folder.filePath("huge.trv");
     // A header, then zeros to the end and no footer: a hole, no disk used.
@@ -275,8 +263,8 @@ TEST(HeaderReaderTest, AReadingNobodyWaitsForStopsAtItsNextBlock)
     const std::int64_t before = tarvinel::test::bytesReadSoFar();
     auto reader = std::make_unique<HeaderReader>();
     reader->start(huge);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return tarvinel::test::bytesReadSoFar() - before > (std::int64_t{8} << 20); },
-                                60'000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return tarvinel::test::bytesReadSoFar() - before > (std::int64_t{8} << 20); }, 60'000));
     reader.reset();
     EXPECT_LT(tarvinel::test::bytesReadSoFar() - before, kSize / 4);
 }

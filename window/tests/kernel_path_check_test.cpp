@@ -49,8 +49,7 @@ const CheckCase kCases[] = {
 
 class KernelPathCheckTest : public ::testing::TestWithParam<CheckCase> {};
 
-TEST_P(KernelPathCheckTest, TheWindowOpensOnlyOnAPathThisProcessorRuns)
-{
+TEST_P(KernelPathCheckTest, TheWindowOpensOnlyOnAPathThisProcessorRuns) {
     const CheckCase& c = GetParam();
     const PretendedProcessor processor(c.lacking);
     const tarvinel::test::ForcedKernels forced(c.forced);

@@ -11,8 +11,7 @@ namespace {
 
 class KeyboardTest : public WindowTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         openWindow();
         writeBytes(pathOf("copia.trv"),
                    joinLines({header20("informe.pdf", 3, 2), "+2+2+2", footer("informe.pdf", "Tarvinel 2.0")}));
@@ -21,14 +20,14 @@ protected:
 
 TEST_F(KeyboardTest, TheFocusStartsInTheInputBox) { EXPECT_EQ(frm->focusWidget(), input()); }
 
-TEST_F(KeyboardTest, EnterPressesTheFocusedButton)
-{
+TEST_F(KeyboardTest, EnterPressesTheFocusedButton) {
     struct Case {
         const char* name;
         Qt::Key key;
         Qt::KeyboardModifiers modifiers;
     };
-    const Case keys[] = {{"Return", Qt::Key_Return, Qt::NoModifier}, {"keypad Enter", Qt::Key_Enter, Qt::KeypadModifier}};
+    const Case keys[] = {{"Return", Qt::Key_Return, Qt::NoModifier},
+                         {"keypad Enter", Qt::Key_Enter, Qt::KeypadModifier}};
     for (const Case& k : keys) {
         SCOPED_TRACE(k.name);
         dialogs.openShown.clear();
@@ -42,12 +41,13 @@ TEST_F(KeyboardTest, EnterPressesTheFocusedButton)
         }
         EXPECT_EQ(dialogs.openShown.size(), 1u);
         EXPECT_EQ(dialogs.saveShown.size(), 1u);
-        EXPECT_EQ(dialogs.messages, QStringList{QString::fromUtf8("Por favor, introduzca un nombre de Archivo en «Archivo Entrada»")});  // GO! ran
+        EXPECT_EQ(dialogs.messages,
+                  QStringList{QString::fromUtf8(
+                      "Por favor, introduzca un nombre de Archivo en «Archivo Entrada»")});  // GO! ran
     }
 }
 
-TEST_F(KeyboardTest, TabKeysSwitchTabsAsAClickDoes)
-{
+TEST_F(KeyboardTest, TabKeysSwitchTabsAsAClickDoes) {
     struct Case {
         const char* name;
         Qt::Key key;

@@ -42,8 +42,7 @@ const Placement kPlacements[] = {
 
 class LayoutTest : public WindowTest, public ::testing::WithParamInterface<int> {};
 
-TEST_P(LayoutTest, EveryControlSitsWhereTheOuterWidthPutsIt)
-{
+TEST_P(LayoutTest, EveryControlSitsWhereTheOuterWidthPutsIt) {
     openWindow();
     const int outerWidth = GetParam();
     frm->resize(outerWidth - TfrmMain::kFrameWidth, TfrmMain::kClientHeight);
@@ -60,8 +59,7 @@ TEST_P(LayoutTest, EveryControlSitsWhereTheOuterWidthPutsIt)
 
 INSTANTIATE_TEST_SUITE_P(OuterWidths, LayoutTest, ::testing::Values(369, 469));
 
-TEST_F(WindowTest, NarrowingBackRestoresTheDesignedLayout)
-{
+TEST_F(WindowTest, NarrowingBackRestoresTheDesignedLayout) {
     openWindow();
     frm->resize(461, TfrmMain::kClientHeight);
     frm->resize(361, TfrmMain::kClientHeight);
@@ -71,8 +69,7 @@ TEST_F(WindowTest, NarrowingBackRestoresTheDesignedLayout)
     }
 }
 
-TEST_F(WindowTest, SizeIsHeldToTheLimits)
-{
+TEST_F(WindowTest, SizeIsHeldToTheLimits) {
     openWindow();
     EXPECT_EQ(frm->size(), QSize(361, 257));
     EXPECT_EQ(frm->minimumWidth() + TfrmMain::kFrameWidth, 369);
@@ -86,8 +83,7 @@ TEST_F(WindowTest, SizeIsHeldToTheLimits)
     EXPECT_EQ(frm->size(), QSize(700, 257));
 }
 
-TEST_F(WindowTest, TitleBarHasCloseButNeitherMinimiseNorMaximise)
-{
+TEST_F(WindowTest, TitleBarHasCloseButNeitherMinimiseNorMaximise) {
     openWindow();
     const Qt::WindowFlags flags = frm->windowFlags();
     EXPECT_TRUE(flags.testFlag(Qt::WindowCloseButtonHint));
@@ -96,8 +92,7 @@ TEST_F(WindowTest, TitleBarHasCloseButNeitherMinimiseNorMaximise)
     EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
 }
 
-TEST_F(WindowTest, OpensWithTheDesignedTextsAndState)
-{
+TEST_F(WindowTest, OpensWithTheDesignedTextsAndState) {
     openWindow();
     EXPECT_EQ(frm->objectName(), "frmMain");
     EXPECT_EQ(frm->windowTitle(), "Tarvinel for Linux");
@@ -130,8 +125,7 @@ TEST_F(WindowTest, OpensWithTheDesignedTextsAndState)
     EXPECT_TRUE(widthBox()->isEditable());
     EXPECT_EQ(widthBox()->currentText(), "4");
     ASSERT_EQ(widthBox()->count(), 5);
-    for (int i = 0; i < 5; ++i)
-        EXPECT_EQ(widthBox()->itemText(i), QString::number(i + 1));
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(widthBox()->itemText(i), QString::number(i + 1));
     EXPECT_TRUE(widthBox()->isEnabled());
     EXPECT_TRUE(widthLabel()->isEnabled());
     EXPECT_TRUE(go()->isEnabled());
@@ -139,8 +133,7 @@ TEST_F(WindowTest, OpensWithTheDesignedTextsAndState)
     EXPECT_EQ(gauge()->progress(), 0);
 }
 
-TEST_F(WindowTest, EveryTextFitsItsControl)
-{
+TEST_F(WindowTest, EveryTextFitsItsControl) {
     openWindow();
     for (const char* name : {"Label1", "Label2"}) {
         QLabel* label = control<QLabel>(name);
@@ -158,26 +151,24 @@ TEST_F(WindowTest, EveryTextFitsItsControl)
     EXPECT_GE(QFontInfo(control<QLabel>("Label1")->font()).pixelSize(), 9);
 }
 
-TEST_F(WindowTest, TabKeyVisitsTheControlsInTheDesignedOrder)
-{
+TEST_F(WindowTest, TabKeyVisitsTheControlsInTheDesignedOrder) {
     openWindow();
-    const QStringList expected = {"TabControlTabs",  "EditArchivoEntrada", "btnBuscarEntrada",
-                                  "EditArchivoSalida", "btnBuscarSalida",  "ComboBoxMetodo",
-                                  "ComboBoxAncho",   "btnGO",              "TabControlTabs"};
+    const QStringList expected = {"TabControlTabs",  "EditArchivoEntrada", "btnBuscarEntrada", "EditArchivoSalida",
+                                  "btnBuscarSalida", "ComboBoxMetodo",     "ComboBoxAncho",    "btnGO",
+                                  "TabControlTabs"};
     QStringList visited;
     QWidget* widget = tabs()->tabBar();
     visited << widget->objectName();
     while (visited.size() < expected.size()) {
         widget = widget->nextInFocusChain();
-        if (widget->focusPolicy() & Qt::TabFocus && widget->isVisibleTo(frm.get()) &&
-            widget->focusProxy() == nullptr && !widget->objectName().isEmpty())
+        if (widget->focusPolicy() & Qt::TabFocus && widget->isVisibleTo(frm.get()) && widget->focusProxy() == nullptr &&
+            !widget->objectName().isEmpty())
             visited << widget->objectName();
     }
     EXPECT_EQ(visited, expected);
 }
 
-TEST_F(WindowTest, ControlsAreNamedByTheirVisibleLabels)
-{
+TEST_F(WindowTest, ControlsAreNamedByTheirVisibleLabels) {
     openWindow();
     const std::pair<const char*, QString> expected[] = {
         {"EditArchivoEntrada", "Archivo Entrada:"},

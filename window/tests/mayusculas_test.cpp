@@ -6,8 +6,7 @@
 namespace tarvinel::window::test {
 namespace {
 
-TEST(MayusculasTest, UpperCasesPlainLettersAndEnyeOnly)
-{
+TEST(MayusculasTest, UpperCasesPlainLettersAndEnyeOnly) {
     const std::pair<const char*, const char*> cases[] = {
         {"añb.trv", "AÑB.TRV"},
         {".Trv", ".TRV"},
@@ -22,8 +21,7 @@ TEST(MayusculasTest, UpperCasesPlainLettersAndEnyeOnly)
         EXPECT_EQ(TfrmMain::Mayusculas(QString::fromUtf8(text)), QString::fromUtf8(upper)) << text;
 }
 
-TEST(MayusculasTest, KeepsTheLength)
-{
+TEST(MayusculasTest, KeepsTheLength) {
     const QString text = QString::fromUtf8("mañana ß ÿ");
     EXPECT_EQ(TfrmMain::Mayusculas(text).size(), text.size());
     EXPECT_EQ(TfrmMain::Mayusculas(text), QString::fromUtf8("MAÑANA ß ÿ"));

@@ -12,23 +12,20 @@ protected:
     void SetUp() override { openWindow(); }
 };
 
-TEST_F(MethodBoxTest, StartsWithTheWidthBoxEnabledInTheDefaultColour)
-{
+TEST_F(MethodBoxTest, StartsWithTheWidthBoxEnabledInTheDefaultColour) {
     EXPECT_TRUE(widthBox()->isEnabled());
     EXPECT_TRUE(widthLabel()->isEnabled());
     EXPECT_EQ(widthBox()->currentText(), "4");
     EXPECT_EQ(widthBox()->palette().color(QPalette::Base), frm->palette().color(QPalette::Base));
 }
 
-TEST_F(MethodBoxTest, PickingMethodOneTwoMakesTheWidthUnavailable)
-{
+TEST_F(MethodBoxTest, PickingMethodOneTwoMakesTheWidthUnavailable) {
     pickMethodAsUser(0);
     EXPECT_EQ(method()->currentText(), "Tarvinel 1.2");
     EXPECT_TRUE(widthBoxUnavailable());
 }
 
-TEST_F(MethodBoxTest, PickingMethodTwoZeroBackPutsBackTheWidthThatWasThere)
-{
+TEST_F(MethodBoxTest, PickingMethodTwoZeroBackPutsBackTheWidthThatWasThere) {
     for (const char* width : {"4", "2", "7"}) {
         SCOPED_TRACE(width);
         widthBox()->setEditText(width);
@@ -41,23 +38,20 @@ TEST_F(MethodBoxTest, PickingMethodTwoZeroBackPutsBackTheWidthThatWasThere)
     }
 }
 
-TEST_F(MethodBoxTest, AWidthSetWhileUnavailableIsKeptWhenTheMethodComesBack)
-{
+TEST_F(MethodBoxTest, AWidthSetWhileUnavailableIsKeptWhenTheMethodComesBack) {
     pickMethodAsUser(0);
     widthBox()->setEditText("3");  // as a header read meanwhile does
     pickMethodAsUser(1);
     EXPECT_EQ(widthBox()->currentText(), "3");
 }
 
-TEST_F(MethodBoxTest, PickingMethodTwoZeroAtStartTurnsTheBoxWhiteAndKeepsTheWidth)
-{
+TEST_F(MethodBoxTest, PickingMethodTwoZeroAtStartTurnsTheBoxWhiteAndKeepsTheWidth) {
     pickMethodAsUser(1);
     EXPECT_TRUE(widthBoxAvailable());
     EXPECT_EQ(widthBox()->currentText(), "4");
 }
 
-TEST_F(MethodBoxTest, TypingTheMethodLetterByLetterFollowsEachEdit)
-{
+TEST_F(MethodBoxTest, TypingTheMethodLetterByLetterFollowsEachEdit) {
     method()->lineEdit()->selectAll();
     QTest::keyClick(method()->lineEdit(), Qt::Key_Backspace);
     EXPECT_TRUE(widthBoxUnavailable());
@@ -73,23 +67,20 @@ TEST_F(MethodBoxTest, TypingTheMethodLetterByLetterFollowsEachEdit)
     EXPECT_EQ(widthBox()->currentText(), "4");
 }
 
-TEST_F(MethodBoxTest, TypingAnotherCaseIsNotTheMethod)
-{
+TEST_F(MethodBoxTest, TypingAnotherCaseIsNotTheMethod) {
     method()->lineEdit()->selectAll();
     QTest::keyClicks(method()->lineEdit(), "tarvinel 2.0");
     EXPECT_TRUE(widthBoxUnavailable());
 }
 
-TEST_F(MethodBoxTest, TextsSetByTheProgramRunNoHandler)
-{
+TEST_F(MethodBoxTest, TextsSetByTheProgramRunNoHandler) {
     method()->setEditText("Tarvinel 1.2");
     method()->setCurrentIndex(0);
     EXPECT_TRUE(widthBox()->isEnabled());
     EXPECT_EQ(widthBox()->currentText(), "4");
 }
 
-TEST_F(MethodBoxTest, CalledDirectlyItDecidesByTheTextAlone)
-{
+TEST_F(MethodBoxTest, CalledDirectlyItDecidesByTheTextAlone) {
     struct Case {
         const char* method;
         bool available;

@@ -27,36 +27,30 @@ constexpr double kDistinctFaces = 60.0;
 constexpr double kNonTextContrast = 3.0;
 constexpr double kTextContrast = 4.5;
 
-double channelLight(int value)
-{
+double channelLight(int value) {
     const double v = value / 255.0;
     return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
 }
 
-double luminance(const QColor& c)
-{
+double luminance(const QColor& c) {
     return 0.2126 * channelLight(c.red()) + 0.7152 * channelLight(c.green()) + 0.0722 * channelLight(c.blue());
 }
 
-double contrastRatio(const QColor& a, const QColor& b)
-{
+double contrastRatio(const QColor& a, const QColor& b) {
     const double la = luminance(a);
     const double lb = luminance(b);
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
-double distance(const QColor& a, const QColor& b)
-{
+double distance(const QColor& a, const QColor& b) {
     return std::hypot(a.red() - b.red(), a.green() - b.green(), a.blue() - b.blue());
 }
 
 // The colour most of an area shows: a button's face, around its text.
-QColor faceOf(const QImage& image, const QRect& area)
-{
+QColor faceOf(const QImage& image, const QRect& area) {
     QHash<QRgb, int> counts;
     for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x)
-            ++counts[image.pixel(x, y)];
+        for (int x = area.left(); x <= area.right(); ++x) ++counts[image.pixel(x, y)];
     QRgb most = 0;
     int mostCount = -1;
     for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
@@ -70,8 +64,7 @@ QColor faceOf(const QImage& image, const QRect& area)
 
 // The pixels of an area that change, between two pictures, by at least the
 // contrast a focus indicator needs.
-int pixelsChangedClearly(const QImage& before, const QImage& after, const QRect& area)
-{
+int pixelsChangedClearly(const QImage& before, const QImage& after, const QRect& area) {
     int count = 0;
     for (int y = area.top(); y <= area.bottom(); ++y)
         for (int x = area.left(); x <= area.right(); ++x)
@@ -80,38 +73,32 @@ int pixelsChangedClearly(const QImage& before, const QImage& after, const QRect&
 }
 
 // The "darker" colour scheme of qt6ct, as a user of a dark desktop has it.
-QPalette darkPalette()
-{
+QPalette darkPalette() {
     QPalette dark;
     const std::pair<QPalette::ColorRole, QColor> roles[] = {
-        {QPalette::WindowText, QColor(0xffffff)}, {QPalette::Button, QColor(0x424245)},
-        {QPalette::Light, QColor(0x979797)},      {QPalette::Midlight, QColor(0x5e5c5b)},
-        {QPalette::Dark, QColor(0x302f2e)},       {QPalette::Mid, QColor(0x4a4947)},
-        {QPalette::Text, QColor(0xffffff)},       {QPalette::BrightText, QColor(0xffffff)},
-        {QPalette::ButtonText, QColor(0xffffff)}, {QPalette::Base, QColor(0x3d3d3d)},
-        {QPalette::Window, QColor(0x222020)},     {QPalette::Shadow, QColor(0xe7e4e0)},
-        {QPalette::Highlight, QColor(0x12608a)},  {QPalette::HighlightedText, QColor(0xf9f9f9)},
+        {QPalette::WindowText, QColor(0xffffff)},    {QPalette::Button, QColor(0x424245)},
+        {QPalette::Light, QColor(0x979797)},         {QPalette::Midlight, QColor(0x5e5c5b)},
+        {QPalette::Dark, QColor(0x302f2e)},          {QPalette::Mid, QColor(0x4a4947)},
+        {QPalette::Text, QColor(0xffffff)},          {QPalette::BrightText, QColor(0xffffff)},
+        {QPalette::ButtonText, QColor(0xffffff)},    {QPalette::Base, QColor(0x3d3d3d)},
+        {QPalette::Window, QColor(0x222020)},        {QPalette::Shadow, QColor(0xe7e4e0)},
+        {QPalette::Highlight, QColor(0x12608a)},     {QPalette::HighlightedText, QColor(0xf9f9f9)},
         {QPalette::AlternateBase, QColor(0x5c5b5a)},
     };
-    for (const auto& [role, colour] : roles)
-        dark.setColor(role, colour);
-    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText,
-                                     QPalette::HighlightedText})
+    for (const auto& [role, colour] : roles) dark.setColor(role, colour);
+    for (QPalette::ColorRole role :
+         {QPalette::WindowText, QPalette::Text, QPalette::ButtonText, QPalette::HighlightedText})
         dark.setColor(QPalette::Disabled, role, QColor(0x808080));
     return dark;
 }
 
 enum class Scheme { Light, Dark, DarkWhileOpen };
 
-const char* nameOf(Scheme scheme)
-{
+const char* nameOf(Scheme scheme) {
     switch (scheme) {
-    case Scheme::Light:
-        return "Light";
-    case Scheme::Dark:
-        return "Dark";
-    case Scheme::DarkWhileOpen:
-        return "DarkWhileOpen";
+        case Scheme::Light: return "Light";
+        case Scheme::Dark: return "Dark";
+        case Scheme::DarkWhileOpen: return "DarkWhileOpen";
     }
     return "Unknown";
 }
@@ -125,8 +112,7 @@ protected:
     PaletteTest() : savedPalette_(QApplication::palette()) {}
     ~PaletteTest() override { QApplication::setPalette(savedPalette_); }
 
-    void SetUp() override
-    {
+    void SetUp() override {
         QApplication::setPalette(GetParam() == Scheme::Dark ? darkPalette() : QApplication::style()->standardPalette());
         openWindow();
         frm->activateWindow();
@@ -136,10 +122,8 @@ protected:
     // Whatever was done before it in the light palette, the desktop may turn
     // dark at this point. Qt passes a new palette on to the widgets only
     // while the application runs its event loop, as it does for a desktop.
-    void paletteMayChangeNow()
-    {
-        if (GetParam() != Scheme::DarkWhileOpen)
-            return;
+    void paletteMayChangeNow() {
+        if (GetParam() != Scheme::DarkWhileOpen) return;
         QTimer::singleShot(0, qApp, [] {
             QApplication::setPalette(darkPalette());
             QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(); });
@@ -151,8 +135,7 @@ protected:
     // What the focus adds around control: the control and its surroundings
     // (up to margin pixels out) painted focused and then with the focus
     // elsewhere; the pixels that change clearly between the two.
-    int focusMarkPixels(QWidget* control, QWidget* elsewhere, const QRect& where, int margin)
-    {
+    int focusMarkPixels(QWidget* control, QWidget* elsewhere, const QRect& where, int margin) {
         QWidget* surroundings = control->parentWidget();
         control->setFocus();
         EXPECT_TRUE(control->hasFocus());
@@ -168,8 +151,7 @@ private:
     QPalette savedPalette_;
 };
 
-TEST_P(PaletteTest, TheSelectedTabStandsOutFromTheOtherTabAndTheWindow)
-{
+TEST_P(PaletteTest, TheSelectedTabStandsOutFromTheOtherTabAndTheWindow) {
     paletteMayChangeNow();
     QTabBar* bar = tabs()->tabBar();
     for (int selected : {0, 1}) {
@@ -190,8 +172,7 @@ TEST_P(PaletteTest, TheSelectedTabStandsOutFromTheOtherTabAndTheWindow)
     }
 }
 
-TEST_P(PaletteTest, TheFocusIsMarkedClearlyOnEveryKindOfControl)
-{
+TEST_P(PaletteTest, TheFocusIsMarkedClearlyOnEveryKindOfControl) {
     paletteMayChangeNow();
     QTabBar* bar = tabs()->tabBar();
     const struct {
@@ -214,8 +195,7 @@ TEST_P(PaletteTest, TheFocusIsMarkedClearlyOnEveryKindOfControl)
     }
 }
 
-TEST_P(PaletteTest, TheWidthBoxLooksLikeTheOtherEditBoxesAfterTheMethodCameBack)
-{
+TEST_P(PaletteTest, TheWidthBoxLooksLikeTheOtherEditBoxesAfterTheMethodCameBack) {
     // Back and forth between the methods, as a user does, then the palette.
     method()->setEditText("Tarvinel 1.2");
     frm->ComboBoxMetodoChange();
@@ -229,8 +209,8 @@ TEST_P(PaletteTest, TheWidthBoxLooksLikeTheOtherEditBoxesAfterTheMethodCameBack)
         << colours.color(QPalette::Text).name().toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Schemes, PaletteTest,
-                         ::testing::Values(Scheme::Light, Scheme::Dark, Scheme::DarkWhileOpen), schemeName);
+INSTANTIATE_TEST_SUITE_P(Schemes, PaletteTest, ::testing::Values(Scheme::Light, Scheme::Dark, Scheme::DarkWhileOpen),
+                         schemeName);
 
 }  // namespace
 }  // namespace tarvinel::window::test

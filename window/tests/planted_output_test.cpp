@@ -28,14 +28,13 @@ struct TrapCase {
     bool decode;
 };
 
-std::vector<TrapCase> trapCases()
-{
+std::vector<TrapCase> trapCases() {
     std::vector<TrapCase> cases;
     for (const Trap trap : {Trap::Fifo, Trap::LinkToFifo, Trap::LinkToStdout, Trap::LinkToTerminal, Trap::Socket}) {
         for (const bool decode : {false, true}) {
             for (const SharedFolder folder : {SharedFolder::Sticky, SharedFolder::Group}) {
-                cases.push_back({std::string(nameOf(trap)) + (decode ? "_decode_" : "_encode_") + nameOf(folder),
-                                 trap, folder, decode});
+                cases.push_back({std::string(nameOf(trap)) + (decode ? "_decode_" : "_encode_") + nameOf(folder), trap,
+                                 folder, decode});
             }
         }
     }
@@ -46,8 +45,7 @@ using tarvinel::test::PrintTo;
 
 class PlantedOutputTest : public WindowTest, public ::testing::WithParamInterface<TrapCase> {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ::chmod(folder.path().toStdString().c_str(), 0755);
         tarvinel::test::makeSharedFolder(pathOf("shared").toStdString(), GetParam().folder);
         writeBytes(pathOf("shared/data.bin"), "the victim's data\n");
@@ -57,8 +55,7 @@ protected:
     }
 };
 
-TEST_P(PlantedOutputTest, NothingReachesWhatAnotherUserPlanted)
-{
+TEST_P(PlantedOutputTest, NothingReachesWhatAnotherUserPlanted) {
     const TrapCase& c = GetParam();
     const QString target = pathOf(c.decode ? "shared/data.out" : "shared/data.trv");
     PlantedTrap trap(c.trap, target.toStdString());
@@ -79,29 +76,30 @@ TEST_P(PlantedOutputTest, NothingReachesWhatAnotherUserPlanted)
     ASSERT_EQ(::lstat(target.toStdString().c_str(), &st), 0);
     const QString named = QString::fromUtf8("«%1» es ").arg(target);
     switch (c.trap) {
-    case Trap::Fifo:
-        EXPECT_EQ(outcome, RunWorker::Outcome::Failed);
-        ASSERT_EQ(dialogs.errors.size(), 1);
-        EXPECT_EQ(dialogs.errors.first(),
-                  named + QString::fromUtf8("una tubería con nombre (FIFO) de otro usuario: no se ha escrito nada."));
-        EXPECT_TRUE(S_ISFIFO(st.st_mode));
-        break;
-    case Trap::Socket:
-        EXPECT_EQ(outcome, RunWorker::Outcome::Failed);
-        ASSERT_EQ(dialogs.errors.size(), 1);
-        EXPECT_EQ(dialogs.errors.first(),
-                  named + QString::fromUtf8("un socket, no un archivo normal: no se ha escrito nada."));
-        EXPECT_TRUE(S_ISSOCK(st.st_mode));
-        break;
-    default:
-        EXPECT_EQ(outcome, RunWorker::Outcome::Finished);
-        EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join(" | ").toStdString();
-        EXPECT_TRUE(S_ISREG(st.st_mode));
-        // Read only a file: through a link, the test would wait at the FIFO.
-        if (S_ISREG(st.st_mode) && c.decode) {
-            EXPECT_EQ(readBytes(target), "the victim's data\n");
-        }
-        break;
+        case Trap::Fifo:
+            EXPECT_EQ(outcome, RunWorker::Outcome::Failed);
+            ASSERT_EQ(dialogs.errors.size(), 1);
+            EXPECT_EQ(
+                dialogs.errors.first(),
+                named + QString::fromUtf8("una tubería con nombre (FIFO) de otro usuario: no se ha escrito nada."));
+            EXPECT_TRUE(S_ISFIFO(st.st_mode));
+            break;
+        case Trap::Socket:
+            EXPECT_EQ(outcome, RunWorker::Outcome::Failed);
+            ASSERT_EQ(dialogs.errors.size(), 1);
+            EXPECT_EQ(dialogs.errors.first(),
+                      named + QString::fromUtf8("un socket, no un archivo normal: no se ha escrito nada."));
+            EXPECT_TRUE(S_ISSOCK(st.st_mode));
+            break;
+        default:
+            EXPECT_EQ(outcome, RunWorker::Outcome::Finished);
+            EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join(" | ").toStdString();
+            EXPECT_TRUE(S_ISREG(st.st_mode));
+            // Read only a file: through a link, the test would wait at the FIFO.
+            if (S_ISREG(st.st_mode) && c.decode) {
+                EXPECT_EQ(readBytes(target), "the victim's data\n");
+            }
+            break;
     }
 }
 

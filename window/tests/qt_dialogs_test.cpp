@@ -23,29 +23,25 @@ namespace {
 
 // Runs inspect on the modal widget once it is up, then closes it with close.
 template <typename Modal>
-void whenModalShows(std::function<void(Modal&)> inspectAndClose)
-{
+void whenModalShows(std::function<void(Modal&)> inspectAndClose) {
     QTimer::singleShot(0, [inspectAndClose] {
         auto* modal = qobject_cast<Modal*>(QApplication::activeModalWidget());
         if (modal == nullptr) {
             ADD_FAILURE() << "no modal box";
-            if (QWidget* other = QApplication::activeModalWidget())
-                other->close();
+            if (QWidget* other = QApplication::activeModalWidget()) other->close();
             return;
         }
         inspectAndClose(*modal);
     });
 }
 
-void expectOneOkButton(QMessageBox& box)
-{
+void expectOneOkButton(QMessageBox& box) {
     const QList<QAbstractButton*> buttons = box.buttons();
     ASSERT_EQ(buttons.size(), 1);
     EXPECT_EQ(box.standardButton(buttons.first()), QMessageBox::Ok);
 }
 
-TEST(QtDialogsTest, ProgramMessageHasErrorCaptionNoIconAndOk)
-{
+TEST(QtDialogsTest, ProgramMessageHasErrorCaptionNoIconAndOk) {
     QtDialogs dialogs("Tarvinel");
     QWidget owner;
     bool seen = false;
@@ -62,8 +58,7 @@ TEST(QtDialogsTest, ProgramMessageHasErrorCaptionNoIconAndOk)
     EXPECT_TRUE(seen);
 }
 
-TEST(QtDialogsTest, ErrorBoxHasTheApplicationTitleAndTheStopIcon)
-{
+TEST(QtDialogsTest, ErrorBoxHasTheApplicationTitleAndTheStopIcon) {
     QtDialogs dialogs("Tarvinel");
     bool seen = false;
     whenModalShows<QMessageBox>([&](QMessageBox& box) {
@@ -78,8 +73,7 @@ TEST(QtDialogsTest, ErrorBoxHasTheApplicationTitleAndTheStopIcon)
     EXPECT_TRUE(seen);
 }
 
-TEST(FileDialogStartTest, StartsInTheNamesFolderOrTheInitialOne)
-{
+TEST(FileDialogStartTest, StartsInTheNamesFolderOrTheInitialOne) {
     QTemporaryDir folder;
     const QString program = folder.filePath("tarvinel");
     writeBytes(program, "");
@@ -107,8 +101,7 @@ TEST(FileDialogStartTest, StartsInTheNamesFolderOrTheInitialOne)
 
 class FileDialogTest : public ::testing::Test {
 protected:
-    FileDialogTest()
-    {
+    FileDialogTest() {
         writeBytes(folder.filePath("a.trv"), "x");
         writeBytes(folder.filePath("b.bin"), "y");
     }
@@ -117,8 +110,7 @@ protected:
     QTemporaryDir folder;
 };
 
-TEST_F(FileDialogTest, OpenReturnsTheChosenFullPath)
-{
+TEST_F(FileDialogTest, OpenReturnsTheChosenFullPath) {
     FileDialogState state{"*.trv", folder.filePath("b.bin"), {}, {}};
     whenModalShows<QFileDialog>([&](QFileDialog& dialog) {
         EXPECT_EQ(QDir(dialog.directory()).canonicalPath(), QDir(folder.path()).canonicalPath());
@@ -131,8 +123,7 @@ TEST_F(FileDialogTest, OpenReturnsTheChosenFullPath)
     EXPECT_EQ(QDir::cleanPath(state.fileName), QDir::cleanPath(folder.filePath("a.trv")));
 }
 
-TEST_F(FileDialogTest, CancelLeavesTheStateAsItWas)
-{
+TEST_F(FileDialogTest, CancelLeavesTheStateAsItWas) {
     FileDialogState state{folder.filePath("b.bin"), "/somewhere", {}, {}};
     whenModalShows<QFileDialog>([&](QFileDialog& dialog) {
         EXPECT_EQ(dialog.acceptMode(), QFileDialog::AcceptSave);
@@ -144,8 +135,7 @@ TEST_F(FileDialogTest, CancelLeavesTheStateAsItWas)
     EXPECT_EQ(state.initialDir, "/somewhere");
 }
 
-TEST_F(FileDialogTest, OpenOffersTheNameFiltersOfTheStateWithItsChoiceSelected)
-{
+TEST_F(FileDialogTest, OpenOffersTheNameFiltersOfTheStateWithItsChoiceSelected) {
     const QStringList filters = {"Textos Tarvinel (*.trv)", "Todos los archivos (*)"};
     for (const QString& selected : filters) {
         SCOPED_TRACE(selected.toStdString());
@@ -159,8 +149,7 @@ TEST_F(FileDialogTest, OpenOffersTheNameFiltersOfTheStateWithItsChoiceSelected)
     }
 }
 
-TEST(QtDialogsTest, EveryBoxShowsPlainTextSoMarkupFromAFileIsNeverRendered)
-{
+TEST(QtDialogsTest, EveryBoxShowsPlainTextSoMarkupFromAFileIsNeverRendered) {
     const QString hostile = "<a href='https://example.org'>1234</a> Bytes <img src='x'>";
     QtDialogs dialogs("Tarvinel");
     const std::function<void()> shows[] = {
@@ -181,8 +170,7 @@ TEST(QtDialogsTest, EveryBoxShowsPlainTextSoMarkupFromAFileIsNeverRendered)
     }
 }
 
-TEST(QtDialogsTest, TheQuestionSaysSiOrNoWithNoAsTheDefault)
-{
+TEST(QtDialogsTest, TheQuestionSaysSiOrNoWithNoAsTheDefault) {
     QtDialogs dialogs("Tarvinel");
     const std::pair<const char*, bool> answers[] = {{"Sí", true}, {"No", false}, {nullptr, false}};
     for (const auto& [button, yes] : answers) {
@@ -191,8 +179,7 @@ TEST(QtDialogsTest, TheQuestionSaysSiOrNoWithNoAsTheDefault)
             EXPECT_EQ(box.windowTitle(), "Tarvinel");
             EXPECT_EQ(box.icon(), QMessageBox::Question);
             QStringList texts;
-            for (QAbstractButton* b : box.buttons())
-                texts << b->text();
+            for (QAbstractButton* b : box.buttons()) texts << b->text();
             texts.sort();
             EXPECT_EQ(texts, (QStringList{"No", QString::fromUtf8("Sí")}));
             ASSERT_NE(box.defaultButton(), nullptr);
@@ -202,8 +189,7 @@ TEST(QtDialogsTest, TheQuestionSaysSiOrNoWithNoAsTheDefault)
                 return;
             }
             for (QAbstractButton* b : box.buttons()) {
-                if (b->text() == QString::fromUtf8(button))
-                    b->click();
+                if (b->text() == QString::fromUtf8(button)) b->click();
             }
         });
         EXPECT_EQ(dialogs.askYesNo(nullptr, "¿Reemplazar?"), yes);

@@ -17,15 +17,13 @@ const QString kSameFileWords = QString::fromUtf8("es el mismo archivo de entrada
 
 class ReplaceQuestionTest : public WindowTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         openWindow();
         writeBytes(pathOf("notas.txt"), "the notes to encode");
         writeBytes(pathOf("informe.pdf"), pdf);
     }
 
-    std::optional<RunWorker::Outcome> encode(const QString& from, const QString& to)
-    {
+    std::optional<RunWorker::Outcome> encode(const QString& from, const QString& to) {
         input()->setText(from);
         output()->setText(to);
         return clickGoAndWait();
@@ -34,8 +32,7 @@ protected:
     const std::string pdf = "%PDF-1.4 the user's report, not to be lost";
 };
 
-TEST_F(ReplaceQuestionTest, NoLeavesTheExistingFileAndRunsNothing)
-{
+TEST_F(ReplaceQuestionTest, NoLeavesTheExistingFileAndRunsNothing) {
     dialogs.yesNoAnswers = {false};
     EXPECT_EQ(encode(pathOf("notas.txt"), pathOf("informe.pdf")), std::nullopt);
     ASSERT_EQ(dialogs.questions.size(), 1);
@@ -48,16 +45,14 @@ TEST_F(ReplaceQuestionTest, NoLeavesTheExistingFileAndRunsNothing)
     EXPECT_EQ(output()->text(), pathOf("informe.pdf"));
 }
 
-TEST_F(ReplaceQuestionTest, YesReplacesTheFile)
-{
+TEST_F(ReplaceQuestionTest, YesReplacesTheFile) {
     dialogs.yesNoAnswers = {true};
     EXPECT_EQ(encode(pathOf("notas.txt"), pathOf("informe.pdf")), RunWorker::Outcome::Finished);
     EXPECT_EQ(dialogs.questions.size(), 1);
     EXPECT_EQ(readBytes(pathOf("informe.pdf")).rfind("*** INICIO *** notas.txt", 0), 0u);
 }
 
-TEST_F(ReplaceQuestionTest, NothingIsAskedForANewFileOrAFolder)
-{
+TEST_F(ReplaceQuestionTest, NothingIsAskedForANewFileOrAFolder) {
     EXPECT_EQ(encode(pathOf("notas.txt"), pathOf("nuevo.trv")), RunWorker::Outcome::Finished);
     QDir(folder.path()).mkdir("carpeta");
     EXPECT_EQ(encode(pathOf("notas.txt"), pathOf("carpeta")), std::nullopt);  // GO! refuses it
@@ -65,8 +60,7 @@ TEST_F(ReplaceQuestionTest, NothingIsAskedForANewFileOrAFolder)
     EXPECT_TRUE(dialogs.questions.isEmpty());
 }
 
-TEST_F(ReplaceQuestionTest, TheInputItselfIsNamedAsSuchUnderAnyName)
-{
+TEST_F(ReplaceQuestionTest, TheInputItselfIsNamedAsSuchUnderAnyName) {
     ASSERT_EQ(::link(qPrintable(pathOf("notas.txt")), qPrintable(pathOf("enlace-duro.txt"))), 0);
     ASSERT_TRUE(QFile::link(pathOf("notas.txt"), pathOf("enlace.txt")));
     QDir::setCurrent(folder.path());
@@ -84,8 +78,7 @@ TEST_F(ReplaceQuestionTest, TheInputItselfIsNamedAsSuchUnderAnyName)
     }
 }
 
-TEST_F(ReplaceQuestionTest, ALinkAtTheOutputIsAskedAboutEvenWhenItLeadsNowhere)
-{
+TEST_F(ReplaceQuestionTest, ALinkAtTheOutputIsAskedAboutEvenWhenItLeadsNowhere) {
     ASSERT_TRUE(QFile::link(pathOf("no-such-target"), pathOf("colgante.trv")));
     dialogs.yesNoAnswers = {false};
     EXPECT_EQ(encode(pathOf("notas.txt"), pathOf("colgante.trv")), std::nullopt);
@@ -96,8 +89,7 @@ TEST_F(ReplaceQuestionTest, ALinkAtTheOutputIsAskedAboutEvenWhenItLeadsNowhere)
 // Decoding fills the output box from the header; were the boxes shared, the
 // encode tab would keep that output and the next "GO!" would replace the
 // decoded file. The encode tab names its own output, and nothing is asked.
-TEST_F(ReplaceQuestionTest, AnOutputFromTheDecodeTabNeverReachesTheEncodeTab)
-{
+TEST_F(ReplaceQuestionTest, AnOutputFromTheDecodeTabNeverReachesTheEncodeTab) {
     writeBytes(pathOf("informe.trv"),
                joinLines({header20("informe.pdf", 3, 4), "+2+2+2", footer("informe.pdf", "Tarvinel 2.0")}));
     tabs()->setTabIndex(1);

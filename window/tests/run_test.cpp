@@ -21,8 +21,7 @@ class RunTest : public WindowTest {
 protected:
     void SetUp() override { openWindow(); }
 
-    std::optional<RunWorker::Outcome> encode(const QString& from, const QString& to)
-    {
+    std::optional<RunWorker::Outcome> encode(const QString& from, const QString& to) {
         tabs()->setTabIndex(0);
         input()->setText(from);
         output()->setText(to);
@@ -32,8 +31,7 @@ protected:
 
     // Decoding as a user does it: name the text on the decode tab so that
     // the header fills width and method, then name the output.
-    std::optional<RunWorker::Outcome> decode(const QString& from, const QString& to)
-    {
+    std::optional<RunWorker::Outcome> decode(const QString& from, const QString& to) {
         nameTextToDecode(from);
         output()->setText(to);
         answerYesIfPresent(to);
@@ -41,17 +39,14 @@ protected:
     }
 
     // These runs mean to replace what is at their output: they say "Sí".
-    void answerYesIfPresent(const QString& path)
-    {
-        if (QFileInfo::exists(path))
-            dialogs.yesNoAnswers.push_back(true);
+    void answerYesIfPresent(const QString& path) {
+        if (QFileInfo::exists(path)) dialogs.yesNoAnswers.push_back(true);
     }
 
     QStringList filesInFolder() const { return QDir(folder.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name); }
 };
 
-TEST_F(RunTest, EveryMethodAndWidthRoundTripsThroughTheWindow)
-{
+TEST_F(RunTest, EveryMethodAndWidthRoundTripsThroughTheWindow) {
     struct Case {
         int methodIndex;
         const char* width;
@@ -86,8 +81,7 @@ TEST_F(RunTest, EveryMethodAndWidthRoundTripsThroughTheWindow)
     }
 }
 
-TEST_F(RunTest, MethodOneTwoNeverReadsTheWidth)
-{
+TEST_F(RunTest, MethodOneTwoNeverReadsTheWidth) {
     writeBytes(pathOf("original.bin"), randomBytes(5000, 11));
     pickMethodAsUser(0);
     widthBox()->setEditText("abc");
@@ -96,8 +90,7 @@ TEST_F(RunTest, MethodOneTwoNeverReadsTheWidth)
     EXPECT_TRUE(QFileInfo::exists(pathOf("encoded.trv")));
 }
 
-TEST_F(RunTest, EveryControlTheRunWasStartedFromIsDisabledWhileItRuns)
-{
+TEST_F(RunTest, EveryControlTheRunWasStartedFromIsDisabledWhileItRuns) {
     writeBytes(pathOf("original.bin"), randomBytes(300'000, 3));
     input()->setText(pathOf("original.bin"));
     output()->setText(pathOf("encoded.trv"));
@@ -107,8 +100,7 @@ TEST_F(RunTest, EveryControlTheRunWasStartedFromIsDisabledWhileItRuns)
     go()->setFocus();
     click(go());
     ASSERT_TRUE(frm->runWorker().isRunning());
-    for (QWidget* control : controls)
-        EXPECT_FALSE(control->isEnabled()) << control->objectName().toStdString();
+    for (QWidget* control : controls) EXPECT_FALSE(control->isEnabled()) << control->objectName().toStdString();
     EXPECT_FALSE(widthBox()->isEnabled());
     QTest::keyClick(frm.get(), Qt::Key_Tab, Qt::ControlModifier);
     EXPECT_EQ(tabs()->tabIndex(), 0);  // nor do the tab keys
@@ -119,14 +111,12 @@ TEST_F(RunTest, EveryControlTheRunWasStartedFromIsDisabledWhileItRuns)
     click(go());  // a second click on the disabled button starts nothing
     ASSERT_TRUE(ended.wait(120'000));
     EXPECT_EQ(ended.size(), 1);
-    for (QWidget* control : controls)
-        EXPECT_TRUE(control->isEnabled()) << control->objectName().toStdString();
+    for (QWidget* control : controls) EXPECT_TRUE(control->isEnabled()) << control->objectName().toStdString();
     EXPECT_TRUE(widthBoxUnavailable());
     EXPECT_EQ(frm->focusWidget(), go());  // a keyboard user goes on where they were
 }
 
-TEST_F(RunTest, DecodingATextWithoutEnvelopeSaysSo)
-{
+TEST_F(RunTest, DecodingATextWithoutEnvelopeSaysSo) {
     writeBytes(pathOf("plain.txt"), "no envelope here\r\njust text\r\n");
     tabs()->setTabIndex(1);
     input()->setText(pathOf("plain.txt"));
@@ -145,8 +135,7 @@ TEST_F(RunTest, DecodingATextWithoutEnvelopeSaysSo)
     }
 }
 
-TEST_F(RunTest, RunEndingInAnErrorResetsTheGaugeAndGo)
-{
+TEST_F(RunTest, RunEndingInAnErrorResetsTheGaugeAndGo) {
     // A damaged text: the header promises more than the data lines hold.
     // Large enough that the gauge has moved when the fault is found.
     writeBytes(pathOf("original.bin"), randomBytes(4'000'000, 5));
@@ -167,8 +156,7 @@ TEST_F(RunTest, RunEndingInAnErrorResetsTheGaugeAndGo)
     EXPECT_EQ(filesInFolder(), (QStringList{"damaged.trv", "decoded.bin", "encoded.trv", "original.bin"}));
 }
 
-TEST_F(RunTest, OutputInAMissingFolderShowsTheIoError)
-{
+TEST_F(RunTest, OutputInAMissingFolderShowsTheIoError) {
     writeBytes(pathOf("original.bin"), "abc");
     EXPECT_EQ(encode(pathOf("original.bin"), pathOf("no/such/folder/x.trv")), RunWorker::Outcome::Failed);
     ASSERT_EQ(dialogs.errors.size(), 1);
@@ -177,8 +165,7 @@ TEST_F(RunTest, OutputInAMissingFolderShowsTheIoError)
     EXPECT_EQ(gauge()->progress(), 0);
 }
 
-TEST_F(RunTest, RelativeNamesKeepTheFolderCurrentAtTheClick)
-{
+TEST_F(RunTest, RelativeNamesKeepTheFolderCurrentAtTheClick) {
     // Choosing a file elsewhere while a run goes on moves the current folder;
     // the run must still read and write the files named at the click.
     QTemporaryDir elsewhere;
@@ -202,8 +189,7 @@ TEST_F(RunTest, RelativeNamesKeepTheFolderCurrentAtTheClick)
 
 // A private file's text is private, and so is what it decodes to: a new
 // output gets its input's mode, less execution and the umask.
-TEST_F(RunTest, NewOutputsAreNoMoreOpenThanTheirInput)
-{
+TEST_F(RunTest, NewOutputsAreNoMoreOpenThanTheirInput) {
     const auto modeOf = [this](const QString& name) {
         struct stat st {};
         ::stat(pathOf(name).toStdString().c_str(), &st);
@@ -228,8 +214,7 @@ TEST_F(RunTest, NewOutputsAreNoMoreOpenThanTheirInput)
     }
 }
 
-TEST_F(RunTest, ClosingDuringARunCancelsItCleanly)
-{
+TEST_F(RunTest, ClosingDuringARunCancelsItCleanly) {
     // A sparse input large enough that the run is still under way when the
     // window closes right after the click.
     {

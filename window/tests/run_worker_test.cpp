@@ -18,11 +18,9 @@ namespace {
 constexpr int kGuardMs = 60'000;  // against a hang only
 
 // Reports like a codec routine, then waits for cancellation if asked to.
-void reportingJob(ProgressSink& progress)
-{
+void reportingJob(ProgressSink& progress) {
     progress.maxValueChanged(300);
-    for (int value = 100; value <= 300; value += 100)
-        progress.progressChanged(value);
+    for (int value = 100; value <= 300; value += 100) progress.progressChanged(value);
     progress.runFinished();
 }
 
@@ -31,24 +29,19 @@ struct EndlessJob {
     std::atomic<bool> started{false};
     std::atomic<bool> sawCancel{false};
 
-    void operator()(ProgressSink& progress)
-    {
+    void operator()(ProgressSink& progress) {
         started.store(true);
-        while (!progress.cancelRequested())
-            QThread::yieldCurrentThread();
+        while (!progress.cancelRequested()) QThread::yieldCurrentThread();
         sawCancel.store(true);
         throw ECancelled();
     }
 
-    void waitUntilStarted() const
-    {
-        while (!started.load())
-            QThread::yieldCurrentThread();
+    void waitUntilStarted() const {
+        while (!started.load()) QThread::yieldCurrentThread();
     }
 };
 
-TEST(RunWorkerTest, ReportsArriveInOrderOnTheCallersThreadAndEndLast)
-{
+TEST(RunWorkerTest, ReportsArriveInOrderOnTheCallersThreadAndEndLast) {
     RunWorker worker;
     QStringList events;
     QObject receiver;
@@ -59,12 +52,11 @@ TEST(RunWorkerTest, ReportsArriveInOrderOnTheCallersThreadAndEndLast)
     QObject::connect(&worker, &RunWorker::progressReported, &receiver,
                      [&](qint32 v) { events << QString("progress %1").arg(v); });
     QObject::connect(&worker, &RunWorker::runFinishedReported, &receiver, [&] { events << "finished"; });
-    QObject::connect(&worker, &RunWorker::ended, &receiver,
-                     [&](RunWorker::Outcome outcome, const QString& message) {
-                         EXPECT_EQ(outcome, RunWorker::Outcome::Finished);
-                         EXPECT_TRUE(message.isEmpty());
-                         events << "ended";
-                     });
+    QObject::connect(&worker, &RunWorker::ended, &receiver, [&](RunWorker::Outcome outcome, const QString& message) {
+        EXPECT_EQ(outcome, RunWorker::Outcome::Finished);
+        EXPECT_TRUE(message.isEmpty());
+        events << "ended";
+    });
     QSignalSpy ended(&worker, &RunWorker::ended);
     Qt::HANDLE jobThread = nullptr;
     ASSERT_TRUE(worker.start([&](ProgressSink& progress) {
@@ -77,8 +69,7 @@ TEST(RunWorkerTest, ReportsArriveInOrderOnTheCallersThreadAndEndLast)
     EXPECT_FALSE(worker.isRunning());
 }
 
-TEST(RunWorkerTest, ErrorsEndTheRunWithTheirMessage)
-{
+TEST(RunWorkerTest, ErrorsEndTheRunWithTheirMessage) {
     RunWorker worker;
     QSignalSpy ended(&worker, &RunWorker::ended);
     worker.start([](ProgressSink&) { throw EInOutError(ErrorCode::AccessDenied, "x"); });
@@ -87,8 +78,7 @@ TEST(RunWorkerTest, ErrorsEndTheRunWithTheirMessage)
     EXPECT_EQ(ended.first().at(1).toString(), QString::fromUtf8("No se permite el acceso a «x». File access denied"));
 }
 
-TEST(RunWorkerTest, OnlyOneRunAtATime)
-{
+TEST(RunWorkerTest, OnlyOneRunAtATime) {
     RunWorker worker;
     EndlessJob job;
     QSignalSpy ended(&worker, &RunWorker::ended);
@@ -107,8 +97,7 @@ TEST(RunWorkerTest, OnlyOneRunAtATime)
     ASSERT_TRUE(endedAgain.wait(kGuardMs));
 }
 
-TEST(RunWorkerTest, CancelStopsTheJobAndReportsCancelled)
-{
+TEST(RunWorkerTest, CancelStopsTheJobAndReportsCancelled) {
     RunWorker worker;
     EndlessJob job;
     QSignalSpy ended(&worker, &RunWorker::ended);
@@ -121,8 +110,7 @@ TEST(RunWorkerTest, CancelStopsTheJobAndReportsCancelled)
     EXPECT_TRUE(ended.first().at(1).toString().isEmpty());
 }
 
-TEST(RunWorkerTest, DestroyingTheWorkerStopsARunningJob)
-{
+TEST(RunWorkerTest, DestroyingTheWorkerStopsARunningJob) {
     EndlessJob job;
     {
         RunWorker worker;
@@ -132,8 +120,7 @@ TEST(RunWorkerTest, DestroyingTheWorkerStopsARunningJob)
     EXPECT_TRUE(job.sawCancel.load());
 }
 
-TEST(RunWorkerTest, CancelWithNothingRunningReturnsAtOnce)
-{
+TEST(RunWorkerTest, CancelWithNothingRunningReturnsAtOnce) {
     RunWorker worker;
     worker.cancelAndWait();
     EXPECT_FALSE(worker.isRunning());

@@ -32,17 +32,14 @@ constexpr const char* kReport = "the report's bytes\n";
 // it, their link `decoy` to the victim's private folder `home`.
 class SwappedFolderTest : public WindowTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ::chmod(sandbox.path().c_str(), 0755);
         ASSERT_EQ(::mkdir((sandbox / "home").c_str(), 0700), 0);
         shared::writeFile(sandbox / "home/private.txt", "the victim's own file\n", 0600);
         ASSERT_EQ(::mkdir((sandbox / "shared").c_str(), 0700), 0);
         ::chmod((sandbox / "shared").c_str(), 01777);
         const shared::ChildResult planted = shared::runForked(
-            [&] {
-                return ::mkdir(drop().c_str(), 0755) == 0 && ::symlink("../home", decoy().c_str()) == 0 ? 0 : 1;
-            },
+            [&] { return ::mkdir(drop().c_str(), 0755) == 0 && ::symlink("../home", decoy().c_str()) == 0 ? 0 : 1; },
             stranger());
         ASSERT_EQ(planted.exitCode, 0);
         shared::writeFile(drop() + "/data.bin", kReport);
@@ -57,8 +54,7 @@ protected:
     std::string drop() const { return sandbox / "shared/drop"; }
     std::string decoy() const { return sandbox / "shared/decoy"; }
 
-    static shared::ChildSetup stranger()
-    {
+    static shared::ChildSetup stranger() {
         shared::ChildSetup setup;
         setup.uid = kNobody;
         return setup;
@@ -66,10 +62,7 @@ protected:
 
     // Puts the link where the folder was, and the folder under the link's
     // name, in one step; a second swap puts them back.
-    bool swap() const
-    {
-        return ::renameat2(AT_FDCWD, drop().c_str(), AT_FDCWD, decoy().c_str(), RENAME_EXCHANGE) == 0;
-    }
+    bool swap() const { return ::renameat2(AT_FDCWD, drop().c_str(), AT_FDCWD, decoy().c_str(), RENAME_EXCHANGE) == 0; }
 
     shared::TempFolder sandbox;
     shared::Snapshot home;
@@ -90,8 +83,7 @@ const SwapCase kSwapCases[] = {
 
 // Deterministic: the swap happens, by the stranger, while the run waits
 // between opening its input and creating its output.
-TEST_F(SwappedFolderTest, TheOutputLandsInTheFolderTheRunOpened)
-{
+TEST_F(SwappedFolderTest, TheOutputLandsInTheFolderTheRunOpened) {
     openWindow();
     for (const SwapCase& c : kSwapCases) {
         SCOPED_TRACE(c.name);
@@ -134,14 +126,12 @@ public:
 // that finds the link in place when it opens its input fails ("File not
 // found") and does not count; of those that open it, none ever writes into
 // the victim's folder.
-TEST_F(SwappedFolderTest, ASwapLoopNeverWins)
-{
+TEST_F(SwappedFolderTest, ASwapLoopNeverWins) {
     constexpr int kTries = 60;
     constexpr int kAttemptsMax = 100'000;
     std::atomic<bool> stop{false};
     std::thread swapper([&] {
-        while (!stop.load())
-            swap();
+        while (!stop.load()) swap();
     });
     int tries = 0;
     for (int attempt = 0; attempt < kAttemptsMax && tries < kTries; ++attempt) {
@@ -153,8 +143,7 @@ TEST_F(SwappedFolderTest, ASwapLoopNeverWins)
             executeRun(run, progress);
             ++tries;
         } catch (const Error& error) {
-            if (error.code() != ErrorCode::FileNotFound)
-                ADD_FAILURE() << error.what() << " " << error.path();
+            if (error.code() != ErrorCode::FileNotFound) ADD_FAILURE() << error.what() << " " << error.path();
         }
     }
     stop.store(true);

@@ -19,16 +19,14 @@ namespace {
 
 class TabChangeTest : public WindowTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         openWindow();
         writeBytes(pathOf("copia.trv"),
                    joinLines({header12("informe.pdf", 1234), "+2+2+2", footer("informe.pdf", "Tarvinel 1.2")}));
     }
 };
 
-TEST_F(TabChangeTest, DecodeTabWithEmptyOutputFillsTheFieldsAndKeepsTheWidthBoxState)
-{
+TEST_F(TabChangeTest, DecodeTabWithEmptyOutputFillsTheFieldsAndKeepsTheWidthBoxState) {
     tabs()->setTabIndex(1);
     input()->setText(pathOf("copia.trv"));
     selectTabAsUser(0);
@@ -40,8 +38,7 @@ TEST_F(TabChangeTest, DecodeTabWithEmptyOutputFillsTheFieldsAndKeepsTheWidthBoxS
     EXPECT_TRUE(widthBox()->isEnabled());
 }
 
-TEST_F(TabChangeTest, NothingHappensWhenItsConditionsAreNotMet)
-{
+TEST_F(TabChangeTest, NothingHappensWhenItsConditionsAreNotMet) {
     struct Case {
         const char* name;
         QString inputText;
@@ -68,8 +65,7 @@ TEST_F(TabChangeTest, NothingHappensWhenItsConditionsAreNotMet)
     EXPECT_TRUE(dialogs.errors.isEmpty());
 }
 
-TEST_F(TabChangeTest, EncodeTabDoesNothing)
-{
+TEST_F(TabChangeTest, EncodeTabDoesNothing) {
     tabs()->setTabIndex(1);
     input()->setText(pathOf("copia.trv"));
     selectTabAsUser(0);
@@ -78,15 +74,13 @@ TEST_F(TabChangeTest, EncodeTabDoesNothing)
     EXPECT_EQ(method()->currentText(), "Tarvinel 2.0");
 }
 
-TEST_F(TabChangeTest, SelectingTheTabFromCodeRunsNoHandler)
-{
+TEST_F(TabChangeTest, SelectingTheTabFromCodeRunsNoHandler) {
     input()->setText(pathOf("copia.trv"));
     tabs()->setTabIndex(1);
     EXPECT_TRUE(output()->text().isEmpty());
 }
 
-TEST_F(TabChangeTest, KeyboardSelectionCountsAsTheUser)
-{
+TEST_F(TabChangeTest, KeyboardSelectionCountsAsTheUser) {
     tabs()->setTabIndex(1);
     input()->setText(pathOf("copia.trv"));
     tabs()->setTabIndex(0);
@@ -97,8 +91,7 @@ TEST_F(TabChangeTest, KeyboardSelectionCountsAsTheUser)
     EXPECT_EQ(output()->text(), pathOf("informe.pdf"));
 }
 
-TEST_F(TabChangeTest, EachTabKeepsItsOwnNamesWhicheverWayItIsSelected)
-{
+TEST_F(TabChangeTest, EachTabKeepsItsOwnNamesWhicheverWayItIsSelected) {
     const std::function<void(int)> selections[] = {
         [this](int tab) { selectTabAsUser(tab); },
         [this](int tab) { tabs()->setTabIndex(tab); },
@@ -136,8 +129,7 @@ TEST_F(TabChangeTest, EachTabKeepsItsOwnNamesWhicheverWayItIsSelected)
 // The loss this prevents: after a decode, the encode tab would offer to
 // encode the text into the decoded file's name, with only the replace
 // question between the user and the decoded file.
-TEST_F(TabChangeTest, AfterADecodeTheEncodeTabOffersNoneOfItsNames)
-{
+TEST_F(TabChangeTest, AfterADecodeTheEncodeTabOffersNoneOfItsNames) {
     writeBytes(pathOf("informe.pdf"), "the report's bytes");
     encodeFile(toPath(pathOf("informe.pdf")), Destination::file(toPath(pathOf("enviado.trv"))), EncodeOptions{});
     tabs()->setTabIndex(1);
@@ -157,8 +149,7 @@ TEST_F(TabChangeTest, AfterADecodeTheEncodeTabOffersNoneOfItsNames)
 }
 
 // A reading begun for the decode tab must not fill the encode tab's boxes.
-TEST_F(TabChangeTest, AHeaderStillBeingReadFillsNothingOnTheOtherTab)
-{
+TEST_F(TabChangeTest, AHeaderStillBeingReadFillsNothingOnTheOtherTab) {
     tabs()->setTabIndex(1);
     input()->setText(pathOf("copia.trv"));
     frm->LeerCabecera(pathOf("copia.trv"));

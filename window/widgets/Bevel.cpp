@@ -4,14 +4,12 @@
 
 namespace tarvinel::window {
 
-Bevel::Bevel(Shape shape, QWidget* parent) : QWidget(parent), shape_(shape)
-{
+Bevel::Bevel(Shape shape, QWidget* parent) : QWidget(parent), shape_(shape) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);
 }
 
-void Bevel::paintEvent(QPaintEvent*)
-{
+void Bevel::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const QColor shadow = palette().color(QPalette::Dark);
     const QColor light = palette().color(QPalette::Light);

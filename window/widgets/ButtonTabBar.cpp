@@ -13,8 +13,7 @@ constexpr qreal kCornerRadius = 2.0;
 }  // namespace
 
 ButtonTabBar::ButtonTabBar(int tabWidth, int tabHeight, QWidget* parent)
-    : QTabBar(parent), tabWidth_(tabWidth), tabHeight_(tabHeight)
-{
+    : QTabBar(parent), tabWidth_(tabWidth), tabHeight_(tabHeight) {
     setDrawBase(false);
     setExpanding(false);
     setUsesScrollButtons(false);
@@ -32,8 +31,7 @@ QSize ButtonTabBar::minimumTabSizeHint(int index) const { return tabSizeHint(ind
 // and the focus is a line in the highlighted text's colour inside the
 // selected button. Every colour is read when painting, so a palette changed
 // while the window is open is followed at once.
-void ButtonTabBar::paintEvent(QPaintEvent*)
-{
+void ButtonTabBar::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QPalette& colours = palette();

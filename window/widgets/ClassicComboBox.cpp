@@ -9,23 +9,20 @@
 
 namespace tarvinel::window {
 
-void makeClassicEditable(QComboBox* box)
-{
+void makeClassicEditable(QComboBox* box) {
     box->setEditable(true);
     box->setInsertPolicy(QComboBox::NoInsert);
     box->setCompleter(nullptr);
 }
 
-void chooseOnlyFromTheList(QComboBox* box)
-{
+void chooseOnlyFromTheList(QComboBox* box) {
     QObject::disconnect(box->lineEdit(), &QLineEdit::returnPressed, box, nullptr);
     QObject::disconnect(box->lineEdit(), &QLineEdit::editingFinished, box, nullptr);
 }
 
 namespace {
 
-void colourByAvailability(QComboBox* box)
-{
+void colourByAvailability(QComboBox* box) {
     const bool available = box->isEnabledTo(box->parentWidget());
     QPalette palette;
     palette.setColor(QPalette::Base, box->window()->palette().color(available ? QPalette::Base : QPalette::Button));
@@ -34,15 +31,13 @@ void colourByAvailability(QComboBox* box)
 
 }  // namespace
 
-void setAvailable(QComboBox* box, bool available)
-{
+void setAvailable(QComboBox* box, bool available) {
     box->setEnabled(available);
     const bool colouredBefore = box->testAttribute(Qt::WA_SetPalette);
     colourByAvailability(box);
     if (!colouredBefore) {
         whenPaletteChanges(box->window(), [box = QPointer<QComboBox>(box)] {
-            if (box != nullptr)
-                colourByAvailability(box);
+            if (box != nullptr) colourByAvailability(box);
         });
     }
 }

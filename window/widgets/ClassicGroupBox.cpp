@@ -16,20 +16,16 @@ const QString kGroupBoxStyle = QStringLiteral(
 
 // A style sheet fixes the colours of the widgets under it when it is set,
 // palette(mid) included: set again, it takes those of the palette in force.
-void style(const QList<QPointer<QGroupBox>>& groups)
-{
+void style(const QList<QPointer<QGroupBox>>& groups) {
     for (QGroupBox* group : groups) {
-        if (group != nullptr)
-            group->setStyleSheet(kGroupBoxStyle);
+        if (group != nullptr) group->setStyleSheet(kGroupBoxStyle);
     }
 }
 
 }  // namespace
 
-void frameClassically(const QList<QGroupBox*>& groups)
-{
-    if (groups.isEmpty())
-        return;
+void frameClassically(const QList<QGroupBox*>& groups) {
+    if (groups.isEmpty()) return;
     const QList<QPointer<QGroupBox>> framed(groups.begin(), groups.end());
     style(framed);
     whenPaletteChanges(groups.first()->window(), [framed] { style(framed); });

@@ -14,21 +14,17 @@ namespace {
 // watched object, and keeps the key from it.
 class EnterFilter : public QObject {
 public:
-    EnterFilter(QObject* watched, std::function<void()> action) : QObject(watched), action_(std::move(action))
-    {
+    EnterFilter(QObject* watched, std::function<void()> action) : QObject(watched), action_(std::move(action)) {
         watched->installEventFilter(this);
     }
 
 protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() != QEvent::KeyPress)
-            return false;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress) return false;
         const auto* key = static_cast<QKeyEvent*>(event);
         const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
         const Qt::KeyboardModifiers others = key->modifiers() & ~Qt::KeypadModifier;
-        if (!enter || others != Qt::NoModifier)
-            return false;
+        if (!enter || others != Qt::NoModifier) return false;
         action_();
         return true;
     }
@@ -39,11 +35,9 @@ private:
 
 }  // namespace
 
-void pressOnEnter(QAbstractButton* button)
-{
+void pressOnEnter(QAbstractButton* button) {
     new EnterFilter(button, [button] {
-        if (button->isEnabled())
-            button->click();
+        if (button->isEnabled()) button->click();
     });
 }
 

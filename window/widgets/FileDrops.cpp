@@ -13,26 +13,22 @@ namespace tarvinel::window {
 
 namespace {
 
-bool isLocalFile(const QMimeData* data)
-{
+bool isLocalFile(const QMimeData* data) {
     return data->hasUrls() && !data->urls().isEmpty() && data->urls().first().isLocalFile();
 }
 
 class DropFilter : public QObject {
 public:
     DropFilter(QWidget* window, std::function<bool()> refused, std::function<void(const QString&)> take)
-        : QObject(window), refused_(std::move(refused)), take_(std::move(take))
-    {
+        : QObject(window), refused_(std::move(refused)), take_(std::move(take)) {
         window->installEventFilter(this);
     }
 
 protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
+    bool eventFilter(QObject*, QEvent* event) override {
         if (event->type() == QEvent::DragEnter) {
             auto* enter = static_cast<QDragEnterEvent*>(event);
-            if (!refused_() && isLocalFile(enter->mimeData()))
-                enter->acceptProposedAction();
+            if (!refused_() && isLocalFile(enter->mimeData())) enter->acceptProposedAction();
             return true;
         }
         if (event->type() == QEvent::Drop) {
@@ -53,11 +49,9 @@ private:
 
 }  // namespace
 
-void takeDroppedFiles(QWidget* window, std::function<bool()> refused, std::function<void(const QString&)> take)
-{
+void takeDroppedFiles(QWidget* window, std::function<bool()> refused, std::function<void(const QString&)> take) {
     window->setAcceptDrops(true);
-    for (QLineEdit* edit : window->findChildren<QLineEdit*>())
-        edit->setAcceptDrops(false);
+    for (QLineEdit* edit : window->findChildren<QLineEdit*>()) edit->setAcceptDrops(false);
     new DropFilter(window, std::move(refused), std::move(take));
 }
 

@@ -6,10 +6,8 @@ namespace tarvinel::window {
 
 namespace {
 
-QAccessibleInterface* gaugeFactory(const QString&, QObject* object)
-{
-    if (auto* gauge = qobject_cast<GaugeWidget*>(object))
-        return new GaugeAccessible(gauge);
+QAccessibleInterface* gaugeFactory(const QString&, QObject* object) {
+    if (auto* gauge = qobject_cast<GaugeWidget*>(object)) return new GaugeAccessible(gauge);
     return nullptr;
 }
 
@@ -17,18 +15,14 @@ QAccessibleInterface* gaugeFactory(const QString&, QObject* object)
 
 GaugeAccessible::GaugeAccessible(GaugeWidget* gauge) : QAccessibleWidget(gauge, QAccessible::ProgressBar) {}
 
-void* GaugeAccessible::interface_cast(QAccessible::InterfaceType type)
-{
-    if (type == QAccessible::ValueInterface)
-        return static_cast<QAccessibleValueInterface*>(this);
+void* GaugeAccessible::interface_cast(QAccessible::InterfaceType type) {
+    if (type == QAccessible::ValueInterface) return static_cast<QAccessibleValueInterface*>(this);
     return QAccessibleWidget::interface_cast(type);
 }
 
 // Screen readers read a progress bar's value as its text.
-QString GaugeAccessible::text(QAccessible::Text t) const
-{
-    if (t == QAccessible::Value)
-        return QStringLiteral("%1 %").arg(gauge()->percent());
+QString GaugeAccessible::text(QAccessible::Text t) const {
+    if (t == QAccessible::Value) return QStringLiteral("%1 %").arg(gauge()->percent());
     return QAccessibleWidget::text(t);
 }
 
@@ -42,8 +36,7 @@ QVariant GaugeAccessible::minimumStepSize() const { return 1; }
 
 const GaugeWidget* GaugeAccessible::gauge() const { return static_cast<const GaugeWidget*>(widget()); }
 
-void installGaugeAccessibility()
-{
+void installGaugeAccessibility() {
     static const bool installed = [] {
         QAccessible::installFactory(gaugeFactory);
         return true;

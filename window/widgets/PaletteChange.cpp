@@ -11,16 +11,13 @@ namespace {
 
 class PaletteFilter : public QObject {
 public:
-    PaletteFilter(QWidget* watched, std::function<void()> action) : QObject(watched), action_(std::move(action))
-    {
+    PaletteFilter(QWidget* watched, std::function<void()> action) : QObject(watched), action_(std::move(action)) {
         watched->installEventFilter(this);
     }
 
 protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::PaletteChange)
-            action_();
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::PaletteChange) action_();
         return false;
     }
 
@@ -30,8 +27,7 @@ private:
 
 }  // namespace
 
-void whenPaletteChanges(QWidget* watched, std::function<void()> action)
-{
+void whenPaletteChanges(QWidget* watched, std::function<void()> action) {
     new PaletteFilter(watched, std::move(action));
 }
 

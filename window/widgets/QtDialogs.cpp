@@ -12,22 +12,16 @@ namespace tarvinel::window {
 
 namespace {
 
-bool holdsWildcard(const QString& name)
-{
-    return name.contains(QLatin1Char('*')) || name.contains(QLatin1Char('?'));
-}
+bool holdsWildcard(const QString& name) { return name.contains(QLatin1Char('*')) || name.contains(QLatin1Char('?')); }
 
 // The initial folder may name the program file itself: start beside it.
-QString folderOf(const QString& initialDir)
-{
-    if (initialDir.isEmpty())
-        return QDir::currentPath();
+QString folderOf(const QString& initialDir) {
+    if (initialDir.isEmpty()) return QDir::currentPath();
     const QFileInfo info(initialDir);
     return info.isDir() ? info.absoluteFilePath() : info.absolutePath();
 }
 
-bool execute(QWidget* owner, FileDialogState& state, QFileDialog::AcceptMode mode)
-{
+bool execute(QWidget* owner, FileDialogState& state, QFileDialog::AcceptMode mode) {
     const FileDialogStart start = fileDialogStart(state);
     QFileDialog dialog(owner);
     dialog.setAcceptMode(mode);
@@ -42,29 +36,24 @@ bool execute(QWidget* owner, FileDialogState& state, QFileDialog::AcceptMode mod
     } else if (!start.nameFilter.isEmpty()) {
         dialog.setNameFilter(start.nameFilter);
     }
-    if (!start.selectedName.isEmpty())
-        dialog.selectFile(start.selectedName);
-    if (dialog.exec() != QDialog::Accepted)
-        return false;
+    if (!start.selectedName.isEmpty()) dialog.selectFile(start.selectedName);
+    if (dialog.exec() != QDialog::Accepted) return false;
     const QStringList chosen = dialog.selectedFiles();
-    if (chosen.isEmpty())
-        return false;
+    if (chosen.isEmpty()) return false;
     state.fileName = chosen.first();
     return true;
 }
 
 // Texts in these boxes come from files and file names that strangers chose:
 // shown as plain text, markup in them is never rendered (no links, no images).
-void showPlain(QMessageBox& box)
-{
+void showPlain(QMessageBox& box) {
     box.setTextFormat(Qt::PlainText);
     box.exec();
 }
 
 }  // namespace
 
-FileDialogStart fileDialogStart(const FileDialogState& state)
-{
+FileDialogStart fileDialogStart(const FileDialogState& state) {
     FileDialogStart start;
     const int slash = state.fileName.lastIndexOf(QLatin1Char('/'));
     const QString name = state.fileName.mid(slash + 1);
@@ -79,30 +68,25 @@ FileDialogStart fileDialogStart(const FileDialogState& state)
 
 QtDialogs::QtDialogs(QString applicationTitle) : applicationTitle_(std::move(applicationTitle)) {}
 
-bool QtDialogs::executeOpen(QWidget* owner, FileDialogState& state)
-{
+bool QtDialogs::executeOpen(QWidget* owner, FileDialogState& state) {
     return execute(owner, state, QFileDialog::AcceptOpen);
 }
 
-bool QtDialogs::executeSave(QWidget* owner, FileDialogState& state)
-{
+bool QtDialogs::executeSave(QWidget* owner, FileDialogState& state) {
     return execute(owner, state, QFileDialog::AcceptSave);
 }
 
-void QtDialogs::showMessage(QWidget* owner, const QString& text)
-{
+void QtDialogs::showMessage(QWidget* owner, const QString& text) {
     QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Error!"), text, QMessageBox::Ok, owner);
     showPlain(box);
 }
 
-void QtDialogs::showError(QWidget* owner, const QString& text)
-{
+void QtDialogs::showError(QWidget* owner, const QString& text) {
     QMessageBox box(QMessageBox::Critical, applicationTitle_, text, QMessageBox::Ok, owner);
     showPlain(box);
 }
 
-bool QtDialogs::askYesNo(QWidget* owner, const QString& question)
-{
+bool QtDialogs::askYesNo(QWidget* owner, const QString& question) {
     QMessageBox box(QMessageBox::Question, applicationTitle_, question, QMessageBox::NoButton, owner);
     QPushButton* yes = box.addButton(QStringLiteral(u"Sí"), QMessageBox::YesRole);
     QPushButton* no = box.addButton(QStringLiteral("No"), QMessageBox::NoRole);

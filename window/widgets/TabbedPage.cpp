@@ -11,11 +11,9 @@
 namespace tarvinel::window {
 
 TabbedPage::TabbedPage(const QStringList& tabs, int tabWidth, int tabHeight, QWidget* parent)
-    : QWidget(parent), tabBar_(new ButtonTabBar(tabWidth, tabHeight, this))
-{
+    : QWidget(parent), tabBar_(new ButtonTabBar(tabWidth, tabHeight, this)) {
     tabBar_->setObjectName(QStringLiteral("TabControlTabs"));
-    for (const QString& text : tabs)
-        tabBar_->addTab(text);
+    for (const QString& text : tabs) tabBar_->addTab(text);
     tabBar_->setGeometry(0, 0, tabWidth * static_cast<int>(tabs.size()), tabHeight);
     shown_ = tabBar_->currentIndex();
     connect(tabBar_, &QTabBar::currentChanged, this, [this](int to) {
@@ -24,33 +22,27 @@ TabbedPage::TabbedPage(const QStringList& tabs, int tabWidth, int tabHeight, QWi
     });
 }
 
-void TabbedPage::reportSwitch(int to)
-{
+void TabbedPage::reportSwitch(int to) {
     const int from = std::exchange(shown_, to);
-    if (from != to)
-        emit switched(from, to);
+    if (from != to) emit switched(from, to);
 }
 
 int TabbedPage::tabIndex() const { return tabBar_->currentIndex(); }
 
-void TabbedPage::setTabIndex(int index)
-{
+void TabbedPage::setTabIndex(int index) {
     const QSignalBlocker quiet(tabBar_);
     tabBar_->setCurrentIndex(index);
     tabBar_->update();
     reportSwitch(tabBar_->currentIndex());
 }
 
-void TabbedPage::stepAsUser(int step)
-{
+void TabbedPage::stepAsUser(int step) {
     const int count = tabBar_->count();
-    if (!tabBar_->isEnabled() || count == 0)
-        return;
+    if (!tabBar_->isEnabled() || count == 0) return;
     tabBar_->setCurrentIndex(((tabBar_->currentIndex() + step) % count + count) % count);
 }
 
-void TabbedPage::stepWithKeysIn(QWidget* window)
-{
+void TabbedPage::stepWithKeysIn(QWidget* window) {
     const std::pair<QKeySequence, int> tabKeys[] = {
         {QKeySequence(Qt::CTRL | Qt::Key_Tab), 1},
         {QKeySequence(Qt::CTRL | Qt::Key_PageDown), 1},

@@ -122,11 +122,9 @@ void Codificar20(const std::string& input, const std::string& output, std::int32
 // strict, 0 or more when lenient; any other width fails clearly (EDataError)
 // before anything is read. A negative byteCount fails with ERangeError.
 // A text without envelope fails with EDataError "No envelope found".
-void Decodificar20(const std::string& input, const std::string& output, std::int32_t width,
-                   std::int32_t byteCount, ProgressSink* progress = nullptr,
-                   DecodeMode mode = DecodeMode::Strict);
-void Codificar12(const std::string& input, const std::string& output,
-                 ProgressSink* progress = nullptr);
+void Decodificar20(const std::string& input, const std::string& output, std::int32_t width, std::int32_t byteCount,
+                   ProgressSink* progress = nullptr, DecodeMode mode = DecodeMode::Strict);
+void Codificar12(const std::string& input, const std::string& output, ProgressSink* progress = nullptr);
 void Decodificar12(const std::string& input, const std::string& output, std::int32_t byteCount,
                    ProgressSink* progress = nullptr, DecodeMode mode = DecodeMode::Strict);
 
@@ -154,8 +152,8 @@ EnvelopeInfo readHeader(const Source& input, ProgressSink* progress = nullptr);
 class FolderFlushes;
 
 struct Destination {
-    std::string path;   // used when fd < 0: written atomically as above
-    int fd = -1;        // when >= 0: written straight to this descriptor, not closed
+    std::string path;  // used when fd < 0: written atomically as above
+    int fd = -1;       // when >= 0: written straight to this descriptor, not closed
     // false: the run never replaces anything at path. Something there when
     // the run starts (a link too, even a dangling one), or put there while it
     // runs, ends it with EInOutError ErrorCode::OutputExists; the temporary is

@@ -68,35 +68,35 @@ enum class ErrorCode : std::int32_t {
     // File layer (EInOutError). Below 100 the operating system's code of the
     // failed call; a code without a name here is passed through as it came.
     FileNotFound = 2,
-    InvalidFilename = 3,      // also a folder that does not exist
+    InvalidFilename = 3,  // also a folder that does not exist
     TooManyOpenFiles = 4,
     AccessDenied = 5,
-    OutputExists = 17,        // a Destination::newFile whose path is taken
+    OutputExists = 17,  // a Destination::newFile whose path is taken
     ReadBeyondEnd = 100,
     DiskFull = 101,
     InvalidNumericInput = 106,
-    DeviceError = 1117,       // EIO; read as code 5 it would blame access rights
+    DeviceError = 1117,  // EIO; read as code 5 it would blame access rights
     // Text to number (EConvertError; fields().text) and the gauge's range
     // (ERangeError).
     NotAnInteger = 2001,
     OutOfRange = 2002,
     // The text or the run's arguments (EDataError). line(), when set, is the
     // 1-based line of the text where the fault was found.
-    DamagedText = 2101,       // a fault told in words of its own (EDataError(message))
+    DamagedText = 2101,  // a fault told in words of its own (EDataError(message))
     NoEnvelope = 2102,
     DamagedHeader = 2103,
-    InvalidWidth = 2104,      // fields().got: the width asked for
-    FileTooLarge = 2105,      // 2 GiB or more: the byte count field is 32-bit (got: the
-                              // input's size when known, expected: the most it may be)
-    NotRegularFile = 2106,    // a pipe, device or socket where only a regular file will do
+    InvalidWidth = 2104,    // fields().got: the width asked for
+    FileTooLarge = 2105,    // 2 GiB or more: the byte count field is 32-bit (got: the
+                            // input's size when known, expected: the most it may be)
+    NotRegularFile = 2106,  // a pipe, device or socket where only a regular file will do
     LineTooLong = 2107,
     ChecksumMismatch = 2108,  // the checksum line after the footer (EChecksumMismatch)
     // What strict decoding found in the data lines.
-    WrongLineLength = 2110,   // got: characters of the line; expected: the layout's
-    BadCharacter = 2111,      // column: the first character outside the alphabet
-    TooManyLines = 2112,      // more data lines than the byte count gives
-    EndsEarly = 2113,         // got of expected groups before the footer
-    PadBytes = 2114,          // the pad bytes do not match the byte count
+    WrongLineLength = 2110,  // got: characters of the line; expected: the layout's
+    BadCharacter = 2111,     // column: the first character outside the alphabet
+    TooManyLines = 2112,     // more data lines than the byte count gives
+    EndsEarly = 2113,        // got of expected groups before the footer
+    PadBytes = 2114,         // the pad bytes do not match the byte count
     // The footer names the other method than the one the header's form
     // told (method: the footer's).
     FooterNamesOtherMethod = 2115,
@@ -140,8 +140,8 @@ enum class FileKind { Fifo, Socket, CharacterDevice, BlockDevice };
 // The numbers and words a fault carries; each code tells which it sets, the
 // others stay as they are here.
 struct ErrorFields {
-    std::int64_t line = 0;      // 1-based line of the text; 0 when on no line
-    std::int64_t column = 0;    // 1-based column of the line
+    std::int64_t line = 0;    // 1-based line of the text; 0 when on no line
+    std::int64_t column = 0;  // 1-based column of the line
     std::int64_t expected = 0;
     std::int64_t got = 0;
     std::optional<Method> method = std::nullopt;
@@ -149,7 +149,7 @@ struct ErrorFields {
     std::optional<Method> chosenMethod = std::nullopt;
     std::int32_t chosenWidth = 0;
     std::optional<FileKind> fileKind = std::nullopt;
-    std::string text = {};      // a text from the input, the caller or the environment, raw
+    std::string text = {};  // a text from the input, the caller or the environment, raw
 };
 
 class Error : public std::runtime_error {
@@ -157,8 +157,7 @@ public:
     // what() is englishMessage(code, fields).
     explicit Error(ErrorCode code, ErrorFields fields = {}, std::string path = {}, int systemError = 0);
     // The same fault in words of the caller's own; what() is `message`.
-    Error(ErrorCode code, const std::string& message, ErrorFields fields, std::string path = {},
-          int systemError = 0);
+    Error(ErrorCode code, const std::string& message, ErrorFields fields, std::string path = {}, int systemError = 0);
 
     ErrorCode code() const noexcept { return code_; }
     const ErrorFields& fields() const noexcept { return fields_; }
@@ -372,8 +371,7 @@ public:
 // Bytes in memory as an input; they must outlive it.
 class MemoryInput final : public ByteInput {
 public:
-    explicit MemoryInput(std::string_view bytes, std::string name = {})
-        : bytes_(bytes), name_(std::move(name)) {}
+    explicit MemoryInput(std::string_view bytes, std::string name = {}) : bytes_(bytes), name_(std::move(name)) {}
     std::unique_ptr<ByteReader> open() const override;
     std::string name() const override { return name_; }
 
@@ -424,9 +422,7 @@ inline constexpr std::string_view kMetodo20 = "Tarvinel 2.0";
 inline constexpr std::string_view kMetodoDesconocido = "Desconocido";
 
 // The method's name as its footer writes it and the window offers it.
-constexpr std::string_view methodName(Method method) noexcept {
-    return method == Method::V12 ? kMetodo12 : kMetodo20;
-}
+constexpr std::string_view methodName(Method method) noexcept { return method == Method::V12 ? kMetodo12 : kMetodo20; }
 
 // Method 2.0 lines hold kMinWidth to kMaxWidth groups: what the encoder
 // writes, the strict decoder accepts and every front end offers.
@@ -434,8 +430,8 @@ inline constexpr std::int32_t kMinWidth = 1;
 inline constexpr std::int32_t kMaxWidth = 5;
 
 enum class HeaderForm {
-    V20,      // ends " De Ancho ***"
-    V12,      // ends " Bytes *** "
+    V20,  // ends " De Ancho ***"
+    V12,  // ends " Bytes *** "
     Unknown,
 };
 
@@ -450,8 +446,8 @@ enum class EnvelopeStatus {
 struct EnvelopeInfo {
     // Found: every field below is read. DamagedHeader: headerLine alone.
     EnvelopeStatus status = EnvelopeStatus::NoHeader;
-    std::int64_t headerLine = 0;       // 1-based
-    std::string name;                  // header characters 16 .. p-2, raw bytes
+    std::int64_t headerLine = 0;  // 1-based
+    std::string name;             // header characters 16 .. p-2, raw bytes
     // The byte count as LeerBytesCabecera reads it; empty when the field is
     // no 32-bit number. byteCountText is the field as it stands, for showing.
     std::optional<std::int32_t> byteCount;
@@ -466,8 +462,8 @@ struct EnvelopeInfo {
     std::optional<std::string> footerMethod;
     // The method the envelope names: see methodOf.
     std::optional<Method> method;
-    std::int64_t footerLine = 0;       // 1-based, 0 when no footer
-    bool hasChecksum = false;          // a checksum line follows the footer
+    std::int64_t footerLine = 0;  // 1-based, 0 when no footer
+    bool hasChecksum = false;     // a checksum line follows the footer
 };
 
 // Reads header and footer by the envelope's cutting rules. Trailing spaces
@@ -513,8 +509,8 @@ std::int64_t dataLinesFor(Method method, std::int32_t width, std::int64_t byteCo
 
 struct EncodeOptions {
     Method method = Method::V20;
-    std::int32_t width = 4;             // method 2.0 only; same rules as Codificar20
-    std::optional<std::string> name;    // header name; default: headerNameFor(input)
+    std::int32_t width = 4;           // method 2.0 only; same rules as Codificar20
+    std::optional<std::string> name;  // header name; default: headerNameFor(input)
     // Writes the SHA-256 line after the footer. Without it the text is
     // byte for byte what it always was. The line finds accidental damage
     // only: whoever alters a text can recompute it, and it does not cover
@@ -526,21 +522,21 @@ struct EncodeOptions {
 // of the text's form, which a mailer or an editor changes without losing a
 // character; the others cost data, or may have.
 enum class FindingKind {
-    Quoted,          // the envelope behind quote marks or blanks
-    Blanks,          // blanks inside the data
-    Converted,       // method 1.2 characters converted to UTF-8 on the way
-    LineLength,      // lines of another length than the encoder's (re-wrapped, joined)
-    DamagedGroup,    // characters outside the alphabet: a group taken as damaged
-    ExtraLines,      // more lines, or more data, than the byte count gives
-    PadBytes,        // the pad bytes do not match the byte count
-    EndsEarly,       // fewer bytes than the byte count
+    Quoted,        // the envelope behind quote marks or blanks
+    Blanks,        // blanks inside the data
+    Converted,     // method 1.2 characters converted to UTF-8 on the way
+    LineLength,    // lines of another length than the encoder's (re-wrapped, joined)
+    DamagedGroup,  // characters outside the alphabet: a group taken as damaged
+    ExtraLines,    // more lines, or more data, than the byte count gives
+    PadBytes,      // the pad bytes do not match the byte count
+    EndsEarly,     // fewer bytes than the byte count
     ChecksumMismatch,
 };
 
 // A problem lenient decoding found and worked around.
 struct Finding {
-    std::int64_t line = 0;   // 1-based line of the text; 0 when on no line
-    std::string message;     // e.g. "text ends early: 1,820 of 5,005 bytes recovered"
+    std::int64_t line = 0;  // 1-based line of the text; 0 when on no line
+    std::string message;    // e.g. "text ends early: 1,820 of 5,005 bytes recovered"
     FindingKind kind = FindingKind::DamagedGroup;
 };
 
@@ -595,8 +591,7 @@ struct DecodeResult {
 
 // Encodes the whole input, whose size must be known (EDataError
 // NotRegularFile for a stream).
-void encode(const ByteInput& input, ByteOutput& output, const EncodeOptions& options,
-            ProgressSink* progress = nullptr);
+void encode(const ByteInput& input, ByteOutput& output, const EncodeOptions& options, ProgressSink* progress = nullptr);
 // Each block of output is written only once its checks have passed; the
 // bytes of blocks before a failing one are out (so is every byte when the
 // checksum fails, which is known only at the end), but never committed.
@@ -611,7 +606,7 @@ DecodeResult decode(const ByteInput& input, ByteOutput& output, const DecodeOpti
 // and nothing written: the verdict of `info`. Cancellation is thrown; any
 // other error is the fault.
 struct TextCheck {
-    std::optional<Error> fault;    // why strict decoding refuses the text
+    std::optional<Error> fault;  // why strict decoding refuses the text
     // What the checksum line says of the decoded bytes; of the bytes lenient
     // decoding recovers when strict decoding refuses the text (Mismatch
     // when even that fails). None without a checksum line.
@@ -677,4 +672,3 @@ std::string folderPart(std::string_view path);
 std::int32_t StrToInt(std::string_view text);
 
 }  // namespace tarvinel
-

@@ -22,10 +22,8 @@ bool refusesTheLayout(ErrorCode code) noexcept {
         case ErrorCode::PadBytes:
         case ErrorCode::FooterNamesOtherMethod:
         case ErrorCode::InvalidWidth:
-        case ErrorCode::DamagedText:
-            return true;
-        default:
-            return false;
+        case ErrorCode::DamagedText: return true;
+        default: return false;
     }
 }
 
@@ -44,10 +42,8 @@ void refuseIfTheEnvelopeDisagrees(Reading& reading, const DecodeOptions& options
     const Method chosen = *options.method;
     const std::int32_t chosenWidth = chosen == Method::V20 ? options.width.value_or(width) : 0;
     if (*named == chosen && (width == 0 || width == chosenWidth)) return;
-    throw EDataError(ErrorCode::HeaderMismatch, ErrorFields{.method = named,
-                                                            .width = width,
-                                                            .chosenMethod = chosen,
-                                                            .chosenWidth = chosenWidth});
+    throw EDataError(ErrorCode::HeaderMismatch,
+                     ErrorFields{.method = named, .width = width, .chosenMethod = chosen, .chosenWidth = chosenWidth});
 }
 
 // The footer's method where it must be known before the data: the quoted

@@ -13,7 +13,7 @@ namespace tarvinel::detail {
 
 struct Layout {
     Method method = Method::V20;
-    std::int32_t width = 0;       // method 2.0: groups of a full line; 0 for method 1.2
+    std::int32_t width = 0;  // method 2.0: groups of a full line; 0 for method 1.2
     std::int32_t byteCount = 0;
     // The method is the header form's guess, which the footer must confirm.
     bool confirmMethod = false;

@@ -38,7 +38,8 @@ void DecodedBytes::writeUpTo(std::int64_t limit) {
 }
 
 std::span<const std::uint8_t> DecodedBytes::from(std::int64_t offset) const noexcept {
-    const auto skip = static_cast<std::size_t>(std::clamp<std::int64_t>(offset - base_, 0, static_cast<std::int64_t>(used_)));
+    const auto skip =
+        static_cast<std::size_t>(std::clamp<std::int64_t>(offset - base_, 0, static_cast<std::int64_t>(used_)));
     return {buffer_.data() + skip, used_ - skip};
 }
 

@@ -53,7 +53,8 @@ protected:
     // Between blocks: write what may go out, report progress, and stop here
     // when cancelled.
     void atBlockBoundary() {
-        if (reader_.blocksRead() == blocksSeen_ && bytes_.total() - flushedAt_ < static_cast<std::int64_t>(kFlushThreshold))
+        if (reader_.blocksRead() == blocksSeen_ &&
+            bytes_.total() - flushedAt_ < static_cast<std::int64_t>(kFlushThreshold))
             return;
         blocksSeen_ = reader_.blocksRead();
         flushedAt_ = bytes_.total();
@@ -142,8 +143,8 @@ private:
         const auto maxLines = static_cast<std::size_t>(std::min<std::int64_t>(left, static_cast<std::int64_t>(fit)));
         if (maxLines == 0) return;
         std::uint8_t* out = bytes_.reserve(maxLines * shape_.lineBytes());
-        const LinesDecoded done = shape_.kernels.decodeFullLines(block.data(), block.size(), shape_.lineGroups,
-                                                                 maxLines, out);
+        const LinesDecoded done =
+            shape_.kernels.decodeFullLines(block.data(), block.size(), shape_.lineGroups, maxLines, out);
         if (done.lines == 0) return;
         bytes_.added(done.lines * shape_.lineBytes());
         reader_.consume(done.consumed, done.lines);
@@ -193,10 +194,9 @@ private:
     }
 
     static EDataError wrongLength(std::uint64_t length, std::size_t expected, std::int64_t line) {
-        return EDataError(ErrorCode::WrongLineLength,
-                          ErrorFields{.line = line,
-                                      .expected = static_cast<std::int64_t>(expected),
-                                      .got = static_cast<std::int64_t>(length)});
+        return EDataError(ErrorCode::WrongLineLength, ErrorFields{.line = line,
+                                                                  .expected = static_cast<std::int64_t>(expected),
+                                                                  .got = static_cast<std::int64_t>(length)});
     }
 
     // Blank lines followed by more data or by the footer are data lines, and
@@ -229,9 +229,9 @@ private:
     std::optional<Method> refusedFooter_;  // a footer naming it ends the run
     std::optional<FoundFooter>& footerSeen_;
     std::int64_t byteCount_;
-    std::int64_t groups_;       // groups the encoder writes for byteCount_
-    std::int64_t fullLines_;    // data lines before the last
-    std::size_t lastGroups_;    // groups of the last data line, 1..lineGroups
+    std::int64_t groups_;     // groups the encoder writes for byteCount_
+    std::int64_t fullLines_;  // data lines before the last
+    std::size_t lastGroups_;  // groups of the last data line, 1..lineGroups
     std::int64_t linesDone_ = 0;
     std::int64_t lastNonEmptyLine_;
     std::int64_t firstEmptyLine_ = 0;  // blank lines seen, not yet known to be data lines

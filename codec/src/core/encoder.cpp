@@ -35,8 +35,8 @@ std::size_t appendPadBytes(std::uint8_t* end, std::int64_t size, std::size_t gro
 
 }  // namespace
 
-void encodeInBlocks(const ByteInput& input, ByteOutput& output, const EncodeOptions& options,
-                    ProgressSink* sink, std::size_t blockGroups) {
+void encodeInBlocks(const ByteInput& input, ByteOutput& output, const EncodeOptions& options, ProgressSink* sink,
+                    std::size_t blockGroups) {
     const Method method = options.method;
     const MethodKernels& kernels = kernelsFor(method);
     const std::size_t lineGroups = lineGroupsFor(kernels, options);

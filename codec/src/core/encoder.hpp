@@ -15,7 +15,7 @@ inline constexpr std::size_t kEncodeBlockGroups = 180 * 110;
 
 // encode with blocks of `blockGroups` groups, rounded down to whole lines
 // (at least one line).
-void encodeInBlocks(const ByteInput& input, ByteOutput& output, const EncodeOptions& options,
-                    ProgressSink* progress, std::size_t blockGroups);
+void encodeInBlocks(const ByteInput& input, ByteOutput& output, const EncodeOptions& options, ProgressSink* progress,
+                    std::size_t blockGroups);
 
 }  // namespace tarvinel::detail

@@ -66,7 +66,8 @@ std::string headerLine20(std::string_view name, std::int32_t byteCount, int widt
 }
 
 std::string headerLine(Method method, std::string_view name, std::int32_t byteCount, std::size_t width) {
-    return method == Method::V20 ? headerLine20(name, byteCount, static_cast<int>(width)) : headerLine12(name, byteCount);
+    return method == Method::V20 ? headerLine20(name, byteCount, static_cast<int>(width))
+                                 : headerLine12(name, byteCount);
 }
 
 std::string footerLine(std::string_view name, Method method) {
@@ -111,7 +112,6 @@ std::optional<HeaderFields> cutHeader(std::string_view header) {
     fields.form = formOf(text);
     return fields;
 }
-
 
 HeaderFields fieldsOf(const FoundHeader& header) {
     if (header.truncated) throwLineTooLong(header.number);

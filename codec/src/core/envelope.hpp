@@ -31,8 +31,8 @@ bool isFooter(std::string_view line) noexcept;
 std::string_view trimTrailingBlanks(std::string_view line) noexcept;
 
 struct FoundHeader {
-    std::string text;          // as read, cut to LineReader::kMaxKeptLine
-    std::int64_t number = 0;   // 1-based line number
+    std::string text;         // as read, cut to LineReader::kMaxKeptLine
+    std::int64_t number = 0;  // 1-based line number
     bool truncated = false;
 };
 

@@ -110,7 +110,7 @@ ErrorTopic topicOf(ErrorCode code) noexcept {
     // The file layer's codes, the system's own among them, lie below the
     // codec's.
     return static_cast<std::int32_t>(code) < static_cast<std::int32_t>(ErrorCode::NotAnInteger) ? ErrorTopic::File
-                                                                                                 : ErrorTopic::Text;
+                                                                                                : ErrorTopic::Text;
 }
 
 std::string englishMessage(ErrorCode code, const ErrorFields& fields) {
@@ -137,8 +137,7 @@ std::string EInOutError::messageFor(ErrorCode code) {
         case ErrorCode::ReadBeyondEnd: return "Read beyond end of file";
         case ErrorCode::DiskFull: return "Disk full";
         case ErrorCode::InvalidNumericInput: return "Invalid numeric input";
-        default:
-            return std::string("I/O error ").append(std::to_string(static_cast<std::int32_t>(code)));
+        default: return std::string("I/O error ").append(std::to_string(static_cast<std::int32_t>(code)));
     }
 }
 

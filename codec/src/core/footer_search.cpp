@@ -73,8 +73,7 @@ unsigned lineStartSpaces16(const char* p) noexcept {
     const __m128i stars =
         _mm_and_si128(_mm_and_si128(bytesEqual(p - 1, '*'), bytesEqual(p - 2, '*')), bytesEqual(p - 3, '*'));
     const __m128i lineEnd = _mm_or_si128(bytesEqual(p - 4, '\r'), bytesEqual(p - 4, '\n'));
-    return static_cast<unsigned>(
-        _mm_movemask_epi8(_mm_and_si128(_mm_and_si128(bytesEqual(p, ' '), stars), lineEnd)));
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(_mm_and_si128(bytesEqual(p, ' '), stars), lineEnd)));
 }
 
 // The first literal whose space lies among the 64 bytes at block[j].
@@ -168,9 +167,9 @@ using namespace footer_scan;
 
 // Where the search stands between two blocks.
 struct ScanState {
-    bool atLineStart = true;   // the next byte starts a line
-    bool afterCr = false;      // the last byte was a CR: a LF next is its line end
-    std::size_t matched = 0;   // bytes of the literal that ended the last block
+    bool atLineStart = true;  // the next byte starts a line
+    bool afterCr = false;     // the last byte was a CR: a LF next is its line end
+    std::size_t matched = 0;  // bytes of the literal that ended the last block
 };
 
 // The footer line from the reader standing right after its literal.
@@ -192,7 +191,8 @@ FoundFooter finishFooter(LineReader& reader) {
 // Takes the bytes of `block` that go on with a literal begun in the blocks
 // before. True when the literal is complete.
 bool continueLiteral(LineReader& reader, std::string_view block, ScanState& state) {
-    const std::string_view wanted = kFooterLiteral.substr(state.matched, std::min(kFooterLiteral.size() - state.matched, block.size()));
+    const std::string_view wanted =
+        kFooterLiteral.substr(state.matched, std::min(kFooterLiteral.size() - state.matched, block.size()));
     const auto differ = std::mismatch(wanted.begin(), wanted.end(), block.begin()).first;
     const auto same = static_cast<std::size_t>(differ - wanted.begin());
     reader.consume(same, 0);

@@ -20,8 +20,8 @@
 namespace tarvinel::detail {
 
 struct FoundFooter {
-    std::string text;          // as read, cut to LineReader::kMaxKeptLine
-    std::int64_t number = 0;   // 1-based line number
+    std::string text;         // as read, cut to LineReader::kMaxKeptLine
+    std::int64_t number = 0;  // 1-based line number
     bool truncated = false;
 
     bool operator==(const FoundFooter&) const = default;

@@ -31,7 +31,8 @@ const char* findLineEnd(const char* p, const char* e) noexcept {
     const __m128i lf = _mm_set1_epi8('\n');
     while (e - p >= 16) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const auto hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf))));
+        const auto hits =
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf))));
         if (hits != 0) return p + std::countr_zero(hits);
         p += 16;
     }
@@ -51,8 +52,7 @@ const char* findLineEnd(const char* p, const char* e) noexcept {
 
 }  // namespace
 
-LineReader::LineReader(ByteReader& file, std::size_t blockSize)
-    : file_(file), block_(blockSize > 0 ? blockSize : 1) {}
+LineReader::LineReader(ByteReader& file, std::size_t blockSize) : file_(file), block_(blockSize > 0 ? blockSize : 1) {}
 
 bool LineReader::refill() {
     if (atEnd_) return false;

@@ -27,8 +27,8 @@ struct TextLine {
     // The line without its line end, cut to kMaxKeptLine bytes. Valid until
     // the next call of any member of the reader.
     std::string_view text;
-    std::uint64_t length = 0;   // full length
-    std::int64_t number = 0;    // 1-based
+    std::uint64_t length = 0;  // full length
+    std::int64_t number = 0;   // 1-based
 
     bool truncated() const noexcept { return length > text.size(); }
 };
@@ -67,9 +67,9 @@ private:
     std::vector<char> block_;
     std::size_t pos_ = 0;
     std::size_t end_ = 0;
-    bool atEnd_ = false;          // nothing more will be read from the file
+    bool atEnd_ = false;            // nothing more will be read from the file
     bool pendingLineFeed_ = false;  // the last line ended in CR
-    std::string longLine_;        // a line that runs across blocks
+    std::string longLine_;          // a line that runs across blocks
     std::int64_t lineNumber_ = 0;
     std::uint64_t blocksRead_ = 0;
 };

@@ -17,10 +17,9 @@ std::string_view afterLast(std::string_view path, std::string_view separators) {
 // Windows-1252 code points of the bytes 0x80..0x9F; 0 where the code page
 // leaves a byte undefined.
 constexpr std::uint16_t kWindows1252High[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
-    0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
 };
 
 std::uint32_t windows1252CodePoint(unsigned char b) {
@@ -42,9 +41,7 @@ std::string headerNameFor(std::string_view inputPath) {
 namespace {
 
 // A name that shows as nothing, or as the folder itself or its parent.
-bool onlyDotsAndSpaces(std::string_view name) {
-    return name.find_first_not_of(". ") == std::string_view::npos;
-}
+bool onlyDotsAndSpaces(std::string_view name) { return name.find_first_not_of(". ") == std::string_view::npos; }
 
 }  // namespace
 

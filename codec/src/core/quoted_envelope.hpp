@@ -17,7 +17,7 @@ namespace tarvinel::detail {
 
 // text is the header line without its quote prefix.
 struct QuotedHeader : FoundHeader {
-    std::string quotePrefix;   // '>' and blanks before "*** INICIO ***"
+    std::string quotePrefix;  // '>' and blanks before "*** INICIO ***"
 };
 
 // The first line that is "*** INICIO ***" after a run of '>', spaces and

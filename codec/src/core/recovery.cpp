@@ -38,11 +38,10 @@ struct Windows1252 {
     unsigned char code;
 };
 constexpr Windows1252 kWindows1252[] = {
-    {0x20AC, 0x80}, {0x201A, 0x82}, {0x0192, 0x83}, {0x201E, 0x84}, {0x2026, 0x85}, {0x2020, 0x86},
-    {0x2021, 0x87}, {0x02C6, 0x88}, {0x2030, 0x89}, {0x0160, 0x8A}, {0x2039, 0x8B}, {0x0152, 0x8C},
-    {0x017D, 0x8E}, {0x2018, 0x91}, {0x2019, 0x92}, {0x201C, 0x93}, {0x201D, 0x94}, {0x2022, 0x95},
-    {0x2013, 0x96}, {0x2014, 0x97}, {0x02DC, 0x98}, {0x2122, 0x99}, {0x0161, 0x9A}, {0x203A, 0x9B},
-    {0x0153, 0x9C}, {0x017E, 0x9E}, {0x0178, 0x9F},
+    {0x20AC, 0x80}, {0x201A, 0x82}, {0x0192, 0x83}, {0x201E, 0x84}, {0x2026, 0x85}, {0x2020, 0x86}, {0x2021, 0x87},
+    {0x02C6, 0x88}, {0x2030, 0x89}, {0x0160, 0x8A}, {0x2039, 0x8B}, {0x0152, 0x8C}, {0x017D, 0x8E}, {0x2018, 0x91},
+    {0x2019, 0x92}, {0x201C, 0x93}, {0x201D, 0x94}, {0x2022, 0x95}, {0x2013, 0x96}, {0x2014, 0x97}, {0x02DC, 0x98},
+    {0x2122, 0x99}, {0x0161, 0x9A}, {0x203A, 0x9B}, {0x0153, 0x9C}, {0x017E, 0x9E}, {0x0178, 0x9F},
 };
 
 struct ConvertedBack {
@@ -63,7 +62,8 @@ std::optional<ConvertedBack> convertedBack(std::string_view text, std::size_t i)
         codePoint = (char32_t{byte(i)} & 0x1F) << 6 | (char32_t{byte(i + 1)} & 0x3F);
         length = 2;
     } else if (byte(i) >= 0xE0 && byte(i) <= 0xEF && continuation(i + 1) && continuation(i + 2)) {
-        codePoint = (char32_t{byte(i)} & 0x0F) << 12 | (char32_t{byte(i + 1)} & 0x3F) << 6 | (char32_t{byte(i + 2)} & 0x3F);
+        codePoint =
+            (char32_t{byte(i)} & 0x0F) << 12 | (char32_t{byte(i + 1)} & 0x3F) << 6 | (char32_t{byte(i + 2)} & 0x3F);
         length = 3;
     } else {
         return std::nullopt;
@@ -100,8 +100,7 @@ public:
           fullLines_(lineGroups == 0 ? 0 : (layoutGroups_ - 1) / static_cast<std::int64_t>(lineGroups)),
           header_(header),
           reader_(reader),
-          bytes_(out, byteCount_, checkPad_ ? byteCount_ / groupBytes() * groupBytes() : byteCount_,
-                 checksum.hasher()),
+          bytes_(out, byteCount_, checkPad_ ? byteCount_ / groupBytes() * groupBytes() : byteCount_, checksum.hasher()),
           progress_(progress),
           checksum_(checksum),
           onFinding_(options.onFinding),
@@ -158,7 +157,8 @@ private:
     }
 
     void atBlockBoundary() {
-        if (reader_.blocksRead() == blocksSeen_ && bytes_.total() - flushedAt_ < static_cast<std::int64_t>(kFlushThreshold))
+        if (reader_.blocksRead() == blocksSeen_ &&
+            bytes_.total() - flushedAt_ < static_cast<std::int64_t>(kFlushThreshold))
             return;
         blocksSeen_ = reader_.blocksRead();
         flushedAt_ = bytes_.total();
@@ -173,8 +173,9 @@ private:
     // decoded as soon as they are complete.
     void takeData(std::string_view text, const TextLine& line) {
         if (line.truncated())
-            report(line.number, "longer than " + grouped(static_cast<std::int64_t>(line.text.size())) +
-                                    " characters, the rest of it is lost",
+            report(line.number,
+                   "longer than " + grouped(static_cast<std::int64_t>(line.text.size())) +
+                       " characters, the rest of it is lost",
                    FindingKind::EndsEarly);
         // Trailing blanks are how some programs end lines; a strict decode
         // accepts them too.
@@ -238,12 +239,14 @@ private:
             layoutReported_ = true;
             return;
         }
-        const std::int64_t groups = index < fullLines_ ? static_cast<std::int64_t>(lineGroups_) : layoutGroups_ - fullLines_ * static_cast<std::int64_t>(lineGroups_);
+        const std::int64_t groups = index < fullLines_
+                                        ? static_cast<std::int64_t>(lineGroups_)
+                                        : layoutGroups_ - fullLines_ * static_cast<std::int64_t>(lineGroups_);
         const auto expected = static_cast<std::size_t>(groups) * kernels_.groupChars;
         if (taken == expected) return;
-        report(lineNumber, grouped(static_cast<std::int64_t>(taken)) + " characters where " +
-                               grouped(static_cast<std::int64_t>(expected)) +
-                               " were expected, data read across line ends",
+        report(lineNumber,
+               grouped(static_cast<std::int64_t>(taken)) + " characters where " +
+                   grouped(static_cast<std::int64_t>(expected)) + " were expected, data read across line ends",
                FindingKind::LineLength);
         layoutReported_ = true;
     }
@@ -325,7 +328,8 @@ private:
         auto verdict = ChecksumCheck::Verdict::None;
         if (end_ == End::Footer) verdict = checksum_.verify(reader_, header_.quotePrefix);
         if (end_ == End::ChecksumLine) verdict = checksum_.verifyLine(checksumLine_, endLine_);
-        if (verdict == ChecksumCheck::Verdict::Mismatch) report(checksum_.line(), "checksum mismatch: the text was altered", FindingKind::ChecksumMismatch);
+        if (verdict == ChecksumCheck::Verdict::Mismatch)
+            report(checksum_.line(), "checksum mismatch: the text was altered", FindingKind::ChecksumMismatch);
         return verdict;
     }
 
@@ -333,7 +337,7 @@ private:
     const bool method12_;
     const std::size_t lineGroups_;
     const std::int64_t byteCount_;
-    const std::int64_t layoutCount_;   // the header's count: the encoder's layout
+    const std::int64_t layoutCount_;  // the header's count: the encoder's layout
     const std::int64_t layoutGroups_;
     const std::int64_t wantedGroups_;  // groups decoded at most
     const bool checkPad_;
@@ -349,10 +353,10 @@ private:
     std::int64_t groupsDone_ = 0;
     std::size_t dataLines_ = 0;
     std::int64_t extraChars_ = 0;
-    std::int64_t endLine_;        // the line where the data ended
+    std::int64_t endLine_;  // the line where the data ended
     std::int64_t lastGroupLine_ = 0;
     End end_ = End::TextEnd;
-    std::string checksumLine_;    // a checksum line in the footer's place
+    std::string checksumLine_;  // a checksum line in the footer's place
     bool damaged_ = false;
     bool blanksReported_ = false;
     bool conversionReported_ = false;

@@ -5,13 +5,13 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <charconv>
-#include <optional>
-#include <string_view>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <fstream>
+#include <optional>
 #include <random>
+#include <string_view>
 
 #include "os_error.hpp"
 #include "special_output.hpp"
@@ -31,9 +31,7 @@ std::string randomSuffix() {
     return s;
 }
 
-std::string nameAfterLastSlash(const std::string& path) {
-    return path.substr(folderPart(path).size());
-}
+std::string nameAfterLastSlash(const std::string& path) { return path.substr(folderPart(path).size()); }
 
 // The process's file-creation mask. Read from /proc, because umask() can
 // only read it by changing it, which races with other threads creating files.
@@ -122,7 +120,8 @@ bool AtomicOutput::writeToOpenDescriptor() {
 void AtomicOutput::openFolder(const Destination& destination) {
     if (destination.folderFd >= 0) {
         name_ = destination.path;
-        if (name_.empty() || name_.find('/') != std::string::npos) throw EInOutError(ErrorCode::InvalidFilename, path_, ENOENT);
+        if (name_.empty() || name_.find('/') != std::string::npos)
+            throw EInOutError(ErrorCode::InvalidFilename, path_, ENOENT);
         folderFd_ = destination.folderFd;
         return;
     }

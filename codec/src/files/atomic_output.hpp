@@ -70,8 +70,8 @@ private:
     void rename();
     void renameWithoutReplacing();
 
-    std::string path_;     // as the caller named it, for messages
-    std::string name_;     // the target's name in its folder
+    std::string path_;  // as the caller named it, for messages
+    std::string name_;  // the target's name in its folder
     int folderFd_ = -1;
     bool ownsFolderFd_ = false;
     std::string temp_;
@@ -79,10 +79,10 @@ private:
     bool ownsFd_ = false;
     bool finished_ = false;
     bool committed_ = false;
-    bool replacing_ = false;   // a regular file is at the target
-    bool mayReplace_ = true;   // false: the commit fails where the target has appeared
+    bool replacing_ = false;  // a regular file is at the target
+    bool mayReplace_ = true;  // false: the commit fails where the target has appeared
     bool namedByUser_ = false;
-    mode_t newFileMode_ = 0666;  // before the umask
+    mode_t newFileMode_ = 0666;               // before the umask
     FolderFlushes* folderFlushes_ = nullptr;  // null: the folder is flushed at the commit
     Replaced replaced_;
     UnfinishedOutput unfinished_;  // the temporary, for a process that ends at once

@@ -32,8 +32,7 @@ private:
 class FileOutput final : public ByteOutput {
 public:
     // `input`: where the content comes from; it must outlive the output.
-    FileOutput(Destination destination, const FileInput& input)
-        : destination_(std::move(destination)), input_(input) {}
+    FileOutput(Destination destination, const FileInput& input) : destination_(std::move(destination)), input_(input) {}
 
     std::unique_ptr<ByteWriter> open() override;
 

@@ -35,8 +35,7 @@ DecodeResult decodeConfirmingMethod(const Source& input, const Destination& outp
 
 namespace tarvinel {
 
-void encodeFile(const Source& input, const Destination& output, const EncodeOptions& options,
-                ProgressSink* progress) {
+void encodeFile(const Source& input, const Destination& output, const EncodeOptions& options, ProgressSink* progress) {
     detail::encodeFileInBlocks(input, output, options, progress, detail::kEncodeBlockGroups);
 }
 
@@ -45,8 +44,7 @@ DecodeResult decodeFile(const Source& input, const Destination& output, const De
     return detail::decodeFileInBlocks(input, output, options, progress, detail::LineReader::kBlockSize);
 }
 
-void Codificar20(const std::string& input, const std::string& output, std::int32_t width,
-                 ProgressSink* progress) {
+void Codificar20(const std::string& input, const std::string& output, std::int32_t width, ProgressSink* progress) {
     encodeFile(input, Destination::file(output), EncodeOptions{Method::V20, width, std::nullopt}, progress);
 }
 
@@ -56,13 +54,13 @@ void Codificar12(const std::string& input, const std::string& output, ProgressSi
     encodeFile(input, Destination::file(output), options, progress);
 }
 
-void Decodificar20(const std::string& input, const std::string& output, std::int32_t width,
-                   std::int32_t byteCount, ProgressSink* progress, DecodeMode mode) {
+void Decodificar20(const std::string& input, const std::string& output, std::int32_t width, std::int32_t byteCount,
+                   ProgressSink* progress, DecodeMode mode) {
     decodeFile(input, Destination::file(output), DecodeOptions{Method::V20, width, byteCount, mode}, progress);
 }
 
-void Decodificar12(const std::string& input, const std::string& output, std::int32_t byteCount,
-                   ProgressSink* progress, DecodeMode mode) {
+void Decodificar12(const std::string& input, const std::string& output, std::int32_t byteCount, ProgressSink* progress,
+                   DecodeMode mode) {
     decodeFile(input, Destination::file(output),
                DecodeOptions{.method = Method::V12, .byteCount = byteCount, .mode = mode}, progress);
 }

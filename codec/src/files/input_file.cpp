@@ -6,8 +6,8 @@
 
 #include <cerrno>
 
-#include "os_error.hpp"
 #include "input_pass.hpp"
+#include "os_error.hpp"
 
 namespace tarvinel::detail {
 
@@ -92,9 +92,8 @@ std::size_t readUntilFullOrEnd(void* buffer, std::size_t n, const std::string& p
 }  // namespace
 
 std::size_t InputFile::read(void* buffer, std::size_t n) {
-    return readUntilFullOrEnd(buffer, n, path_, [this](char* out, std::size_t count, std::size_t) {
-        return ::read(fd_, out, count);
-    });
+    return readUntilFullOrEnd(buffer, n, path_,
+                              [this](char* out, std::size_t count, std::size_t) { return ::read(fd_, out, count); });
 }
 
 std::size_t InputFile::readAt(std::int64_t offset, void* buffer, std::size_t n) {

@@ -31,7 +31,8 @@ OpenedInput::OpenedInput(const std::string& path) : path_(path) {
         // Looked at before it is opened: opening a device is already an
         // action, and a pipe must not make us wait for its writer.
         struct stat st {};
-        if (::fstatat(folderFd_, name.c_str(), &st, 0) == 0 && detail::refusedKind(st.st_mode)) detail::refuseAsInput(st.st_mode, path);
+        if (::fstatat(folderFd_, name.c_str(), &st, 0) == 0 && detail::refusedKind(st.st_mode))
+            detail::refuseAsInput(st.st_mode, path);
         fd_ = ::openat(folderFd_, name.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
         if (fd_ < 0) detail::throwOsError(errno, path);
         if (::fstat(fd_, &st) != 0) detail::throwOsError(errno, path);

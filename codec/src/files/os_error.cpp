@@ -38,8 +38,6 @@ ErrorCode ioCodeFor(int err, const std::string& path) {
     }
 }
 
-void throwOsError(int err, const std::string& path) {
-    throw EInOutError(ioCodeFor(err, path), path, err);
-}
+void throwOsError(int err, const std::string& path) { throw EInOutError(ioCodeFor(err, path), path, err); }
 
 }  // namespace tarvinel::detail

@@ -11,8 +11,7 @@
 
 namespace tarvinel::window {
 
-void PrintTo(const WidthBoxState& state, std::ostream* out)
-{
+void PrintTo(const WidthBoxState& state, std::ostream* out) {
     *out << (state.available ? "available \"" : "unavailable \"") << state.text << '"';
 }
 
@@ -41,17 +40,12 @@ const Story kStories[] = {
     {"any_other_text_has_no_width",
      {{"Desconocido", "4", kNoWidth}, {"", "0", kNoWidth}, {"tarvinel 2.0", "0", kNoWidth}}},
     {"away_and_back_brings_the_width_back", {{"Tarvinel 1.2", "2", kNoWidth}, {"Tarvinel 2.0", "0", {true, "2"}}}},
-    {"a_width_above_the_largest_comes_back_too",
-     {{"Tarvinel 1.2", "7", kNoWidth}, {"Tarvinel 2.0", "0", {true, "7"}}}},
+    {"a_width_above_the_largest_comes_back_too", {{"Tarvinel 1.2", "7", kNoWidth}, {"Tarvinel 2.0", "0", {true, "7"}}}},
     {"picked_twice_the_shown_0_is_no_width",
      {{"Tarvinel 1.2", "3", kNoWidth}, {"Tarvinel 1.2", "0", kNoWidth}, {"Tarvinel 2.0", "0", {true, "3"}}}},
     {"typed_letter_by_letter",
-     {{"", "4", kNoWidth},
-      {"T", "0", kNoWidth},
-      {"Tarvinel 2.", "0", kNoWidth},
-      {"Tarvinel 2.0", "0", {true, "4"}}}},
-    {"a_width_written_while_unavailable_wins",
-     {{"Tarvinel 1.2", "4", kNoWidth}, {"Tarvinel 2.0", "3", {true, "3"}}}},
+     {{"", "4", kNoWidth}, {"T", "0", kNoWidth}, {"Tarvinel 2.", "0", kNoWidth}, {"Tarvinel 2.0", "0", {true, "4"}}}},
+    {"a_width_written_while_unavailable_wins", {{"Tarvinel 1.2", "4", kNoWidth}, {"Tarvinel 2.0", "3", {true, "3"}}}},
     {"a_width_written_while_unavailable_is_kept_next_time",
      {{"Tarvinel 1.2", "4", kNoWidth}, {"Tarvinel 1.2", "2", kNoWidth}, {"Tarvinel 2.0", "0", {true, "2"}}}},
     {"a_0_the_user_typed_is_a_width_like_any_other",
@@ -67,8 +61,7 @@ const Story kStories[] = {
 
 class MethodWidthTest : public ::testing::TestWithParam<Story> {};
 
-TEST_P(MethodWidthTest, TheWidthBoxFollowsTheMethod)
-{
+TEST_P(MethodWidthTest, TheWidthBoxFollowsTheMethod) {
     MethodWidth width;
     int number = 0;
     for (const Step& step : GetParam().steps) {

@@ -25,8 +25,7 @@ const std::string kMetodoIncorrecto = "Método de codificación incorrecto";
 const std::string kAnchoIncorrecto = "Ancho de codificación incorrecto";
 
 // Fields that start a run; each case changes what it is about.
-RunFields soundFields()
-{
+RunFields soundFields() {
     RunFields fields;
     fields.input = "data.bin";
     fields.output = "data.trv";
@@ -42,72 +41,87 @@ struct Refused {
     RunRefusal refusal;
 };
 
-RunFields with(void (*change)(RunFields&))
-{
+RunFields with(void (*change)(RunFields&)) {
     RunFields fields = soundFields();
     change(fields);
     return fields;
 }
 
 const Refused kRefusals[] = {
-    {"both_names_empty", with([](RunFields& f) { f.input.clear(), f.output.clear(); }),
+    {"both_names_empty",
+     with([](RunFields& f) { f.input.clear(), f.output.clear(); }),
      {kFaltaEntrada, FormControl::Input}},
     {"output_empty", with([](RunFields& f) { f.output.clear(); }), {kFaltaSalida, FormControl::Output}},
-    {"input_empty", with([](RunFields& f) { f.input.clear(), f.inputKind = InputKind::Missing; }),
+    {"input_empty",
+     with([](RunFields& f) { f.input.clear(), f.inputKind = InputKind::Missing; }),
      {kFaltaEntrada, FormControl::Input}},
-    {"names_before_method", with([](RunFields& f) { f.output.clear(), f.method = "x"; }),
+    {"names_before_method",
+     with([](RunFields& f) { f.output.clear(), f.method = "x"; }),
      {kFaltaSalida, FormControl::Output}},
     {"input_missing", with([](RunFields& f) { f.inputKind = InputKind::Missing; }), {kInexistente, FormControl::Input}},
-    {"input_before_method", with([](RunFields& f) { f.inputKind = InputKind::Missing, f.method = "x"; }),
+    {"input_before_method",
+     with([](RunFields& f) { f.inputKind = InputKind::Missing, f.method = "x"; }),
      {kInexistente, FormControl::Input}},
-    {"output_is_a_folder", with([](RunFields& f) { f.outputIsFolder = true; }),
+    {"output_is_a_folder",
+     with([](RunFields& f) { f.outputIsFolder = true; }),
      {messages::outputIsFolderMessage("data.trv"), FormControl::Output}},
-    {"output_folder_decoding", with([](RunFields& f) { f.outputIsFolder = true, f.decode = true; }),
+    {"output_folder_decoding",
+     with([](RunFields& f) { f.outputIsFolder = true, f.decode = true; }),
      {messages::outputIsFolderMessage("data.trv"), FormControl::Output}},
-    {"input_before_output_folder", with([](RunFields& f) { f.inputKind = InputKind::Missing, f.outputIsFolder = true; }),
+    {"input_before_output_folder",
+     with([](RunFields& f) { f.inputKind = InputKind::Missing, f.outputIsFolder = true; }),
      {kInexistente, FormControl::Input}},
-    {"output_folder_before_method", with([](RunFields& f) { f.outputIsFolder = true, f.method = "x"; }),
+    {"output_folder_before_method",
+     with([](RunFields& f) { f.outputIsFolder = true, f.method = "x"; }),
      {messages::outputIsFolderMessage("data.trv"), FormControl::Output}},
     {"text_cut_before_its_footer",
      with([](RunFields& f) { f.decode = true, f.textWithoutFooter = true, f.method = "Desconocido"; }),
      {messages::textEndsBeforeFooterMessage("data.bin"), FormControl::Input}},
-    {"text_cut_but_a_method_typed", with([](RunFields& f) { f.decode = true, f.textWithoutFooter = true, f.method = "x"; }),
+    {"text_cut_but_a_method_typed",
+     with([](RunFields& f) { f.decode = true, f.textWithoutFooter = true, f.method = "x"; }),
      {kMetodoIncorrecto, FormControl::Method}},
     {"method_unknown", with([](RunFields& f) { f.method = "Desconocido"; }), {kMetodoIncorrecto, FormControl::Method}},
-    {"method_other_case", with([](RunFields& f) { f.method = "tarvinel 2.0"; }),
+    {"method_other_case",
+     with([](RunFields& f) { f.method = "tarvinel 2.0"; }),
      {kMetodoIncorrecto, FormControl::Method}},
-    {"method_trailing_space", with([](RunFields& f) { f.method = "Tarvinel 2.0 "; }),
+    {"method_trailing_space",
+     with([](RunFields& f) { f.method = "Tarvinel 2.0 "; }),
      {kMetodoIncorrecto, FormControl::Method}},
     {"method_longer", with([](RunFields& f) { f.method = "Tarvinel 1.20"; }), {kMetodoIncorrecto, FormControl::Method}},
     {"method_empty", with([](RunFields& f) { f.method.clear(); }), {kMetodoIncorrecto, FormControl::Method}},
-    {"method_before_width", with([](RunFields& f) { f.method = "x", f.width = "abc"; }),
+    {"method_before_width",
+     with([](RunFields& f) { f.method = "x", f.width = "abc"; }),
      {kMetodoIncorrecto, FormControl::Method}},
     {"width_zero", with([](RunFields& f) { f.width = "0"; }), {kAnchoIncorrecto, FormControl::Width}},
     {"width_negative", with([](RunFields& f) { f.width = "-3"; }), {kAnchoIncorrecto, FormControl::Width}},
     {"width_zero_in_hex", with([](RunFields& f) { f.width = "$0"; }), {kAnchoIncorrecto, FormControl::Width}},
-    {"width_zero_decoding", with([](RunFields& f) { f.width = "0", f.decode = true; }),
+    {"width_zero_decoding",
+     with([](RunFields& f) { f.width = "0", f.decode = true; }),
      {kAnchoIncorrecto, FormControl::Width}},
     // A text that is no number names the box and keeps the classic sentence.
-    {"width_letters", with([](RunFields& f) { f.width = "abc"; }),
+    {"width_letters",
+     with([](RunFields& f) { f.width = "abc"; }),
      {"El «Ancho de Codificación» «abc» no es un número entero. 'abc' is not a valid integer value",
       FormControl::Width}},
-    {"width_empty", with([](RunFields& f) { f.width.clear(), f.decode = true; }),
+    {"width_empty",
+     with([](RunFields& f) { f.width.clear(), f.decode = true; }),
      {"El «Ancho de Codificación» «» no es un número entero. '' is not a valid integer value", FormControl::Width}},
-    {"width_trailing_space", with([](RunFields& f) { f.width = "4 "; }),
-     {"El «Ancho de Codificación» «4 » no es un número entero. '4 ' is not a valid integer value",
-      FormControl::Width}},
-    {"width_fraction_decoding", with([](RunFields& f) { f.width = "1.5", f.decode = true; }),
+    {"width_trailing_space",
+     with([](RunFields& f) { f.width = "4 "; }),
+     {"El «Ancho de Codificación» «4 » no es un número entero. '4 ' is not a valid integer value", FormControl::Width}},
+    {"width_fraction_decoding",
+     with([](RunFields& f) { f.width = "1.5", f.decode = true; }),
      {"El «Ancho de Codificación» «1.5» no es un número entero. '1.5' is not a valid integer value",
       FormControl::Width}},
-    {"width_control_character_escaped", with([](RunFields& f) { f.width = "4\x1b"; }),
+    {"width_control_character_escaped",
+     with([](RunFields& f) { f.width = "4\x1b"; }),
      {"El «Ancho de Codificación» «4\\x1b» no es un número entero. '4\\x1b' is not a valid integer value",
       FormControl::Width}},
 };
 
 class RunRefusalTest : public ::testing::TestWithParam<Refused> {};
 
-TEST_P(RunRefusalTest, GivesTheMessageAndTheControlToFocus)
-{
+TEST_P(RunRefusalTest, GivesTheMessageAndTheControlToFocus) {
     const auto request = runRequest(GetParam().fields);
     ASSERT_TRUE(std::holds_alternative<RunRefusal>(request));
     EXPECT_EQ(std::get<RunRefusal>(request).message, GetParam().refusal.message);
@@ -116,8 +130,7 @@ TEST_P(RunRefusalTest, GivesTheMessageAndTheControlToFocus)
 
 INSTANTIATE_TEST_SUITE_P(Fields, RunRefusalTest, ::testing::ValuesIn(kRefusals), test::byName);
 
-TEST(RunRequestTest, AnInputThatIsNoRegularFileIsNamedInItsMessage)
-{
+TEST(RunRequestTest, AnInputThatIsNoRegularFileIsNamedInItsMessage) {
     RunFields fields = soundFields();
     fields.input = "tubería";
     fields.inputKind = InputKind::Special;
@@ -128,8 +141,7 @@ TEST(RunRequestTest, AnInputThatIsNoRegularFileIsNamedInItsMessage)
     EXPECT_EQ(std::get<RunRefusal>(request).focus, FormControl::Input);
 }
 
-TEST(RunRequestTest, AnOutputThatIsAFolderIsNamedAsAFolder)
-{
+TEST(RunRequestTest, AnOutputThatIsAFolderIsNamedAsAFolder) {
     RunFields fields = soundFields();
     fields.output = "/home/ana/documentos";
     fields.outputIsFolder = true;
@@ -162,8 +174,7 @@ const Started kRuns[] = {
 
 class RunStartTest : public ::testing::TestWithParam<Started> {};
 
-TEST_P(RunStartTest, TakesTheFieldsAsTheyStand)
-{
+TEST_P(RunStartTest, TakesTheFieldsAsTheyStand) {
     const Started& c = GetParam();
     const auto request = runRequest(c.fields);
     ASSERT_TRUE(std::holds_alternative<CodecRun>(request));
@@ -176,8 +187,7 @@ TEST_P(RunStartTest, TakesTheFieldsAsTheyStand)
 
 INSTANTIATE_TEST_SUITE_P(Fields, RunStartTest, ::testing::ValuesIn(kRuns), test::byName);
 
-TEST(RunRequestTest, TheRunsNamesAreFixedAgainstTheCurrentFolder)
-{
+TEST(RunRequestTest, TheRunsNamesAreFixedAgainstTheCurrentFolder) {
     RunFields fields = soundFields();
     fields.input = "sub/data.bin";
     fields.output = "/elsewhere/out.trv";

@@ -105,9 +105,7 @@ std::span<const KernelPath> supportedKernelPaths() noexcept {
     return {s.paths.data(), count};
 }
 
-const KernelSet& kernelSet(KernelPath path) noexcept {
-    return supports(path) ? tablesOf(path) : scalar::kKernels;
-}
+const KernelSet& kernelSet(KernelPath path) noexcept { return supports(path) ? tablesOf(path) : scalar::kKernels; }
 
 KernelPath activeKernelPath() noexcept { return active().load(std::memory_order_relaxed); }
 

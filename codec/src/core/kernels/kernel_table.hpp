@@ -40,8 +40,7 @@ struct MethodKernels {
     // line followed by CR LF; the last line holds the remaining 1 to
     // lineGroups groups. Writes and returns lineChars(groups, lineGroups)
     // characters. lineGroups >= 1.
-    std::size_t (*encodeLines)(const std::uint8_t* in, std::size_t groups, std::size_t lineGroups,
-                               char* out) noexcept;
+    std::size_t (*encodeLines)(const std::uint8_t* in, std::size_t groups, std::size_t lineGroups, char* out) noexcept;
 
     // Reads groupChars*groups characters, writes groupBytes*groups bytes.
     // Returns the index of the first group holding a character outside the
@@ -62,8 +61,8 @@ struct MethodKernels {
     // ones may hold anything (a SIMD path decodes a block of lines before it
     // checks them), but nothing past the space of maxLines lines is written.
     // lineGroups == 0 decodes nothing.
-    LinesDecoded (*decodeFullLines)(const char* in, std::size_t len, std::size_t lineGroups,
-                                    std::size_t maxLines, std::uint8_t* out) noexcept;
+    LinesDecoded (*decodeFullLines)(const char* in, std::size_t len, std::size_t lineGroups, std::size_t maxLines,
+                                    std::uint8_t* out) noexcept;
 
     // For a group that decodeGroups refused: the 0-based index of its first
     // character outside the alphabet (method 2.0: or of the first character

@@ -51,9 +51,8 @@ struct SimdEntries {
     }
 
     static constexpr MethodKernels kernels() noexcept {
-        return {M::kGroupBytes,        M::kGroupChars,       M::kMinLineGroups, M::kMaxLineGroups,
-                &encodeLines<>,        &decodeGroups,        &decodeGroupsLenient, &decodeFullLines<>,
-                M::firstBadColumn};
+        return {M::kGroupBytes, M::kGroupChars,       M::kMinLineGroups,  M::kMaxLineGroups, &encodeLines<>,
+                &decodeGroups,  &decodeGroupsLenient, &decodeFullLines<>, M::firstBadColumn};
     }
 };
 

@@ -124,7 +124,7 @@ struct Loops {
     TARVINEL_AVX2 static std::size_t encodeLines(const std::uint8_t* in, std::size_t groups, char* out) noexcept;
     template <class M, std::size_t LineChars>
     TARVINEL_AVX2 static LinesDecoded decodeFullLines(const char* in, std::size_t len, std::size_t maxLines,
-                                               std::uint8_t* out) noexcept;
+                                                      std::uint8_t* out) noexcept;
     template <class M>
     TARVINEL_AVX2 static std::size_t decodeGroups(const char* in, std::size_t groups, std::uint8_t* out) noexcept;
     template <class M>
@@ -208,7 +208,7 @@ TARVINEL_AVX2 inline void decodeBlock(const typename M::Constants& k, __m256i li
 // Full lines of LineChars characters, a block of whole units at a time.
 template <class M, std::size_t LineChars>
 TARVINEL_AVX2 LinesDecoded Loops::decodeFullLines(const char* in, std::size_t len, std::size_t maxLines,
-                                             std::uint8_t* out) noexcept {
+                                                  std::uint8_t* out) noexcept {
     using L = Layout<LineChars>;
     constexpr std::size_t lineGroups = LineChars / M::kGroupChars;
     constexpr std::size_t units = (kStepsPerCheck + L::steps - 1) / L::steps;

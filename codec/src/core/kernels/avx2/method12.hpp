@@ -77,8 +77,7 @@ struct Method12 : scalar::Method12Base {
         const __m256i quarters = _mm256_madd_epi16(pairs, k.quarterPairs);
         // Shifts, not multiplies: what the qword loses past bit 63 is the other
         // half, and what lands in its top byte no byte of the group takes.
-        const __m256i halves =
-            _mm256_or_si256(_mm256_slli_epi64(quarters, 28), _mm256_srli_epi64(quarters, 32));
+        const __m256i halves = _mm256_or_si256(_mm256_slli_epi64(quarters, 28), _mm256_srli_epi64(quarters, 32));
         return _mm256_shuffle_epi8(halves, k.groupBytes);
     }
 

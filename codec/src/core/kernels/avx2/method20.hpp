@@ -99,8 +99,7 @@ struct Method20 : scalar::Method20Base {
         const __m256i quarters = _mm256_madd_epi16(v, k.valuePairs);  // 26 bits, first value on top
         // Shifts, not multiplies: what the qword loses past bit 63 is the other
         // half, and what lands in its top byte no byte of the group takes.
-        const __m256i halves =
-            _mm256_or_si256(_mm256_slli_epi64(quarters, 26), _mm256_srli_epi64(quarters, 32));
+        const __m256i halves = _mm256_or_si256(_mm256_slli_epi64(quarters, 26), _mm256_srli_epi64(quarters, 32));
         const __m256i aligned = _mm256_sllv_epi64(halves, k.nibbleShift);
         return _mm256_or_si256(_mm256_shuffle_epi8(aligned, k.groupBytes), _mm256_shuffle_epi8(aligned, k.straddler));
     }

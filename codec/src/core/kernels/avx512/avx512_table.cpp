@@ -21,8 +21,7 @@ const KernelSet kKernels{SimdEntries<Loops, Method20>::kernels(), SimdEntries<Lo
 bool cpuRuns() noexcept {
     __builtin_cpu_init();
     return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-           __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512vbmi") &&
-           __builtin_cpu_supports("bmi2");
+           __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("bmi2");
 }
 
 }  // namespace tarvinel::detail::avx512

@@ -27,10 +27,10 @@
 namespace tarvinel::detail::avx512 {
 
 template <class M>
-inline constexpr std::size_t kStepBytes = M::kStepGroups * M::kGroupBytes;
+inline constexpr std::size_t kStepBytes = M::kStepGroups* M::kGroupBytes;
 
 template <class M>
-inline constexpr std::uint64_t kStepBytesMask = (std::uint64_t{1} << kStepBytes<M>) - 1;
+inline constexpr std::uint64_t kStepBytesMask = (std::uint64_t{1} << kStepBytes<M>)-1;
 
 // Steps decoded between two looks at the checks.
 inline constexpr std::size_t kStepsPerCheck = 8;
@@ -61,7 +61,7 @@ struct Loops {
     TARVINEL_AVX512 static std::size_t encodeLines(const std::uint8_t* in, std::size_t groups, char* out) noexcept;
     template <class M, std::size_t LineChars>
     TARVINEL_AVX512 static LinesDecoded decodeFullLines(const char* in, std::size_t len, std::size_t maxLines,
-                                               std::uint8_t* out) noexcept;
+                                                        std::uint8_t* out) noexcept;
     template <class M>
     TARVINEL_AVX512 static std::size_t decodeGroups(const char* in, std::size_t groups, std::uint8_t* out) noexcept;
     template <class M>
@@ -101,9 +101,8 @@ TARVINEL_AVX512 inline void encodeStep(const typename M::Constants& k, const Ste
 template <class M, const LinePlan& Plan, bool LastPeriod, std::size_t... S>
 TARVINEL_AVX512 inline void encodePeriod(const typename M::Constants& k, const PlanTables<Plan>& t,
                                          const std::uint8_t* in, char* out, std::index_sequence<S...>) noexcept {
-    (encodeStep<M, Plan, S, LastPeriod && S + 1 == Plan.steps>(k, t.step[S], in + S * kStepBytes<M>,
-                                                               out + Plan.step[S].textStart),
-     ...);
+    (encodeStep < M, Plan, S,
+     LastPeriod && S + 1 == Plan.steps > (k, t.step[S], in + S * kStepBytes<M>, out + Plan.step[S].textStart), ...);
 }
 
 // Whole periods of lines by SIMD, the rest (fewer groups than a period) by
@@ -178,7 +177,7 @@ TARVINEL_AVX512 inline void decodeBlock(const typename M::Constants& k, const Pl
 // Full lines of LineChars characters, a block of whole periods at a time.
 template <class M, std::size_t LineChars>
 TARVINEL_AVX512 LinesDecoded Loops::decodeFullLines(const char* in, std::size_t len, std::size_t maxLines,
-                                               std::uint8_t* out) noexcept {
+                                                    std::uint8_t* out) noexcept {
     static constexpr const LinePlan& plan = kLinePlan<LineChars>;
     constexpr std::size_t lineGroups = LineChars / M::kGroupChars;
     constexpr std::size_t periods = (kStepsPerCheck + plan.steps - 1) / plan.steps;

@@ -37,14 +37,10 @@ struct Method12 : scalar::Method12Base {
             for (int j = 0; j < 7; ++j) pack[7 * g + j] = static_cast<std::uint8_t>(8 * g + 6 - j);
             for (int j = 0; j < 7; ++j) carry[7 * g + j] = static_cast<std::uint8_t>(2u << j);
         }
-        return {_mm512_loadu_si512(gather),
-                _mm512_loadu_si512(shifts),
-                _mm512_set1_epi8(0x7F),
-                _mm512_set1_epi8(static_cast<char>(kFirstCode)),
-                _mm512_set1_epi16(0x0180),
-                _mm512_set1_epi32(0x00014000),
-                _mm512_loadu_si512(pack),
-                _mm512_loadu_si512(carry)};
+        return {_mm512_loadu_si512(gather), _mm512_loadu_si512(shifts),
+                _mm512_set1_epi8(0x7F),     _mm512_set1_epi8(static_cast<char>(kFirstCode)),
+                _mm512_set1_epi16(0x0180),  _mm512_set1_epi32(0x00014000),
+                _mm512_loadu_si512(pack),   _mm512_loadu_si512(carry)};
     }
 
     // 56 bytes to 64 characters.
@@ -61,8 +57,7 @@ struct Method12 : scalar::Method12Base {
         const __m512i quarters = _mm512_madd_epi16(pairs, k.quarterPairs);
         // Shifts, not multiplies: what the qword loses past bit 63 is the other
         // half, and what lands in its top byte no byte of the group takes.
-        const __m512i halves =
-            _mm512_or_si512(_mm512_slli_epi64(quarters, 28), _mm512_srli_epi64(quarters, 32));
+        const __m512i halves = _mm512_or_si512(_mm512_slli_epi64(quarters, 28), _mm512_srli_epi64(quarters, 32));
         return _mm512_permutexvar_epi8(k.groupBytes, halves);
     }
 

@@ -103,8 +103,7 @@ struct Method20 : scalar::Method20Base {
         const __m512i quarters = _mm512_madd_epi16(v, k.valuePairs);  // 26 bits, first value on top
         // Shifts, not multiplies: what the qword loses past bit 63 is the other
         // half, and what lands in its top byte no byte of the group takes.
-        const __m512i halves =
-            _mm512_or_si512(_mm512_slli_epi64(quarters, 26), _mm512_srli_epi64(quarters, 32));
+        const __m512i halves = _mm512_or_si512(_mm512_slli_epi64(quarters, 26), _mm512_srli_epi64(quarters, 32));
         // Qword 2g: the group's bits 103-52; 2g+1: bits 51-0, and with the
         // first's low 4 bits put above them, bits 55-0. Every byte of the group
         // is then 8 bits of one qword, which the multishift takes out.

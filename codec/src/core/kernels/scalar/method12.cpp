@@ -68,7 +68,7 @@ inline bool decodeBlock12(const char* in, std::uint8_t* out) noexcept {
 #pragma GCC unroll 9
     for (int g = 0; g < Groups; ++g) bits[g] = groupBits12(in + 8 * g, verdict);
     if (!verdict.ok()) return false;
-    // An 8-byte store spills one byte into the next group, which overwrites it.
+        // An 8-byte store spills one byte into the next group, which overwrites it.
 #pragma GCC unroll 9
     for (int g = 0; g + 1 < Groups; ++g) swar::storeBig64(out + 7 * g, bits[g] << 8);
     swar::storeBig56(out + 7 * (Groups - 1), bits[Groups - 1]);

@@ -28,9 +28,7 @@ constexpr std::array<Pair, 8192> makePairTable() {
 constexpr std::array<Pair, 8192> kPairs = makePairTable();
 
 // One 2-byte store per value is cheaper than assembling a word of pairs.
-inline void storePair(char* out, std::uint64_t value) noexcept {
-    std::memcpy(out, kPairs[value].data(), 2);
-}
+inline void storePair(char* out, std::uint64_t value) noexcept { std::memcpy(out, kPairs[value].data(), 2); }
 
 inline void encodeGroup20(const std::uint8_t* in, char* out) noexcept {
     // Two overlapping words cover the 104 bits: values 1-4 lie wholly in the
@@ -85,9 +83,7 @@ struct Verdict20 {
     std::uint64_t foreign = 0;  // bit 7 of a byte set: a character outside 33..126
     std::uint64_t overMax = 0;  // bit 13 of a lane set: a pair above 8191
 
-    bool ok() const noexcept {
-        return ((foreign & everyByte(0x80)) | (overMax & everyLane16(0x2000))) == 0;
-    }
+    bool ok() const noexcept { return ((foreign & everyByte(0x80)) | (overMax & everyLane16(0x2000))) == 0; }
 };
 
 constexpr std::uint64_t kLowBytes = 0x00FF00FF00FF00FFull;
@@ -163,8 +159,7 @@ bool validGroups20(const char* in, std::size_t groups) noexcept {
 }
 
 template <int Width>
-LinesDecoded decodeWholeLines20(const char* in, std::size_t len, std::size_t maxLines,
-                                std::uint8_t* out) noexcept {
+LinesDecoded decodeWholeLines20(const char* in, std::size_t len, std::size_t maxLines, std::uint8_t* out) noexcept {
     constexpr std::size_t kLineChars = 16 * Width;
     const char* const end = in + len;
     std::size_t pos = 0, lines = 0;

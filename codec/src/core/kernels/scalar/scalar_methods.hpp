@@ -38,9 +38,15 @@ struct Method12Base {
 // The scalar path's table of a method.
 template <class M>
 constexpr MethodKernels kernelsOf() noexcept {
-    return {M::kGroupBytes,        M::kGroupChars,           M::kMinLineGroups,
-            M::kMaxLineGroups,     M::scalarEncodeLines,     M::scalarDecodeGroups,
-            M::scalarDecodeGroupsLenient, M::scalarDecodeFullLines, M::firstBadColumn};
+    return {M::kGroupBytes,
+            M::kGroupChars,
+            M::kMinLineGroups,
+            M::kMaxLineGroups,
+            M::scalarEncodeLines,
+            M::scalarDecodeGroups,
+            M::scalarDecodeGroupsLenient,
+            M::scalarDecodeFullLines,
+            M::firstBadColumn};
 }
 
 }  // namespace tarvinel::detail::scalar
