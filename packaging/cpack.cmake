@@ -19,6 +19,10 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${TARVINEL_HOMEPAGE}")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# libcrypto, which the programs load by dlopen when a run first hashes (the
+# checksum line), and which dpkg-shlibdeps therefore cannot see. The CLI
+# and the window run without it until they are asked to hash.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libssl3 (>= 3.0.0)")
 # What Qt loads at run time, which dpkg-shlibdeps cannot see in the programs:
 # the SVG plugins that draw the window's icon, and Qt's Spanish catalogues
 # for its own texts (file dialogs, message box buttons). Without them the

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "named_cases.hpp"
+#include "sha256_libcrypto.hpp"
 #include "tarvinel/codec.hpp"
 
 namespace tarvinel {
@@ -58,6 +59,40 @@ TEST(Sha256, EachHashingStartsAfresh) {
     first->update("abc", 3);
     EXPECT_EQ(hex(first->finish()), kVectors[1].digest);
     EXPECT_EQ(hex(makeSha256()->finish()), kVectors[0].digest);
+}
+
+TEST(Sha256, TheSystemsLibcryptoLoadedByNameHashes) {
+    const auto hash = detail::makeSha256From(detail::kLibcryptoName);
+    hash->update("abc", 3);
+    EXPECT_EQ(hex(hash->finish()), kVectors[1].digest);
+}
+
+// A libcrypto that is missing, or a library without the digest calls, is
+// told as such, naming what is missing, rather than crash at the first call.
+struct UnloadableCase {
+    const char* name;
+    const char* library;
+    const char* named;  // in the loader's reason
+};
+
+const UnloadableCase kUnloadable[] = {
+    {"absent_library", "libtarvinel-absent-crypto.so.3", "libtarvinel-absent-crypto.so.3"},
+    {"library_without_digest_calls", "libc.so.6", "EVP_MD_CTX_new"},
+};
+
+TEST(Sha256, ALibraryThatCannotHashIsHashUnavailableNamingWhatIsMissing) {
+    for (const UnloadableCase& c : kUnloadable) {
+        SCOPED_TRACE(c.name);
+        try {
+            detail::makeSha256From(c.library);
+            ADD_FAILURE() << "hashed with " << c.library;
+        } catch (const Error& error) {
+            EXPECT_EQ(error.code(), ErrorCode::HashUnavailable);
+            EXPECT_NE(error.fields().text.find(c.named), std::string::npos) << error.fields().text;
+            EXPECT_NE(std::string(error.what()).find("libcrypto"), std::string::npos) << error.what();
+            EXPECT_EQ(topicOf(error.code()), ErrorTopic::Run);
+        }
+    }
 }
 
 }  // namespace

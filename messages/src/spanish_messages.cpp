@@ -156,6 +156,11 @@ std::string spanishMessage(ErrorCode code, const ErrorFields& fields, std::strin
         case ErrorCode::NoReader: return specialOutput(code, fields, file);
         case ErrorCode::UnknownKernelPath:
         case ErrorCode::KernelPathNotRun: return kernelPath(code, fields);
+        case ErrorCode::HashUnavailable:
+            return filled(
+                "No se puede calcular la suma de comprobación SHA-256: no se pudo cargar la biblioteca "
+                "libcrypto de OpenSSL (%1)",
+                {visibleText(fields.text)});
         case ErrorCode::NoKnownMethod:
             return filled("%1 no nombra ningún método conocido, ni en su pie ni en su cabecera", {quoted(file)});
         case ErrorCode::NoHeaderWidth: return filled("La cabecera de %1 no tiene un ancho de 1 a 5", {quoted(file)});

@@ -92,6 +92,11 @@ const MessageCase kCases[] = {
      {.text = "sse\x1b"},
      "La variable de entorno TARVINEL_KERNELS pide «sse\\x1b», que no es ninguno de los caminos de cálculo de "
      "Tarvinel (scalar, avx2 o avx512): Tarvinel no se abre"},
+    {"no hashing library",
+     ErrorCode::HashUnavailable,
+     {.text = "libcrypto.so.3: cannot open shared object file"},
+     "No se puede calcular la suma de comprobación SHA-256: no se pudo cargar la biblioteca libcrypto de OpenSSL "
+     "(libcrypto.so.3: cannot open shared object file)"},
     {"no regular file",
      ErrorCode::NotRegularFile,
      {},

@@ -122,6 +122,9 @@ enum class ErrorCode : std::int32_t {
     KernelPathNotRun = 2402,   // this processor lacks its instructions
     // The SHA-256 of the checksum line could not be computed (text: the step).
     HashFailed = 2501,
+    // No SHA-256 at all: the platform's hashing library could not be loaded
+    // (text: the loader's reason, naming the library or the missing call).
+    HashUnavailable = 2502,
 };
 
 // What a fault is about, for a front end that names it in its message.
@@ -300,8 +303,9 @@ public:
 
 // One hashing of a stream of bytes, fed block by block as a run reads or
 // writes them. The core holds no hashing of its own: each platform gives
-// one through makeSha256 (the native programs libcrypto's, in the library
-// tarvinel_sha256 that the core links there; a page in a browser its own).
+// one through makeSha256 (the native programs libcrypto's, loaded when first
+// asked for, in the library tarvinel_sha256 that the core links there; a
+// page in a browser its own).
 class Sha256 {
 public:
     static constexpr std::size_t kDigestSize = 32;
@@ -315,7 +319,8 @@ public:
 
 // A new hashing, for each run that needs one. Defined by the platform's
 // library, not by the core; a failure of the hashing machinery is an Error
-// ErrorCode::HashFailed.
+// ErrorCode::HashFailed, a library that cannot be loaded (the native
+// programs load libcrypto at the first hashing) ErrorCode::HashUnavailable.
 std::unique_ptr<Sha256> makeSha256();
 
 // ---------------------------------------------------------------------------

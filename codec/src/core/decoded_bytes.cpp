@@ -8,10 +8,17 @@ namespace {
 
 constexpr std::size_t kInitialBuffer = 512 * 1024;
 
+// No bigger than the bytes the header promises: a small file's run would
+// spend more on zeroing the buffer than on decoding. reserve() grows it
+// when a text holds more than it says.
+std::size_t initialBufferFor(std::int64_t byteCount) {
+    return static_cast<std::size_t>(std::clamp<std::int64_t>(byteCount, 1, static_cast<std::int64_t>(kInitialBuffer)));
+}
+
 }  // namespace
 
 DecodedBytes::DecodedBytes(ByteWriter& out, std::int64_t byteCount, std::int64_t holdFrom, Sha256* hash)
-    : out_(out), byteCount_(byteCount), holdFrom_(holdFrom), buffer_(kInitialBuffer), hash_(hash) {}
+    : out_(out), byteCount_(byteCount), holdFrom_(holdFrom), buffer_(initialBufferFor(byteCount)), hash_(hash) {}
 
 std::uint8_t* DecodedBytes::reserve(std::size_t n) {
     if (buffer_.size() - used_ < n) buffer_.resize(used_ + n);

@@ -5,7 +5,6 @@
 #include <cstring>
 #include <memory>
 #include <optional>
-#include <vector>
 
 #include "checksum_line.hpp"
 #include "envelope.hpp"
@@ -24,6 +23,13 @@ std::size_t lineGroupsFor(const MethodKernels& kernels, const EncodeOptions& opt
     if (options.width < static_cast<std::int32_t>(kernels.minLineGroups))
         throw EDataError(ErrorCode::InvalidWidth, ErrorFields{.got = options.width});
     return std::min(static_cast<std::size_t>(options.width), kernels.maxLineGroups);
+}
+
+// Groups per block: whole lines, no more than the input needs (its groups
+// with the pad group), so that a small input gets small buffers.
+std::size_t blockGroupsFor(std::size_t most, std::size_t lineGroups, std::size_t inputGroups) {
+    const std::size_t wholeLines = (std::min(most, inputGroups) + lineGroups - 1) / lineGroups * lineGroups;
+    return std::max(lineGroups, std::min(wholeLines, most / lineGroups * lineGroups));
 }
 
 // The pad bytes 1, 2, ..., n that close the last group; n >= 1.
@@ -53,30 +59,33 @@ void encodeInBlocks(const ByteInput& input, ByteOutput& output, const EncodeOpti
     const std::unique_ptr<Sha256> hash = options.checksum ? makeSha256() : nullptr;
 
     const std::size_t groupBytes = kernels.groupBytes;
-    blockGroups = std::max(lineGroups, blockGroups / lineGroups * lineGroups);
+    blockGroups = blockGroupsFor(blockGroups, lineGroups, static_cast<std::size_t>(size) / groupBytes + 1);
     // One group more than a block: the pad group when the input ends on a
-    // block boundary.
-    std::vector<std::uint8_t> data((blockGroups + 1) * groupBytes);
-    std::vector<char> text(header.size() + kernels.lineChars(blockGroups + 1, lineGroups) + footer.size());
+    // block boundary. Left unfilled: every byte written out is set first,
+    // and zeroing a block a small input never reaches would cost more than
+    // encoding it.
+    const auto data = std::make_unique_for_overwrite<std::uint8_t[]>((blockGroups + 1) * groupBytes);
+    const std::size_t textSize = header.size() + kernels.lineChars(blockGroups + 1, lineGroups) + footer.size();
+    const auto text = std::make_unique_for_overwrite<char[]>(textSize);
 
     const std::unique_ptr<ByteWriter> writer = output.open();
     ByteWriter& out = *writer;
-    std::size_t textLength = header.copy(text.data(), header.size());
+    std::size_t textLength = header.copy(text.get(), header.size());
     std::int64_t remaining = size;
     for (bool last = false; !last;) {
         progress.checkCancel();
         const auto want = static_cast<std::size_t>(std::min<std::int64_t>(remaining, blockGroups * groupBytes));
-        in.readExactly(data.data(), want);
-        if (hash) hash->update(data.data(), want);
+        in.readExactly(data.get(), want);
+        if (hash) hash->update(data.get(), want);
         remaining -= static_cast<std::int64_t>(want);
         std::size_t bytes = want;
         last = remaining == 0;
-        if (last) bytes += appendPadBytes(data.data() + want, size, groupBytes);
+        if (last) bytes += appendPadBytes(data.get() + want, size, groupBytes);
 
         const std::size_t groups = bytes / groupBytes;
-        textLength += kernels.encodeLines(data.data(), groups, lineGroups, text.data() + textLength);
-        if (last) textLength += footer.copy(text.data() + textLength, footer.size());
-        out.write(text.data(), textLength);
+        textLength += kernels.encodeLines(data.get(), groups, lineGroups, text.get() + textLength);
+        if (last) textLength += footer.copy(text.get() + textLength, footer.size());
+        out.write(text.get(), textLength);
         textLength = 0;
         if (last && hash) {
             const std::string line = checksumLine(*hash);

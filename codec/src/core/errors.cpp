@@ -89,6 +89,8 @@ std::string wordsFor(ErrorCode code, const ErrorFields& f) {
         case ErrorCode::UnknownKernelPath:
         case ErrorCode::KernelPathNotRun: return kernelPathWords(code, f.text);
         case ErrorCode::HashFailed: return "SHA-256: " + f.text + " failed";
+        case ErrorCode::HashUnavailable:
+            return "SHA-256 unavailable: OpenSSL's libcrypto could not be loaded (" + f.text + ")";
         default: return EInOutError::messageFor(code);
     }
 }
@@ -104,7 +106,8 @@ ErrorTopic topicOf(ErrorCode code) noexcept {
         case ErrorCode::Cancelled:
         case ErrorCode::UnknownKernelPath:
         case ErrorCode::KernelPathNotRun:
-        case ErrorCode::HashFailed: return ErrorTopic::Run;
+        case ErrorCode::HashFailed:
+        case ErrorCode::HashUnavailable: return ErrorTopic::Run;
         default: break;
     }
     // The file layer's codes, the system's own among them, lie below the

@@ -52,19 +52,22 @@ const char* findLineEnd(const char* p, const char* e) noexcept {
 
 }  // namespace
 
-LineReader::LineReader(ByteReader& file, std::size_t blockSize) : file_(file), block_(blockSize > 0 ? blockSize : 1) {}
+LineReader::LineReader(ByteReader& file, std::size_t blockSize)
+    : file_(file),
+      block_(std::make_unique_for_overwrite<char[]>(std::max<std::size_t>(blockSize, 1))),
+      blockSize_(std::max<std::size_t>(blockSize, 1)) {}
 
 bool LineReader::refill() {
     if (atEnd_) return false;
     pos_ = 0;
-    end_ = file_.read(block_.data(), block_.size());
+    end_ = file_.read(block_.get(), blockSize_);
     if (end_ == 0) {
         atEnd_ = true;
         return false;
     }
     ++blocksRead_;
-    if (const void* stop = std::memchr(block_.data(), kEndOfText, end_)) {
-        end_ = static_cast<std::size_t>(static_cast<const char*>(stop) - block_.data());
+    if (const void* stop = std::memchr(block_.get(), kEndOfText, end_)) {
+        end_ = static_cast<std::size_t>(static_cast<const char*>(stop) - block_.get());
         atEnd_ = true;
     }
     return end_ > 0;
@@ -89,8 +92,8 @@ bool LineReader::next(TextLine& line) {
     bool spilled = false;
     std::uint64_t length = 0;
     for (;;) {
-        const char* begin = block_.data() + pos_;
-        const char* stop = block_.data() + end_;
+        const char* begin = block_.get() + pos_;
+        const char* stop = block_.get() + end_;
         const char* lineEnd = findLineEnd(begin, stop);
         const auto n = static_cast<std::size_t>(lineEnd - begin);
         length += n;
@@ -126,7 +129,7 @@ bool LineReader::textEnded() {
 std::string_view LineReader::buffered() {
     skipPendingLineFeed();
     if (pos_ == end_) refill();
-    return {block_.data() + pos_, end_ - pos_};
+    return {block_.get() + pos_, end_ - pos_};
 }
 
 void LineReader::consume(std::size_t bytes, std::size_t lines) noexcept {

@@ -15,9 +15,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "tarvinel/core.hpp"
 
@@ -64,7 +64,10 @@ private:
     void keep(const char* data, std::size_t n);
 
     ByteReader& file_;
-    std::vector<char> block_;
+    // Left unfilled: only what a read put there is looked at, and a small
+    // text touches a small part of it.
+    std::unique_ptr<char[]> block_;
+    std::size_t blockSize_;
     std::size_t pos_ = 0;
     std::size_t end_ = 0;
     bool atEnd_ = false;            // nothing more will be read from the file
