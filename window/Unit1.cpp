@@ -16,6 +16,7 @@
 #include "ReplaceQuestion.hpp"
 #include "TabbedPage.hpp"
 #include "TextSniff.hpp"
+#include "WindowPlace.hpp"
 
 #include <tarvinel/codec.hpp>
 
@@ -85,7 +86,7 @@ TfrmMain::TfrmMain(Dialogs& dialogs, QStringList arguments, QWidget* parent)
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(kCaption);
     setWindowIcon(QIcon(QStringLiteral(":/tarvinel.svg")));
-    move(161, 93);
+    move(windowPlace({161, 93}));
     resize(kClientWidth, kClientHeight);
 
     createControls();
@@ -478,6 +479,7 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
     // A run still under way stops at its next block; the codec then removes
     // what it had begun to write, so no half-written output is left behind.
     runWorker().cancelAndWait();
+    rememberWindowPlace(pos());
     event->accept();
 }
 
