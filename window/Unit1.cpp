@@ -20,6 +20,7 @@
 
 #include <tarvinel/codec.hpp>
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
@@ -103,6 +104,7 @@ TfrmMain::TfrmMain(Dialogs& dialogs, QStringList arguments, QWidget* parent)
     setTabOrders();
     setAccessibleNames();
     fitFont();
+    frameClassically({GroupBoxArchivoEntrada, GroupBoxArchivoSalida, GroupBoxPropiedades});
     LimitarTamano();
     connectHandlers();
     setKeyboard();
@@ -196,16 +198,21 @@ void TfrmMain::setAccessibleNames() {
 }
 
 // The layout is fixed in pixels; the font is the desktop's, at the largest
-// size at which every text still fits inside its control.
+// size at which every text still fits inside its control. It is set on every
+// control, not only inherited from the window: under the group boxes' style
+// sheet the controls would take the desktop's font as it is whenever that
+// changes, and cut their texts. Fitted again from the desktop's font when
+// that changes while the window is open (qt6ct's colour schemes bring their
+// own).
 void TfrmMain::fitFont() {
     QList<TextRoom> rooms = textRoomsIn(this);
     for (int i = 0; i < TabControl->tabBar()->count(); ++i)
         rooms.append({TabControl->tabBar()->tabText(i), kTabButtonWidth - kButtonTextPadding});
-    QFont windowFont = font();
-    const int desktopSize = QFontInfo(windowFont).pixelSize();
-    windowFont.setPixelSize(fittingPixelSize(windowFont, rooms, desktopSize, kSmallestFontPixels));
-    setFont(windowFont);
-    frameClassically({GroupBoxArchivoEntrada, GroupBoxArchivoSalida, GroupBoxPropiedades});
+    QFont fitted = QApplication::font(this);
+    const int desktopSize = QFontInfo(fitted).pixelSize();
+    fitted.setPixelSize(fittingPixelSize(fitted, rooms, desktopSize, kSmallestFontPixels));
+    setFont(fitted);
+    for (QWidget* control : findChildren<QWidget*>()) control->setFont(fitted);
 }
 
 void TfrmMain::connectHandlers() {
@@ -473,6 +480,12 @@ void TfrmMain::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     Bevel3->setGeometry(rect());
     guarded([this] { FormResize(); });
+}
+
+bool TfrmMain::event(QEvent* event) {
+    const bool handled = QWidget::event(event);
+    if (event->type() == QEvent::ApplicationFontChange) fitFont();
+    return handled;
 }
 
 void TfrmMain::closeEvent(QCloseEvent* event) {
