@@ -10,16 +10,30 @@ cd "$root"
 jobs="$(nproc)"
 export QT_QPA_PLATFORM=offscreen
 
-echo "== build and test (release) =="
+# Each stage says what it took, and the run ends with the list: the figures
+# the README quotes for the whole command come from here.
+timings=()
+stage_started=$SECONDS
+stage() {
+  if [ -n "${stage_name:-}" ]; then
+    timings+=("$(printf '%5d s  %s' $((SECONDS - stage_started)) "$stage_name")")
+  fi
+  stage_name="$1"
+  stage_started=$SECONDS
+  [ -n "$stage_name" ] && echo "== $stage_name =="
+  return 0
+}
+
+stage "build and test (release)"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVINEL_WERROR=ON
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
 
-echo "== installed desktop integration and Debian package =="
+stage "installed desktop integration and Debian package"
 bash build/packaging/desktop_checks.sh
 
 if [ "${TARVINEL_SKIP_SANITIZE:-0}" != 1 ]; then
-  echo "== build and test (AddressSanitizer + UndefinedBehaviorSanitizer) =="
+  stage "build and test (AddressSanitizer + UndefinedBehaviorSanitizer)"
   cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVINEL_SANITIZE=ON \
     -DTARVINEL_WERROR=ON -DTARVINEL_BUILD_BENCH=OFF
   cmake --build build-asan -j "$jobs"
@@ -32,6 +46,11 @@ if [ "${TARVINEL_SKIP_SANITIZE:-0}" != 1 ]; then
 fi
 
 if [ "${TARVINEL_SKIP_FUZZ:-0}" != 1 ]; then
-  echo "== fuzz (each fuzzer about 60 s from the saved corpus) =="
+  stage "fuzz (each fuzzer about 60 s from the saved corpus)"
   ./scripts/fuzz.sh -t 60 -j "$jobs"
 fi
+
+stage ""
+echo "== time per stage =="
+printf '%s\n' "${timings[@]}"
+printf '%5d s  in all\n' "$SECONDS"

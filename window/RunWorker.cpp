@@ -31,8 +31,10 @@ bool RunWorker::start(Job job, QString subject) {
     return true;
 }
 
+void RunWorker::requestCancel() noexcept { cancel_.store(true); }
+
 void RunWorker::cancelAndWait() {
-    cancel_.store(true);
+    requestCancel();
     thread_.waitForAll();
 }
 

@@ -39,6 +39,9 @@ public:
     // error message names when the error names none.
     bool start(Job job, QString subject = {});
 
+    // Asks the run to stop at its next check and returns at once; the run
+    // then ends as Cancelled, unless it was already done.
+    void requestCancel() noexcept;
     // Asks the run to stop at its next check and waits until its thread is
     // gone. Returns at once when nothing runs.
     void cancelAndWait();

@@ -11,11 +11,14 @@
 #include "FontFit.hpp"
 #include "GaugeWidget.hpp"
 #include "HeaderReader.hpp"
+#include "Mnemonic.hpp"
 #include "PathText.hpp"
 #include "RememberedFolder.hpp"
 #include "ReplaceQuestion.hpp"
+#include "StatusLine.hpp"
 #include "TabbedPage.hpp"
 #include "TextSniff.hpp"
+#include "UnlistedTextArrows.hpp"
 #include "WindowPlace.hpp"
 
 #include <tarvinel/codec.hpp>
@@ -46,8 +49,14 @@ namespace tarvinel::window {
 namespace {
 
 const QString kCaption = QStringLiteral("Tarvinel for Linux");
-const QString kTabCodificar = QStringLiteral("Codificar");
-const QString kTabDecodificar = QStringLiteral("Decodificar");
+// Each control the user presses has an Alt-letter of its own: the page is
+// the same on both tabs, so the letters are unique in the whole window.
+const QString kTabCodificar = QStringLiteral("&Codificar");
+const QString kTabDecodificar = QStringLiteral("&Decodificar");
+const QString kGo = QStringLiteral("&GO!");
+const QString kCancelar = QStringLiteral("Ca&ncelar");
+const QString kBuscarEntrada = QStringLiteral("&Buscar");
+const QString kBuscarSalida = QStringLiteral("Bu&scar");
 
 const QString kEncodedWildcard = QStringLiteral("*.trv");
 const QString kFilterEncoded = QStringLiteral("Textos Tarvinel (*.trv)");
@@ -91,10 +100,14 @@ TfrmMain::TfrmMain(Dialogs& dialogs, QStringList arguments, QWidget* parent)
     resize(kClientWidth, kClientHeight);
 
     createControls();
-    const QList<QWidget*> heldDuringRuns = {btnGO, TabControl->tabBar(), GroupBoxArchivoEntrada, GroupBoxArchivoSalida,
-                                            GroupBoxPropiedades};
+    // GO! stays, as the run's cancel button: the rest of its group is held
+    // control by control.
+    const QList<QWidget*> heldDuringRuns = {
+        TabControl->tabBar(), GroupBoxArchivoEntrada, GroupBoxArchivoSalida, Label1, ComboBoxMetodo, Label2,
+        ComboBoxAncho};
     run_ = new FormRun(
-        ProgressBar, heldDuringRuns, [this](const QString& message) { showErrorBox(message); }, this);
+        {ProgressBar, btnGO, kCancelar, LabelEstado, heldDuringRuns},
+        [this](const QString& message) { showErrorBox(message); }, this);
     // The window itself stays enabled during a run, so it refuses drops
     // while the fields are held for one.
     takeDroppedFiles(
@@ -146,6 +159,8 @@ void TfrmMain::createControls() {
     EditArchivoEntrada = placed(new QLineEdit(GroupBoxArchivoEntrada), "EditArchivoEntrada", {8, 16, 257, 21});
     btnBuscarEntrada = placed(new QPushButton(GroupBoxArchivoEntrada), "btnBuscarEntrada", {272, 14, 49, 25});
 
+    LabelEstado = placed(new StatusLine(this), "LabelEstado", {8, 250, 345, 17});
+
     for (QComboBox* box : {ComboBoxMetodo, ComboBoxAncho}) makeClassicEditable(box);
     for (QLineEdit* edit : {EditArchivoEntrada, EditArchivoSalida}) edit->setMaxLength(std::numeric_limits<int>::max());
     for (QPushButton* button : {btnGO, btnBuscarEntrada, btnBuscarSalida}) button->setAutoDefault(false);
@@ -166,11 +181,11 @@ void TfrmMain::setTexts() {
     ComboBoxMetodo->setCurrentIndex(ComboBoxMetodo->findText(QString::fromUtf8(methodName(defaults.method))));
     for (int width = kMinWidth; width <= kMaxWidth; ++width) ComboBoxAncho->addItem(QString::number(width));
     ComboBoxAncho->setCurrentIndex(defaults.width - kMinWidth);
-    btnGO->setText(QStringLiteral("GO!"));
+    btnGO->setText(kGo);
     GroupBoxArchivoSalida->setTitle(QStringLiteral("Archivo Salida:"));
-    btnBuscarSalida->setText(QStringLiteral("Buscar"));
+    btnBuscarSalida->setText(kBuscarSalida);
     GroupBoxArchivoEntrada->setTitle(QStringLiteral("Archivo Entrada:"));
-    btnBuscarEntrada->setText(QStringLiteral("Buscar"));
+    btnBuscarEntrada->setText(kBuscarEntrada);
 }
 
 void TfrmMain::setTabOrders() {
@@ -184,7 +199,8 @@ void TfrmMain::setAccessibleNames() {
     for (QGroupBox* group : {GroupBoxArchivoEntrada, GroupBoxArchivoSalida, GroupBoxPropiedades})
         group->setAccessibleName(group->title());
     for (QLabel* label : {Label1, Label2}) label->setAccessibleName(label->text());
-    for (QPushButton* button : {btnGO, btnBuscarEntrada, btnBuscarSalida}) button->setAccessibleName(button->text());
+    for (QPushButton* button : {btnGO, btnBuscarEntrada, btnBuscarSalida})
+        button->setAccessibleName(withoutMnemonic(button->text()));
     EditArchivoEntrada->setAccessibleName(GroupBoxArchivoEntrada->title());
     EditArchivoSalida->setAccessibleName(GroupBoxArchivoSalida->title());
     btnBuscarEntrada->setAccessibleDescription(GroupBoxArchivoEntrada->title());
@@ -208,6 +224,7 @@ void TfrmMain::fitFont() {
     QList<TextRoom> rooms = textRoomsIn(this);
     for (int i = 0; i < TabControl->tabBar()->count(); ++i)
         rooms.append({TabControl->tabBar()->tabText(i), kTabButtonWidth - kButtonTextPadding});
+    rooms.append({kCancelar, btnGO->width() - kButtonTextPadding});  // GO!'s text during a run
     QFont fitted = QApplication::font(this);
     const int desktopSize = QFontInfo(fitted).pixelSize();
     fitted.setPixelSize(fittingPixelSize(fitted, rooms, desktopSize, kSmallestFontPixels));
@@ -248,6 +265,7 @@ void TfrmMain::connectHandlers() {
 void TfrmMain::setKeyboard() {
     for (QPushButton* button : {btnGO, btnBuscarEntrada, btnBuscarSalida}) pressOnEnter(button);
     TabControl->stepWithKeysIn(this);
+    arrowsLeaveUnlistedText(ComboBoxMetodo);
     EditArchivoEntrada->setFocus();
 }
 
@@ -291,6 +309,11 @@ QWidget* TfrmMain::control(FormControl which) const {
 }
 
 void TfrmMain::btnGOClick() {
+    // During a run GO! is its cancel button.
+    if (run_->holdsTheFields()) {
+        run_->goPressedDuringRun();
+        return;
+    }
     // The header being read will fill the fields this run is made of: the
     // click waits for it rather than run on the fields as they stand.
     if (runWorker().isRunning() || headerReader_->holdGo()) return;
@@ -309,7 +332,8 @@ void TfrmMain::btnGOClick() {
         if (!dialogs_.askYesNo(this, *question)) return;
         run.mayReplace = true;
     }
-    run_->start([run](ProgressSink& progress) { executeRun(run, progress); }, input);
+    run_->start([run](ProgressSink& progress) { return executeRun(run, progress); }, input,
+                QFileInfo(EditArchivoSalida->text()).fileName());
 }
 
 void TfrmMain::btnBuscarEntradaClick() {
@@ -430,6 +454,7 @@ void TfrmMain::FormResize() {
     setWidth(EditArchivoSalida, outerWidth - 112);
     setWidth(ProgressBar, outerWidth - 202);
     setWidth(Bevel4, outerWidth - 200);
+    setWidth(LabelEstado, outerWidth - 24);
 }
 
 // The window may grow wider, never narrower than designed, and keeps its height.

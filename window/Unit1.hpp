@@ -26,6 +26,7 @@ class Bevel;
 class FocusRing;
 class HeaderReader;
 class GaugeWidget;
+class StatusLine;
 class TabbedPage;
 
 // The one main window of Tarvinel: its controls, their texts and places,
@@ -46,7 +47,7 @@ public:
     // The size the window is designed for, client area (the outer width is
     // the client width plus kFrameWidth).
     static constexpr int kClientWidth = 361;
-    static constexpr int kClientHeight = 257;
+    static constexpr int kClientHeight = 275;
     static constexpr int kFrameWidth = 8;
 
     // arguments: the command line, the program itself first.
@@ -133,6 +134,8 @@ private:
     QGroupBox* GroupBoxArchivoEntrada = nullptr;
     QLineEdit* EditArchivoEntrada = nullptr;
     QPushButton* btnBuscarEntrada = nullptr;
+    // How the last run ended, at the foot of the window.
+    StatusLine* LabelEstado = nullptr;
 };
 
 }  // namespace tarvinel::window

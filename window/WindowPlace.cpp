@@ -8,16 +8,16 @@
 namespace tarvinel::window {
 
 namespace {
-const QString kKey = QStringLiteral("window/place");
+const QString kPlaceKey = QStringLiteral("window/place");
 }  // namespace
 
 QPoint windowPlace(QPoint designed) {
-    const QVariant remembered = userSettings().value(kKey);
+    const QVariant remembered = userSettings().value(kPlaceKey);
     if (!remembered.canConvert<QPoint>()) return designed;
     const QPoint place = remembered.toPoint();
     return QGuiApplication::screenAt(place) != nullptr ? place : designed;
 }
 
-void rememberWindowPlace(QPoint place) { userSettings().setValue(kKey, place); }
+void rememberWindowPlace(QPoint place) { userSettings().setValue(kPlaceKey, place); }
 
 }  // namespace tarvinel::window

@@ -29,6 +29,12 @@ std::string readDescriptor(int fd) {
 
 }  // namespace
 
+std::string shown(const std::vector<std::string>& arguments) {
+    std::string line;
+    for (const auto& argument : arguments) line += (line.empty() ? "" : " ") + argument;
+    return line;
+}
+
 CliRun runTool(const std::vector<std::string>& arguments, const RunOptions& options) {
     std::istringstream in(options.standardInput);
     std::ostringstream out;

@@ -35,6 +35,9 @@ struct RunOptions {
 
 CliRun runTool(const std::vector<std::string>& arguments, const RunOptions& options = {});
 
+// A command line as a trace shows it: the arguments joined by blanks.
+std::string shown(const std::vector<std::string>& arguments);
+
 // The helpers every test program shares.
 using test::crlfLines;
 using test::folderEntries;

@@ -18,12 +18,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string shown(const std::vector<std::string>& arguments) {
-    std::string line;
-    for (const auto& argument : arguments) line += (line.empty() ? "" : " ") + argument;
-    return line;
-}
-
 std::vector<std::string> withArguments(std::vector<std::string> command, const std::vector<std::string>& more) {
     command.insert(command.end(), more.begin(), more.end());
     return command;

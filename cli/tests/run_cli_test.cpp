@@ -20,12 +20,6 @@ namespace {
 const std::string kVersionText =
     "tarvinel-cli " + std::string{kVersion} + "\nLicense: MIT <https://opensource.org/licenses/MIT>\n";
 
-std::string shown(const std::vector<std::string>& arguments) {
-    std::string line;
-    for (const auto& argument : arguments) line += (line.empty() ? "" : " ") + argument;
-    return line;
-}
-
 TEST_F(CliTest, HelpIsPrintedForTheProgramAndEveryCommand) {
     struct Case {
         std::vector<std::string> arguments;

@@ -2,6 +2,9 @@
 
 #include "InputKind.hpp"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 namespace tarvinel::window {
 
 namespace {
@@ -14,13 +17,22 @@ void beforeOutput() {
 
 // The method and width are the window's; the byte count is the header's.
 // A text that refuses them while its header names others says so.
-void decode(const CodecRun& run, const Source& input, const Destination& output, ProgressSink& progress) {
+std::int64_t decode(const CodecRun& run, const Source& input, const Destination& output, ProgressSink& progress) {
     DecodeOptions options;
     options.method = run.method;
     options.width = run.width;
     options.reportHeaderMismatch = true;
     beforeOutput();
-    decodeFile(input, output, options, &progress);
+    return decodeFile(input, output, options, &progress).bytesWritten;
+}
+
+// Looked up where the run wrote it, without opening it: only its size is
+// wanted, and what stands there now is never waited on.
+std::int64_t writtenSize(const Destination& output) {
+    struct stat st {};
+    const int found = output.folderFd >= 0 ? ::fstatat(output.folderFd, output.path.c_str(), &st, AT_SYMLINK_NOFOLLOW)
+                                           : ::stat(output.path.c_str(), &st);
+    return found == 0 && S_ISREG(st.st_mode) ? static_cast<std::int64_t>(st.st_size) : -1;
 }
 
 // An output beside the input is created in the folder opened for the
@@ -42,21 +54,19 @@ Destination outputOf(const CodecRun& run, const OpenedInput& input) {
 
 }  // namespace
 
-void executeRun(const CodecRun& run, ProgressSink& progress) {
+std::int64_t executeRun(const CodecRun& run, ProgressSink& progress) {
     // The window looked at the input when GO! was pressed; what is read is
     // what is opened here, checked again on its descriptor.
     const std::unique_ptr<OpenedInput> opened = openRegularInput(run.input);
     const Source input = opened->source();
     const Destination output = outputOf(run, *opened);
-    if (run.decode) {
-        decode(run, input, output, progress);
-        return;
-    }
+    if (run.decode) return decode(run, input, output, progress);
     EncodeOptions options;
     options.method = run.method;
     options.width = run.width;
     beforeOutput();
     encodeFile(input, output, options, &progress);
+    return writtenSize(output);
 }
 
 void setBeforeOutputHookForTesting(std::function<void()> hook) { beforeOutputHook = std::move(hook); }

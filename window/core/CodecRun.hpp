@@ -23,8 +23,9 @@ struct CodecRun {
 // Calls the codec routine for run; a decoding run takes the byte count from
 // the input's header. Errors of the codec go on to the caller; a text that
 // refuses run's method or width while its header names others ends in
-// ErrorCode::HeaderMismatch.
-void executeRun(const CodecRun& run, ProgressSink& progress);
+// ErrorCode::HeaderMismatch. Returns the size of the file written, for the
+// user to see; -1 when it is not a regular file of known size.
+std::int64_t executeRun(const CodecRun& run, ProgressSink& progress);
 
 // For tests of a folder changed under a run: called on the run's thread
 // once the input is open, before the output is created.

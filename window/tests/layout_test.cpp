@@ -20,7 +20,7 @@ struct Placement {
 };
 
 const Placement kPlacements[] = {
-    {"Bevel3", "frmMain", {0, 0, 361, 257}, {0, 0, 461, 257}},
+    {"Bevel3", "frmMain", {0, 0, 361, 275}, {0, 0, 461, 275}},
     {"TabControl", "frmMain", {8, 8, 345, 241}, {8, 8, 445, 241}},
     {"Bevel4", "TabControl", {176, 0, 169, 20}, {176, 0, 269, 20}},
     {"Bevel2", "TabControl", {0, 26, 345, 215}, {0, 26, 445, 215}},
@@ -38,6 +38,7 @@ const Placement kPlacements[] = {
     {"GroupBoxArchivoEntrada", "TabControl", {8, 32, 329, 45}, {8, 32, 429, 45}},
     {"EditArchivoEntrada", "GroupBoxArchivoEntrada", {8, 16, 257, 21}, {8, 16, 357, 21}},
     {"btnBuscarEntrada", "GroupBoxArchivoEntrada", {272, 14, 49, 25}, {372, 14, 49, 25}},
+    {"LabelEstado", "frmMain", {8, 250, 345, 17}, {8, 250, 445, 17}},
 };
 
 class LayoutTest : public WindowTest, public ::testing::WithParamInterface<int> {};
@@ -71,16 +72,16 @@ TEST_F(WindowTest, NarrowingBackRestoresTheDesignedLayout) {
 
 TEST_F(WindowTest, SizeIsHeldToTheLimits) {
     openWindow();
-    EXPECT_EQ(frm->size(), QSize(361, 257));
+    EXPECT_EQ(frm->size(), QSize(361, 275));
     EXPECT_EQ(frm->minimumWidth() + TfrmMain::kFrameWidth, 369);
-    EXPECT_EQ(frm->minimumHeight(), 257);
-    EXPECT_EQ(frm->maximumHeight(), 257);
+    EXPECT_EQ(frm->minimumHeight(), 275);
+    EXPECT_EQ(frm->maximumHeight(), 275);
     EXPECT_EQ(frm->maximumWidth(), QWIDGETSIZE_MAX);
 
     frm->resize(300, 400);
-    EXPECT_EQ(frm->size(), QSize(361, 257));
+    EXPECT_EQ(frm->size(), QSize(361, 275));
     frm->resize(700, 100);
-    EXPECT_EQ(frm->size(), QSize(700, 257));
+    EXPECT_EQ(frm->size(), QSize(700, 275));
 }
 
 TEST_F(WindowTest, TitleBarHasCloseButNeitherMinimiseNorMaximise) {
@@ -100,8 +101,8 @@ TEST_F(WindowTest, OpensWithTheDesignedTextsAndState) {
 
     QTabBar* bar = tabs()->tabBar();
     ASSERT_EQ(bar->count(), 2);
-    EXPECT_EQ(bar->tabText(0), "Codificar");
-    EXPECT_EQ(bar->tabText(1), "Decodificar");
+    EXPECT_EQ(bar->tabText(0), "&Codificar");
+    EXPECT_EQ(bar->tabText(1), "&Decodificar");
     EXPECT_EQ(bar->tabRect(0).width(), 80);
     EXPECT_EQ(bar->tabRect(1).width(), 80);
     EXPECT_EQ(tabs()->tabIndex(), 0);
@@ -111,9 +112,9 @@ TEST_F(WindowTest, OpensWithTheDesignedTextsAndState) {
     EXPECT_EQ(control<QGroupBox>("GroupBoxPropiedades")->title(), "Propiedades:");
     EXPECT_EQ(control<QLabel>("Label1")->text(), QString::fromUtf8("Método de Codificación:"));
     EXPECT_EQ(widthLabel()->text(), QString::fromUtf8("Ancho de Codificación:"));
-    EXPECT_EQ(go()->text(), "GO!");
-    EXPECT_EQ(browseInput()->text(), "Buscar");
-    EXPECT_EQ(browseOutput()->text(), "Buscar");
+    EXPECT_EQ(go()->text(), "&GO!");
+    EXPECT_EQ(browseInput()->text(), "&Buscar");
+    EXPECT_EQ(browseOutput()->text(), "Bu&scar");
 
     EXPECT_TRUE(input()->text().isEmpty());
     EXPECT_TRUE(output()->text().isEmpty());
@@ -143,6 +144,7 @@ TEST_F(WindowTest, EveryTextFitsItsControl) {
         QPushButton* button = control<QPushButton>(name);
         EXPECT_LT(button->fontMetrics().horizontalAdvance(button->text()), button->width()) << name;
     }
+    EXPECT_LT(go()->fontMetrics().horizontalAdvance("Cancelar"), go()->width());  // its text during a run
     QTabBar* bar = tabs()->tabBar();
     for (int i = 0; i < bar->count(); ++i)
         EXPECT_LT(bar->fontMetrics().horizontalAdvance(bar->tabText(i)), bar->tabRect(i).width());

@@ -1,5 +1,6 @@
 // The width box follows the method the user picks or types, and only that:
 // texts set by the program change nothing.
+#include "EnvelopeFiles.hpp"
 #include "WindowFixture.hpp"
 
 #include <QTest>
@@ -94,6 +95,47 @@ TEST_F(MethodBoxTest, CalledDirectlyItDecidesByTheTextAlone) {
         EXPECT_EQ(widthBoxAvailable(), c.available) << c.method;
         EXPECT_EQ(widthBoxUnavailable(), !c.available) << c.method;
     }
+}
+
+// A text cut before its footer leaves "Desconocido" in the box, whichever
+// item was chosen before; from there each arrow reaches a method, chosen as
+// the user's own (the width box follows), and then they step as usual.
+TEST_F(MethodBoxTest, FromAnUnknownMethodEachArrowReachesAMethod) {
+    writeBytes(pathOf("cortado.trv"), joinLines({header20("data.bin", 3, 4), "+2+2+2"}));
+    struct Case {
+        int chosenBefore;
+        Qt::Key key;
+        const char* reached;
+        const char* thenDown;
+    };
+    const Case cases[] = {
+        {0, Qt::Key_Down, "Tarvinel 1.2", "Tarvinel 2.0"},     {0, Qt::Key_Up, "Tarvinel 2.0", "Tarvinel 2.0"},
+        {1, Qt::Key_Down, "Tarvinel 1.2", "Tarvinel 2.0"},     {1, Qt::Key_Up, "Tarvinel 2.0", "Tarvinel 2.0"},
+        {1, Qt::Key_PageDown, "Tarvinel 1.2", "Tarvinel 2.0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.chosenBefore) + " key " + std::to_string(c.key));
+        tabs()->setTabIndex(0);
+        pickMethodAsUser(c.chosenBefore);
+        nameTextToDecode(pathOf("cortado.trv"));
+        ASSERT_EQ(method()->currentText(), "Desconocido");
+        method()->setFocus();
+        QTest::keyClick(method(), c.key);
+        EXPECT_EQ(method()->currentText(), c.reached);
+        EXPECT_EQ(widthBoxAvailable(), QString::fromUtf8(c.reached) == "Tarvinel 2.0");
+        QTest::keyClick(method(), Qt::Key_Down);
+        EXPECT_EQ(method()->currentText(), c.thenDown);
+    }
+}
+
+// A typed text that is no method is left to the keys of the line edit's
+// modifiers: Ctrl with an arrow, and Alt+Down opening the list.
+TEST_F(MethodBoxTest, ArrowsWithCtrlLeaveAnUnlistedTextAlone) {
+    method()->setEditText("Desconocido");
+    method()->setFocus();
+    QTest::keyClick(method(), Qt::Key_Down, Qt::ControlModifier);
+    QTest::keyClick(method(), Qt::Key_Up, Qt::ControlModifier);
+    EXPECT_EQ(method()->currentText(), "Desconocido");
 }
 
 }  // namespace

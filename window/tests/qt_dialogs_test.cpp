@@ -268,7 +268,7 @@ TEST(QtDialogsTest, EveryBoxShowsPlainTextSoMarkupFromAFileIsNeverRendered) {
 
 TEST(QtDialogsTest, TheQuestionSaysSiOrNoWithNoAsTheDefault) {
     QtDialogs dialogs("Tarvinel");
-    const std::pair<const char*, bool> answers[] = {{"Sí", true}, {"No", false}, {nullptr, false}};
+    const std::pair<const char*, bool> answers[] = {{"&Sí", true}, {"&No", false}, {nullptr, false}};
     for (const auto& [button, yes] : answers) {
         SCOPED_TRACE(button ? button : "Escape");
         whenModalShows<QMessageBox>([&, button = button](QMessageBox& box) {
@@ -277,9 +277,9 @@ TEST(QtDialogsTest, TheQuestionSaysSiOrNoWithNoAsTheDefault) {
             QStringList texts;
             for (QAbstractButton* b : box.buttons()) texts << b->text();
             texts.sort();
-            EXPECT_EQ(texts, (QStringList{"No", QString::fromUtf8("Sí")}));
+            EXPECT_EQ(texts, (QStringList{"&No", QString::fromUtf8("&Sí")}));
             ASSERT_NE(box.defaultButton(), nullptr);
-            EXPECT_EQ(box.defaultButton()->text(), "No");
+            EXPECT_EQ(box.defaultButton()->text(), "&No");
             if (button == nullptr) {
                 QTest::keyClick(&box, Qt::Key_Escape);
                 return;
@@ -287,6 +287,27 @@ TEST(QtDialogsTest, TheQuestionSaysSiOrNoWithNoAsTheDefault) {
             for (QAbstractButton* b : box.buttons()) {
                 if (b->text() == QString::fromUtf8(button)) b->click();
             }
+        });
+        EXPECT_EQ(dialogs.askYesNo(nullptr, "¿Reemplazar?"), yes);
+    }
+}
+
+TEST(QtDialogsTest, AltSAnswersSiAndAltNAnswersNo) {
+    QtDialogs dialogs("Tarvinel");
+    const std::pair<Qt::Key, bool> keys[] = {{Qt::Key_S, true}, {Qt::Key_N, false}};
+    for (const auto& [key, yes] : keys) {
+        SCOPED_TRACE(key);
+        whenModalShows<QMessageBox>([key = key, yes = yes](QMessageBox& box) {
+            // The focus on the other button: only the letter answers.
+            const QMessageBox::ButtonRole other = yes ? QMessageBox::NoRole : QMessageBox::YesRole;
+            for (QAbstractButton* b : box.buttons()) {
+                if (box.buttonRole(b) == other) b->setFocus();
+            }
+            box.activateWindow();  // the letters are the active window's
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&box));
+            QTest::keyClick(&box, key, Qt::AltModifier);
+            EXPECT_TRUE(QTest::qWaitFor([&box] { return !box.isVisible(); })) << "the letter answered nothing";
+            if (box.isVisible()) box.close();
         });
         EXPECT_EQ(dialogs.askYesNo(nullptr, "¿Reemplazar?"), yes);
     }

@@ -95,20 +95,21 @@ TEST_F(RunTest, EveryControlTheRunWasStartedFromIsDisabledWhileItRuns) {
     input()->setText(pathOf("original.bin"));
     output()->setText(pathOf("encoded.trv"));
     pickMethodAsUser(0);  // the width box is off before the run and must stay off after it
-    QWidget* const controls[] = {go(), input(), output(), browseInput(), browseOutput(), method(), tabs()->tabBar()};
+    QWidget* const controls[] = {input(), output(), browseInput(), browseOutput(), method(), tabs()->tabBar()};
     QSignalSpy ended(&frm->runWorker(), &RunWorker::ended);
     go()->setFocus();
     click(go());
     ASSERT_TRUE(frm->runWorker().isRunning());
     for (QWidget* control : controls) EXPECT_FALSE(control->isEnabled()) << control->objectName().toStdString();
     EXPECT_FALSE(widthBox()->isEnabled());
+    EXPECT_TRUE(go()->isEnabled());  // as the run's cancel button
     QTest::keyClick(frm.get(), Qt::Key_Tab, Qt::ControlModifier);
-    EXPECT_EQ(tabs()->tabIndex(), 0);  // nor do the tab keys
+    QTest::keyClick(frm.get(), Qt::Key_D, Qt::AltModifier);
+    EXPECT_EQ(tabs()->tabIndex(), 0);  // nor do the tab keys and the tab's Alt-letter
     writeBytes(pathOf("other.bin"), "other");
     EXPECT_FALSE(dropFiles({QUrl::fromLocalFile(pathOf("other.bin"))}));  // nor a dropped file
     EXPECT_EQ(input()->text(), pathOf("original.bin"));
     EXPECT_EQ(output()->text(), pathOf("encoded.trv"));
-    click(go());  // a second click on the disabled button starts nothing
     ASSERT_TRUE(ended.wait(120'000));
     EXPECT_EQ(ended.size(), 1);
     for (QWidget* control : controls) EXPECT_TRUE(control->isEnabled()) << control->objectName().toStdString();

@@ -29,8 +29,13 @@ void chooseOnlyFromTheList(QComboBox* box) {
 
 namespace {
 
+// Remembered apart from the box's enabled state, which a run takes away
+// for a while: a palette that changes meanwhile must not colour the box as
+// unavailable for good.
+const char* const kAvailable = "tarvinelAvailable";
+
 void colourByAvailability(QComboBox* box) {
-    const bool available = box->isEnabledTo(box->parentWidget());
+    const bool available = box->property(kAvailable).toBool();
     QPalette palette;
     palette.setColor(QPalette::Base, box->window()->palette().color(available ? QPalette::Base : QPalette::Button));
     box->setPalette(palette);
@@ -40,6 +45,7 @@ void colourByAvailability(QComboBox* box) {
 
 void setAvailable(QComboBox* box, bool available) {
     box->setEnabled(available);
+    box->setProperty(kAvailable, available);
     const bool colouredBefore = box->testAttribute(Qt::WA_SetPalette);
     colourByAvailability(box);
     if (!colouredBefore) {

@@ -39,7 +39,8 @@ public:
     virtual void showError(QWidget* owner, const QString& text) = 0;
 
     // A question with the buttons "Sí" and "No", "No" the default (Enter or
-    // Escape on an untouched box answers No). True only for "Sí".
+    // Escape on an untouched box answers No), Alt+S and Alt+N press them.
+    // True only for "Sí".
     virtual bool askYesNo(QWidget* owner, const QString& question) = 0;
 };
 

@@ -11,7 +11,9 @@ namespace tarvinel::window {
 namespace {
 
 // Runs action for an Enter key press without Ctrl, Alt or Shift on the
-// watched object, and keeps the key from it.
+// watched object, and keeps the key from it. A key held down presses once,
+// as Space does: its repeats would press a button that has changed meaning
+// meanwhile (GO! turns into the run's cancel button).
 class EnterFilter : public QObject {
 public:
     EnterFilter(QObject* watched, std::function<void()> action) : QObject(watched), action_(std::move(action)) {
@@ -25,7 +27,7 @@ protected:
         const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
         const Qt::KeyboardModifiers others = key->modifiers() & ~Qt::KeypadModifier;
         if (!enter || others != Qt::NoModifier) return false;
-        action_();
+        if (!key->isAutoRepeat()) action_();
         return true;
     }
 

@@ -1,5 +1,7 @@
 #include "FontFit.hpp"
 
+#include "Mnemonic.hpp"
+
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QGroupBox>
@@ -13,7 +15,7 @@ namespace {
 bool everyTextFits(const QFont& font, const QList<TextRoom>& rooms) {
     const QFontMetrics metrics(font);
     for (const TextRoom& room : rooms) {
-        if (metrics.horizontalAdvance(room.text) > room.width) return false;
+        if (metrics.horizontalAdvance(withoutMnemonic(room.text)) > room.width) return false;
     }
     return true;
 }

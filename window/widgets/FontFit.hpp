@@ -8,7 +8,8 @@ class QWidget;
 
 namespace tarvinel::window {
 
-// A text and the width in pixels that its control leaves for it.
+// A text and the width in pixels that its control leaves for it; the '&'
+// of an Alt-letter takes no room.
 struct TextRoom {
     QString text;
     int width;

@@ -96,8 +96,8 @@ void QtDialogs::showError(QWidget* owner, const QString& text) {
 
 bool QtDialogs::askYesNo(QWidget* owner, const QString& question) {
     QMessageBox box(QMessageBox::Question, applicationTitle_, question, QMessageBox::NoButton, owner);
-    QPushButton* yes = box.addButton(QStringLiteral(u"Sí"), QMessageBox::YesRole);
-    QPushButton* no = box.addButton(QStringLiteral("No"), QMessageBox::NoRole);
+    QPushButton* yes = box.addButton(QStringLiteral(u"&Sí"), QMessageBox::YesRole);
+    QPushButton* no = box.addButton(QStringLiteral("&No"), QMessageBox::NoRole);
     box.setDefaultButton(no);
     box.setEscapeButton(no);
     showPlain(box);

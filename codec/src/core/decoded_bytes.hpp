@@ -13,6 +13,10 @@
 
 namespace tarvinel::detail {
 
+// Decoded bytes a decoder gathers before it writes them, even within one
+// block of the text.
+inline constexpr std::int64_t kDecodedFlushThreshold = 1024 * 1024;
+
 class DecodedBytes {
 public:
     // `hash`, when given, is fed every byte written, in order.

@@ -21,9 +21,6 @@
 namespace tarvinel::detail {
 namespace {
 
-// Decoded bytes gathered before they are written even within one block.
-constexpr std::size_t kFlushThreshold = 1024 * 1024;
-
 // The data-line layout of one method at one width, and its kernels.
 struct LineShape {
     const MethodKernels& kernels;
@@ -54,7 +51,7 @@ protected:
     // when cancelled.
     void atBlockBoundary() {
         if (reader_.blocksRead() == blocksSeen_ &&
-            bytes_.total() - flushedAt_ < static_cast<std::int64_t>(kFlushThreshold))
+            bytes_.total() - flushedAt_ < kDecodedFlushThreshold)
             return;
         blocksSeen_ = reader_.blocksRead();
         flushedAt_ = bytes_.total();

@@ -12,8 +12,6 @@
 namespace tarvinel::detail {
 namespace {
 
-// Decoded bytes gathered before they are written even within one block.
-constexpr std::size_t kFlushThreshold = 1024 * 1024;
 // Damaged characters told one by one; a text full of them gets a count.
 constexpr int kListedCharacters = 20;
 constexpr std::string_view kEnvelopeLineStart = "*** ";
@@ -158,7 +156,7 @@ private:
 
     void atBlockBoundary() {
         if (reader_.blocksRead() == blocksSeen_ &&
-            bytes_.total() - flushedAt_ < static_cast<std::int64_t>(kFlushThreshold))
+            bytes_.total() - flushedAt_ < kDecodedFlushThreshold)
             return;
         blocksSeen_ = reader_.blocksRead();
         flushedAt_ = bytes_.total();
