@@ -7,7 +7,9 @@
 # Light: Qt's Fusion style with its own palette. Dark: the same style with the
 # "darker" colour scheme of qt6ct, which is how a desktop without a Qt theme of
 # its own gives Qt programs a dark palette; the window adds no switch for it.
-# Writes docs/screenshots/window-{encode,decode}{,-dark}.png.
+# Writes docs/screenshots/window-{encode,decode}{,-dark}.png, and
+# window-theme-changed.png: the light window after qt6ct's scheme and font
+# were changed while it was open (qt6ct applies its settings at once).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
@@ -27,6 +29,12 @@ if [ "${1:-}" = --inside ]; then
   # (in the input box at start) would not show.
   xdotool windowfocus "$id"
   sleep 1  # the header of a .trv is read in the background
+  if [ -n "${CHANGED_THEME:-}" ]; then
+    # qt6ct watches its folder, not the file, and applies a change 3 s later.
+    cp "$CHANGED_THEME" "$XDG_CONFIG_HOME/qt6ct/qt6ct.conf.new"
+    mv "$XDG_CONFIG_HOME/qt6ct/qt6ct.conf.new" "$XDG_CONFIG_HOME/qt6ct/qt6ct.conf"
+    sleep 5
+  fi
   import -window "$id" "$picture"
   exit 0
 fi
@@ -45,12 +53,28 @@ rm "$work/Documentos/informe.pdf"
 seq 1 100 > "$work/Documentos/fotos.zip"
 
 # Settings (remembered folders, qt6ct's own) stay in the work folder.
-mkdir -p "$work/light" "$work/dark/qt6ct"
+mkdir -p "$work/light" "$work/dark/qt6ct" "$work/changing/qt6ct"
 cat > "$work/dark/qt6ct/qt6ct.conf" <<'EOF'
 [Appearance]
 color_scheme_path=/usr/share/qt6ct/colors/darker.conf
 custom_palette=true
 style=Fusion
+EOF
+cat > "$work/changing/qt6ct/qt6ct.conf" <<'EOF'
+[Appearance]
+custom_palette=false
+style=Fusion
+EOF
+# What that window is changed to while open: a dark scheme with a larger
+# font of a wider family.
+cat > "$work/changed.conf" <<'EOF'
+[Appearance]
+color_scheme_path=/usr/share/qt6ct/colors/darker.conf
+custom_palette=true
+style=Fusion
+
+[Fonts]
+general="DejaVu Serif,12,-1,5,400,0,0,0,0,0,0,0,0,0,0,1"
 EOF
 
 shoot() {  # PICTURE ARGUMENT PALETTE
@@ -58,6 +82,8 @@ shoot() {  # PICTURE ARGUMENT PALETTE
   local theme=()
   if [ "$palette" = dark ]; then
     theme=(QT_QPA_PLATFORMTHEME=qt6ct)
+  elif [ "$palette" = changing ]; then
+    theme=(QT_QPA_PLATFORMTHEME=qt6ct CHANGED_THEME="$work/changed.conf")
   else
     theme=(QT_STYLE_OVERRIDE=Fusion)
   fi
@@ -72,3 +98,4 @@ shoot window-encode.png Documentos/fotos.zip light
 shoot window-decode.png Documentos/copia.trv light
 shoot window-encode-dark.png Documentos/fotos.zip dark
 shoot window-decode-dark.png Documentos/copia.trv dark
+shoot window-theme-changed.png Documentos/fotos.zip changing

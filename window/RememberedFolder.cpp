@@ -1,8 +1,9 @@
 #include "RememberedFolder.hpp"
 
+#include "UserSettings.hpp"
+
 #include <QDir>
 #include <QFileInfo>
-#include <QSettings>
 
 namespace tarvinel::window {
 
@@ -10,16 +11,14 @@ namespace {
 
 const QString kKey = QStringLiteral("dialogs/lastFolder");
 
-QSettings settings() { return QSettings(QStringLiteral("Tarvinel"), QStringLiteral("Tarvinel")); }
-
 }  // namespace
 
 QString rememberedFolder() {
-    const QString folder = settings().value(kKey).toString();
+    const QString folder = userSettings().value(kKey).toString();
     if (!folder.isEmpty() && QFileInfo(folder).isDir()) return folder;
     return QDir::homePath();
 }
 
-void rememberFolderOf(const QString& path) { settings().setValue(kKey, QFileInfo(path).absolutePath()); }
+void rememberFolderOf(const QString& path) { userSettings().setValue(kKey, QFileInfo(path).absolutePath()); }
 
 }  // namespace tarvinel::window

@@ -19,9 +19,11 @@
 #include "TabbedPage.hpp"
 #include "TextSniff.hpp"
 #include "UnlistedTextArrows.hpp"
+#include "WindowPlace.hpp"
 
 #include <tarvinel/codec.hpp>
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
@@ -94,7 +96,7 @@ TfrmMain::TfrmMain(Dialogs& dialogs, QStringList arguments, QWidget* parent)
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(kCaption);
     setWindowIcon(QIcon(QStringLiteral(":/tarvinel.svg")));
-    move(161, 93);
+    move(windowPlace({161, 93}));
     resize(kClientWidth, kClientHeight);
 
     createControls();
@@ -115,6 +117,7 @@ TfrmMain::TfrmMain(Dialogs& dialogs, QStringList arguments, QWidget* parent)
     setTabOrders();
     setAccessibleNames();
     fitFont();
+    frameClassically({GroupBoxArchivoEntrada, GroupBoxArchivoSalida, GroupBoxPropiedades});
     LimitarTamano();
     connectHandlers();
     setKeyboard();
@@ -211,17 +214,22 @@ void TfrmMain::setAccessibleNames() {
 }
 
 // The layout is fixed in pixels; the font is the desktop's, at the largest
-// size at which every text still fits inside its control.
+// size at which every text still fits inside its control. It is set on every
+// control, not only inherited from the window: under the group boxes' style
+// sheet the controls would take the desktop's font as it is whenever that
+// changes, and cut their texts. Fitted again from the desktop's font when
+// that changes while the window is open (qt6ct's colour schemes bring their
+// own).
 void TfrmMain::fitFont() {
     QList<TextRoom> rooms = textRoomsIn(this);
     for (int i = 0; i < TabControl->tabBar()->count(); ++i)
         rooms.append({TabControl->tabBar()->tabText(i), kTabButtonWidth - kButtonTextPadding});
     rooms.append({kCancelar, btnGO->width() - kButtonTextPadding});  // GO!'s text during a run
-    QFont windowFont = font();
-    const int desktopSize = QFontInfo(windowFont).pixelSize();
-    windowFont.setPixelSize(fittingPixelSize(windowFont, rooms, desktopSize, kSmallestFontPixels));
-    setFont(windowFont);
-    frameClassically({GroupBoxArchivoEntrada, GroupBoxArchivoSalida, GroupBoxPropiedades});
+    QFont fitted = QApplication::font(this);
+    const int desktopSize = QFontInfo(fitted).pixelSize();
+    fitted.setPixelSize(fittingPixelSize(fitted, rooms, desktopSize, kSmallestFontPixels));
+    setFont(fitted);
+    for (QWidget* control : findChildren<QWidget*>()) control->setFont(fitted);
 }
 
 void TfrmMain::connectHandlers() {
@@ -499,10 +507,17 @@ void TfrmMain::resizeEvent(QResizeEvent* event) {
     guarded([this] { FormResize(); });
 }
 
+bool TfrmMain::event(QEvent* event) {
+    const bool handled = QWidget::event(event);
+    if (event->type() == QEvent::ApplicationFontChange) fitFont();
+    return handled;
+}
+
 void TfrmMain::closeEvent(QCloseEvent* event) {
     // A run still under way stops at its next block; the codec then removes
     // what it had begun to write, so no half-written output is left behind.
     runWorker().cancelAndWait();
+    rememberWindowPlace(pos());
     event->accept();
 }
 

@@ -4,15 +4,23 @@
 #include "QtDialogs.hpp"
 
 #include "EnvelopeFiles.hpp"
+#include "SpanishQt.hpp"
 
+#include <QAbstractItemView>
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QHeaderView>
+#include <QLabel>
+#include <QListView>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTranslator>
+#include <QTreeView>
 
 #include <gtest/gtest.h>
 
@@ -104,6 +112,7 @@ protected:
     FileDialogTest() {
         writeBytes(folder.filePath("a.trv"), "x");
         writeBytes(folder.filePath("b.bin"), "y");
+        QDir(folder.path()).mkdir("carpeta");
     }
 
     QtDialogs dialogs{"Tarvinel"};
@@ -147,6 +156,93 @@ TEST_F(FileDialogTest, OpenOffersTheNameFiltersOfTheStateWithItsChoiceSelected) 
         });
         EXPECT_FALSE(dialogs.executeOpen(nullptr, state));
     }
+}
+
+// The names a file dialog lists in its folder, once it has listed the
+// folder "carpeta" and the file fileName.
+QStringList listedNames(QFileDialog& dialog, const QString& fileName) {
+    auto* view = dialog.findChild<QListView*>(QStringLiteral("listView"));
+    if (view == nullptr) {
+        ADD_FAILURE() << "not Qt's own file dialog";
+        return {};
+    }
+    QStringList names;
+    const auto list = [&] {
+        names.clear();
+        const QAbstractItemModel* model = view->model();
+        for (int row = 0; row < model->rowCount(view->rootIndex()); ++row)
+            if (!view->isRowHidden(row)) names << model->index(row, 0, view->rootIndex()).data().toString();
+        return names.contains(fileName) && names.contains(QStringLiteral("carpeta"));
+    };
+    if (!QTest::qWaitFor(list)) ADD_FAILURE() << "the dialog never listed carpeta and " << fileName.toStdString();
+    names.sort();
+    return names;
+}
+
+// With the texts' filter chosen, the open dialog lists texts and folders
+// only, also when it opens on a name of another kind (the input box's).
+TEST_F(FileDialogTest, TheTextsFilterListsTextsOnlyWhateverNameTheDialogOpensOn) {
+    const QStringList filters = {"Textos Tarvinel (*.trv)", "Todos los archivos (*)"};
+    for (const QString& name : {QString("b.bin"), QString("a.trv"), QString("*.trv")}) {
+        SCOPED_TRACE(name.toStdString());
+        FileDialogState state{folder.filePath(name), folder.path(), filters, filters.first()};
+        whenModalShows<QFileDialog>([&](QFileDialog& dialog) {
+            EXPECT_TRUE(dialog.testOption(QFileDialog::DontUseNativeDialog));
+            EXPECT_EQ(listedNames(dialog, "a.trv"), (QStringList{"a.trv", "carpeta"}));
+            dialog.reject();
+        });
+        EXPECT_FALSE(dialogs.executeOpen(nullptr, state));
+    }
+}
+
+// The texts of Qt's file dialog that a person reads: labels, buttons and
+// their tips, the actions of its menus, the column titles, the type and date
+// of a folder and of a file. Not names, sizes or filters, which are no words.
+QStringList dialogWords(QFileDialog& dialog) {
+    QStringList words{dialog.windowTitle()};
+    for (const QLabel* label : dialog.findChildren<QLabel*>()) words << label->text();
+    for (const QAbstractButton* button : dialog.findChildren<QAbstractButton*>())
+        words << button->text() << button->toolTip();
+    for (const QWidget* widget : dialog.findChildren<QWidget*>())
+        for (const QAction* action : widget->actions()) words << action->text();
+    const QStringList listed = listedNames(dialog, "a.trv");
+    auto* details = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    const QAbstractItemModel* model = details->model();
+    for (int column = 0; column < model->columnCount(); ++column)
+        words << model->headerData(column, Qt::Horizontal).toString();
+    for (int row = 0; row < model->rowCount(details->rootIndex()); ++row)
+        for (const int column : {2, 3}) words << model->index(row, column, details->rootIndex()).data().toString();
+    words.removeAll(QString());
+    return words;
+}
+
+// Every word of the dialog differs from Qt's English one: the type of a
+// folder says "Carpeta", not "Folder", and the dates are Spanish too.
+TEST_F(FileDialogTest, EveryWordOfTheFileDialogIsSpanish) {
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    FileDialogState state{folder.filePath("a.trv"), folder.path(), {}, {}};
+    QStringList english;
+    whenModalShows<QFileDialog>([&](QFileDialog& dialog) {
+        english = dialogWords(dialog);
+        dialog.reject();
+    });
+    dialogs.executeOpen(nullptr, state);
+
+    QTranslator* translator = installSpanishQtTexts(*QCoreApplication::instance());
+    ASSERT_NE(translator, nullptr) << "Qt's Spanish catalogue (qt6-translations-l10n) is not installed";
+    QStringList spanish;
+    whenModalShows<QFileDialog>([&](QFileDialog& dialog) {
+        spanish = dialogWords(dialog);
+        dialog.reject();
+    });
+    dialogs.executeOpen(nullptr, state);
+    delete translator;
+    QLocale::setDefault(before);
+
+    ASSERT_EQ(spanish.size(), english.size());
+    EXPECT_TRUE(spanish.contains("Carpeta"));
+    for (qsizetype i = 0; i < english.size(); ++i) EXPECT_NE(spanish.at(i), english.at(i));
 }
 
 TEST(QtDialogsTest, EveryBoxShowsPlainTextSoMarkupFromAFileIsNeverRendered) {

@@ -1,5 +1,7 @@
 #include "ButtonTabBar.hpp"
 
+#include "Accessibility.hpp"
+
 #include <QPainter>
 
 namespace tarvinel::window {
@@ -14,6 +16,7 @@ constexpr qreal kCornerRadius = 2.0;
 
 ButtonTabBar::ButtonTabBar(int tabWidth, int tabHeight, QWidget* parent)
     : QTabBar(parent), tabWidth_(tabWidth), tabHeight_(tabHeight) {
+    installAccessibility();
     setDrawBase(false);
     setExpanding(false);
     setUsesScrollButtons(false);

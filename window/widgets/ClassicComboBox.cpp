@@ -1,5 +1,6 @@
 #include "ClassicComboBox.hpp"
 
+#include "Accessibility.hpp"
 #include "PaletteChange.hpp"
 
 #include <QComboBox>
@@ -10,9 +11,15 @@
 namespace tarvinel::window {
 
 void makeClassicEditable(QComboBox* box) {
+    installAccessibility();
     box->setEditable(true);
     box->setInsertPolicy(QComboBox::NoInsert);
     box->setCompleter(nullptr);
+    // The box holds the focus and hands the keys to its text; the text
+    // taking the focus as well would make a screen reader hear two objects
+    // focused at once. A click into the text focuses the box.
+    box->lineEdit()->setFocusProxy(nullptr);
+    box->lineEdit()->setFocusPolicy(Qt::NoFocus);
 }
 
 void chooseOnlyFromTheList(QComboBox* box) {

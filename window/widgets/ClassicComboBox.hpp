@@ -6,7 +6,7 @@ namespace tarvinel::window {
 
 // Editable like the classic combo boxes, and nothing more: no inline
 // completion (it would change the text between two keystrokes) and no new
-// items from typed texts.
+// items from typed texts. The box, not its text, holds the keyboard focus.
 void makeClassicEditable(QComboBox* box);
 
 // An editable combo box takes Enter, and the end of editing when the focus

@@ -1,6 +1,6 @@
 #include "GaugeWidget.hpp"
 
-#include "GaugeAccessible.hpp"
+#include "Accessibility.hpp"
 
 #include <QAccessible>
 #include <QPainter>
@@ -8,7 +8,7 @@
 namespace tarvinel::window {
 
 GaugeWidget::GaugeWidget(QWidget* parent) : QWidget(parent) {
-    installGaugeAccessibility();
+    installAccessibility();
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
@@ -17,12 +17,10 @@ template <typename Change>
 void GaugeWidget::changeModel(Change change) {
     const int percentBefore = model_.percent();
     const int filledBefore = filledWidth();
-    const std::int32_t valueBefore = model_.progress();
-    const std::int32_t maxBefore = model_.maxValue();
     change(model_);
     if (model_.percent() != percentBefore || filledWidth() != filledBefore) update();
-    if (model_.progress() != valueBefore || model_.maxValue() != maxBefore) {
-        QAccessibleValueChangeEvent changed(this, model_.progress());
+    if (model_.percent() != percentBefore) {
+        QAccessibleEvent changed(this, QAccessible::DescriptionChanged);
         QAccessible::updateAccessibility(&changed);
     }
 }

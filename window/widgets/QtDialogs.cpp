@@ -1,5 +1,7 @@
 #include "QtDialogs.hpp"
 
+#include "DefaultLocaleDates.hpp"
+
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -29,14 +31,20 @@ bool execute(QWidget* owner, FileDialogState& state, QFileDialog::AcceptMode mod
     // on open (the caller reports it), and replacing a file is not confirmed.
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    // Qt's own dialog on every desktop: a desktop's dialog would speak the
+    // desktop's language, and its filters are its own affair.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setProxyModel(new DefaultLocaleDates(&dialog));
     dialog.setDirectory(start.directory);
+    // The name first: a file selected by name stays listed whatever the
+    // filter, until the filters are set.
+    if (!start.selectedName.isEmpty()) dialog.selectFile(start.selectedName);
     if (!state.nameFilters.isEmpty()) {
         dialog.setNameFilters(state.nameFilters);
         dialog.selectNameFilter(state.selectedNameFilter);
     } else if (!start.nameFilter.isEmpty()) {
         dialog.setNameFilter(start.nameFilter);
     }
-    if (!start.selectedName.isEmpty()) dialog.selectFile(start.selectedName);
     if (dialog.exec() != QDialog::Accepted) return false;
     const QStringList chosen = dialog.selectedFiles();
     if (chosen.isEmpty()) return false;
