@@ -270,8 +270,8 @@ int DecodeCommand::decodeTexts(const BatchItem& item, const InputSource& input, 
         } else {
             span = chosenText(input, search);
         }
-        if (!span) readHeaderOf(input.source(), search);  // says why there is none
-        return decodeText(item, input, *span, console, subject, readUpTo);
+        // None found: the whole input is decoded, which says why, with advice.
+        return decodeText(item, input, span.value_or(TextSpan{}), console, subject, readUpTo);
     }
 
     const std::vector<TextPlace> places =
@@ -280,7 +280,7 @@ int DecodeCommand::decodeTexts(const BatchItem& item, const InputSource& input, 
     int status = kExitSuccess;
     std::optional<TextPlace> place = lenient_ ? (places.empty() ? std::nullopt : std::optional(places[0]))
                                               : findText(input.source(), {}, mode(), &search);
-    if (!place) readHeaderOf(input.source(), search);  // says why there is none
+    if (!place) return decodeText(item, input, TextSpan{}, console, subject, readUpTo);  // says why, as above
     for (std::size_t index = 0; place; ++index) {
         const TextSpan span = lenient_ ? spanOf(places, index) : TextSpan{place->header};
         const Source text = input.source().within(span);
