@@ -159,15 +159,6 @@ std::string severalTexts(std::size_t count) {
     return "holds " + std::to_string(count) + " texts; choose one with --text N (info lists them)";
 }
 
-// The text at places[i], up to the next one: lenient decoding takes a
-// header that strict decoding would, wherever it is, and must not reach
-// the next text's.
-TextSpan spanOf(const std::vector<TextPlace>& places, std::size_t i) {
-    TextSpan span{places[i].header};
-    if (i + 1 < places.size()) span.end = places[i + 1].header.offset;
-    return span;
-}
-
 // A text decoded, as a later one that repeats it is told by.
 struct Decoded {
     std::string name;
@@ -184,14 +175,14 @@ std::optional<TextSpan> DecodeCommand::chosenText(const InputSource& input, Prog
     if (textNumber_ == 0) {
         if (places.size() > 1 && writesOneOutput(input))
             throw CliFailure(severalTexts(places.size()), input.displayName());
-        return spanOf(places, 0);
+        return textSpanOf(places, 0);
     }
     const auto chosen = static_cast<std::size_t>(textNumber_);
     if (chosen > places.size())
         throw CliFailure("holds " + std::to_string(places.size()) + (places.size() == 1 ? " text" : " texts") +
                              "; there is no text " + std::to_string(chosen),
                          input.displayName());
-    return spanOf(places, chosen - 1);
+    return textSpanOf(places, chosen - 1);
 }
 
 bool DecodeCommand::decodeOne(const BatchItem& item, const InputSource& input, const Source& text,
@@ -282,7 +273,7 @@ int DecodeCommand::decodeTexts(const BatchItem& item, const InputSource& input, 
                                               : findText(input.source(), {}, mode(), &search);
     if (!place) return decodeText(item, input, TextSpan{}, console, subject, readUpTo);  // says why, as above
     for (std::size_t index = 0; place; ++index) {
-        const TextSpan span = lenient_ ? spanOf(places, index) : TextSpan{place->header};
+        const TextSpan span = lenient_ ? textSpanOf(places, index) : TextSpan{place->header};
         const Source text = input.source().within(span);
         const EnvelopeInfo header =
             lenient_ ? readEnvelope(text, DecodeMode::Lenient, &search) : readHeader(text, &search);

@@ -94,5 +94,25 @@ TEST_F(SeveralTextsTest, OneOutputTakesOneTextAlone) {
     EXPECT_EQ(runTool({"decode", "--text", "2", "-c", "mail.txt"}).data, b_);
 }
 
+TEST_F(SeveralTextsTest, InfoReportsEveryTextAndFailsForADamagedOne) {
+    // The second text loses a data line: the first is still reported sound.
+    std::vector<std::string> lines = crlfLines(mail(false));
+    const std::size_t second = lines.size() - crlfLines(readFile("b.trv")).size();
+    lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(second) + 2);
+    writeFile("mail.txt", joinLines(lines));
+    const CliRun run = runTool({"info", "mail.txt"});
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_EQ(
+        run.out.substr(0, run.out.find("\n\ntext: 2")),
+        "text: 1 of 2, line 3\nname: a.pdf\nbytes: 700\nmethod: Tarvinel 2.0\nwidth: 4\nchecksum: ok\nstatus: ok");
+    const std::string secondReport = run.out.substr(run.out.find("\n\ntext: 2") + 2);
+    EXPECT_EQ(secondReport.rfind(
+                  "text: 2 of 2, line " + std::to_string(second + 1) +
+                      "\nname: b.zip\nbytes: 3000\nmethod: Tarvinel 2.0\nwidth: 2\nchecksum: none\nstatus: damaged: ",
+                  0),
+              0u)
+        << run.out;
+}
+
 }  // namespace
 }  // namespace tarvinel::cli::testing
