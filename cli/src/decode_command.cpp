@@ -288,11 +288,21 @@ int DecodeCommand::decodeTexts(const BatchItem& item, const InputSource& input, 
                 return false;
             }
         });
+        // Another text under a name an earlier one was written to: even
+        // with -f, one output of this command never replaces another.
+        const auto sameName = std::find_if(decoded.begin(), decoded.end(), [&](const Decoded& earlier) {
+            return header.status == EnvelopeStatus::Found && earlier.name == header.name;
+        });
         readUpTo = place->afterHeader;
         if (repeated != decoded.end()) {
             console.err << kProgramName << ": " << visible(input.displayName()) << ": line " << place->header.line
                         << ": " << visible(header.name) << " again, as the text on line " << repeated->line
                         << " gives it; skipped\n";
+        } else if (sameName != decoded.end()) {
+            console.err << kProgramName << ": " << visible(input.displayName()) << ": line " << place->header.line
+                        << ": " << visible(header.name) << " was written from the text on line " << sameName->line
+                        << ", whose bytes differ; not replaced (decode it with --text " << index + 1 << " -o FILE)\n";
+            status = worseStatus(status, kExitFailure);
         } else {
             TextPosition stopped = place->afterHeader;
             const int one = decodeText(item, input, span, console, subject, stopped);

@@ -62,6 +62,33 @@ TEST_F(SeveralTextsTest, AReplyQuotingATextIsToldAndSkipped) {
     EXPECT_EQ(folderEntries("."), (std::vector<std::string>{"a.pdf", "a.trv", "b.trv", "b.zip", "mail.txt"}));
 }
 
+// Two texts under one name with different bytes (two versions of a file in
+// one mail): the first is written, the second is refused, -f or not, so that
+// no output of the command replaces another of its outputs.
+TEST_F(SeveralTextsTest, ASecondTextUnderAWrittenNameIsRefusedEvenWithForce) {
+    const std::string other = randomBytes(900, 3);
+    encodeOk("a.pdf", other, {}, "a2.trv");
+    fs::remove("a.pdf");
+    const std::string text = readFile("a.trv") + "and the new one:\r\n" + readFile("a2.trv");
+    const std::int64_t secondLine = static_cast<std::int64_t>(crlfLines(readFile("a.trv")).size()) + 2;
+    for (const bool force : {false, true}) {
+        SCOPED_TRACE(force ? "with -f" : "without -f");
+        fs::remove("a.pdf");
+        writeFile("mail.txt", text);
+        std::vector<std::string> command{"decode", "mail.txt"};
+        if (force) command.insert(command.begin() + 1, "-f");
+        const CliRun run = runTool(command);
+        EXPECT_EQ(run.status, 1) << run.err;
+        EXPECT_EQ(run.err, "tarvinel-cli: wrote a.pdf\ntarvinel-cli: mail.txt: line " + std::to_string(secondLine) +
+                               ": a.pdf was written from the text on line 1, whose bytes differ; not replaced "
+                               "(decode it with --text 2 -o FILE)\n");
+        EXPECT_EQ(readFile("a.pdf"), a_);
+    }
+    const CliRun chosen = runTool({"decode", "--text", "2", "-o", "new.pdf", "mail.txt"});
+    ASSERT_EQ(chosen.status, 0) << chosen.err;
+    EXPECT_EQ(readFile("new.pdf"), other);
+}
+
 TEST_F(SeveralTextsTest, OneOutputTakesOneTextAlone) {
     writeFile("mail.txt", mail(false));
     struct Case {
