@@ -11,6 +11,7 @@ set(TARVINEL_CORE_SOURCES
   src/core/decode.cpp
   src/core/decode_layout.cpp
   src/core/decoded_bytes.cpp
+  src/core/decoded_digest.cpp
   src/core/decoder.cpp
   src/core/encoder.cpp
   src/core/envelope.cpp
@@ -28,6 +29,8 @@ set(TARVINEL_CORE_SOURCES
   src/core/quoted_envelope.cpp
   src/core/recovery.cpp
   src/core/text_check.cpp
+  src/core/text_places.cpp
+  src/core/text_span.cpp
   src/core/unicode_text.cpp
   src/core/visible_text.cpp
   src/core/kernels/kernel_dispatch.cpp

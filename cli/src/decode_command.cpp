@@ -1,5 +1,6 @@
 #include "decode_command.hpp"
 
+#include <algorithm>
 #include <optional>
 
 #include <CLI/CLI.hpp>
@@ -27,6 +28,12 @@ DecodeCommand::DecodeCommand(CLI::App& program)
             ->type_name("N");
     byteCountOption_ = command_->add_option("-n,--bytes", byteCount_, "bytes to write (default: the header's count)")
                            ->type_name("COUNT");
+    textOption_ = command_
+                      ->add_option("--text", textNumber_,
+                                   "decode only the Nth text of an input that holds several (info lists them); "
+                                   "-o and -c take one text alone")
+                      ->type_name("N")
+                      ->check(CLI::PositiveNumber);
     command_->add_flag("--lenient", lenient_,
                        "recover what a damaged text still holds instead of refusing it, telling each "
                        "problem on standard error");
@@ -36,7 +43,9 @@ DecodeCommand::DecodeCommand(CLI::App& program)
                          "input, whose file goes to standard output");
     command_->footer(
         "The output holds exactly the bytes that were encoded. The text may sit inside a\n"
-        "longer one, such as a saved mail. No existing file is replaced without -f, and\n"
+        "longer one, such as a saved mail. An input that holds several texts gives each\n"
+        "its file, in order; a text that repeats an earlier one (a reply quoting it) is\n"
+        "told and skipped. No existing file is replaced without -f, and\n"
         "decoded data is not written to a terminal without it. A checksum line after\n"
         "the footer is checked and a mismatch fails; it finds accidental damage only:\n"
         "whoever alters a text can recompute it, and it does not cover the name in the\n"
@@ -106,11 +115,15 @@ DecodeOptions DecodeCommand::chooseOptions() const {
 // before anything is written. Only the header is read here: the decode
 // reads the whole text once, footer included. The quoted header lenient
 // decoding may take is found only by reading the whole envelope.
-EnvelopeInfo DecodeCommand::readHeaderOf(const InputSource& input, ProgressSink& progress) const {
+EnvelopeInfo DecodeCommand::readHeaderOf(const Source& text, ProgressSink& progress) const {
     const EnvelopeInfo envelope =
-        lenient_ ? readEnvelope(input.source(), DecodeMode::Lenient, &progress) : readHeader(input.source(), &progress);
+        lenient_ ? readEnvelope(text, DecodeMode::Lenient, &progress) : readHeader(text, &progress);
     if (envelope.status != EnvelopeStatus::Found) throw missingEnvelope(envelope);
     return envelope;
+}
+
+bool DecodeCommand::writesOneOutput(const InputSource& input) const {
+    return output_.named() || output_.toStandardOutput() || input.fromStandardInput();
 }
 
 OutputChoice DecodeCommand::chooseOutput(const BatchItem& item, const InputSource& input, const EnvelopeInfo& envelope,
@@ -128,59 +141,194 @@ OutputChoice DecodeCommand::outputNamedByHeader(const BatchItem& item, const Inp
     return forBatch(output_.beside(input, *name, folderPart(item.input) + *name), item);
 }
 
-std::vector<std::string> DecodeCommand::adviceAfter(const Error& error, const InputSource& input,
+std::vector<std::string> DecodeCommand::adviceAfter(const Error& error, const Source& text,
                                                     const std::optional<EnvelopeInfo>& envelope) const {
     std::vector<std::string> advice;
     if (topicOf(error.code()) != ErrorTopic::Text || lenient_) return advice;
     const auto unused = envelope ? byteCountAdvice(error, *envelope, chooseOptions()) : std::nullopt;
     if (unused)
         advice.push_back(*unused);
-    else if (const auto lenient = lenientAdvice(input.source(), chooseOptions()))
+    else if (const auto lenient = lenientAdvice(text, chooseOptions()))
         advice.push_back(*lenient);
     return advice;
 }
 
-bool DecodeCommand::decodeOne(const BatchItem& item, const InputSource& input, std::optional<EnvelopeInfo>& envelope,
-                              const Console& console, FailureSubject& subject) const {
+namespace {
+
+std::string severalTexts(std::size_t count) {
+    return "holds " + std::to_string(count) + " texts; choose one with --text N (info lists them)";
+}
+
+// A text decoded, as a later one that repeats it is told by.
+struct Decoded {
+    std::string name;
+    Source text;
+    std::int64_t line;
+    mutable std::optional<Sha256::Digest> digest;
+};
+
+}  // namespace
+
+std::optional<TextSpan> DecodeCommand::chosenText(const InputSource& input, ProgressSink& progress) const {
+    const std::vector<TextPlace> places = findTexts(input.source(), mode(), &progress);
+    if (places.empty()) return std::nullopt;
+    if (textNumber_ == 0) {
+        if (places.size() > 1 && writesOneOutput(input))
+            throw CliFailure(severalTexts(places.size()), input.displayName());
+        return textSpanOf(places, 0);
+    }
+    const auto chosen = static_cast<std::size_t>(textNumber_);
+    if (chosen > places.size())
+        throw CliFailure("holds " + std::to_string(places.size()) + (places.size() == 1 ? " text" : " texts") +
+                             "; there is no text " + std::to_string(chosen),
+                         input.displayName());
+    return textSpanOf(places, chosen - 1);
+}
+
+bool DecodeCommand::decodeOne(const BatchItem& item, const InputSource& input, const Source& text,
+                              std::optional<EnvelopeInfo>& envelope, const Console& console, FailureSubject& subject,
+                              TextPosition& readUpTo) const {
     ProgressBar bar(console.err, item.progressLabel("decoding", input.displayName()), progressPolicyFor(console));
-    envelope = readHeaderOf(input, bar);
+    envelope = readHeaderOf(text, bar);
     const OutputChoice output = forBatch(chooseOutput(item, input, *envelope, console, subject), item);
     input.refuseAsOutput(output.destination);
 
     FindingsReport findings(console.err, input.displayName());
     DecodeOptions options = chooseOptions();
     options.onFinding = [&findings](const Finding& finding) { findings.add(finding); };
+    // -o takes one text: whether another follows is known once this one is
+    // read, before its output is in place, so the text is read once.
+    if (output_.named() && textNumber_ == 0 && !lenient_)
+        options.beforeCommit = [&](const DecodeResult& result) {
+            if (findText(input.source(), result.readUpTo, mode(), &bar))
+                throw CliFailure(severalTexts(findTexts(input.source(), mode()).size()), input.displayName());
+        };
     bool damaged = false;
+    bool confirmed = false;
     try {
-        writeRefusingExisting(output,
-                              [&] { damaged = decodeFile(input.source(), output.destination, options, &bar).damaged; });
+        writeRefusingExisting(output, [&] {
+            const DecodeResult result = decodeFile(text, output.destination, options, &bar);
+            damaged = result.damaged;
+            confirmed = result.checksum == ChecksumStatus::Ok;
+            readUpTo = result.readUpTo;
+        });
     } catch (...) {
         findings.print();
         throw;
     }
     findings.print();
+    // The damage was in transit only: the checksum confirms every byte.
+    if (damaged && confirmed) {
+        console.err << kProgramName << ": " << visible(input.displayName())
+                    << ": checksum ok: the recovered bytes are exact\n";
+        damaged = false;
+    }
     if (output.namedByTheText) console.err << wroteLine(output.shownName, envelope->name) << '\n';
     return damaged;
 }
 
-int DecodeCommand::runOne(const BatchItem& item, const Console& console) const {
-    bool damaged = false;
+int DecodeCommand::decodeText(const BatchItem& item, const InputSource& input, const TextSpan& span,
+                              const Console& console, FailureSubject& subject, TextPosition& readUpTo) const {
+    const Source text = input.source().within(span);
     std::vector<std::string> advice;
-    std::string shown = visible(item.input);
-    const int status = runReportingFailures(console.err, item.input, [&](FailureSubject& subject) {
-        const InputSource input(item.input, console, InputSource::Use::Decode);
-        subject = input.subject();
-        shown = visible(input.displayName());
+    bool damaged = false;
+    const int status = runReportingFailures(console.err, item.input, [&](FailureSubject& reported) {
+        reported = subject;
         std::optional<EnvelopeInfo> envelope;
         try {
-            damaged = decodeOne(item, input, envelope, console, subject);
+            damaged = decodeOne(item, input, text, envelope, console, reported, readUpTo);
         } catch (const Error& error) {
-            if (error.code() != ErrorCode::Cancelled) advice = adviceAfter(error, input, envelope);
+            if (error.code() != ErrorCode::Cancelled) advice = adviceAfter(error, text, envelope);
             throw;
         }
     });
+    const std::string shown = visible(input.displayName());
     for (const std::string& line : advice) console.err << kProgramName << ": " << shown << ": " << line << '\n';
     return status == kExitSuccess && damaged ? kExitRecovered : status;
+}
+
+int DecodeCommand::decodeTexts(const BatchItem& item, const InputSource& input, const Console& console,
+                               FailureSubject& subject) const {
+    ProgressBar search(console.err, item.progressLabel("reading", input.displayName()), progressPolicyFor(console));
+    TextPosition readUpTo;
+    // One output, or a chosen text: that text alone. Only -o of a strict
+    // decode learns whether another text follows as it commits (see
+    // decodeOne), so that the text is read once; the others look first.
+    if (writesOneOutput(input) || textNumber_ > 0) {
+        std::optional<TextSpan> span;
+        if (output_.named() && textNumber_ == 0 && !lenient_) {
+            if (const auto first = findText(input.source(), {}, mode(), &search)) span = TextSpan{first->header};
+        } else {
+            span = chosenText(input, search);
+        }
+        // None found: the whole input is decoded, which says why, with advice.
+        return decodeText(item, input, span.value_or(TextSpan{}), console, subject, readUpTo);
+    }
+
+    const std::vector<TextPlace> places =
+        lenient_ ? findTexts(input.source(), mode(), &search) : std::vector<TextPlace>{};
+    std::vector<Decoded> decoded;
+    int status = kExitSuccess;
+    std::optional<TextPlace> place = lenient_ ? (places.empty() ? std::nullopt : std::optional(places[0]))
+                                              : findText(input.source(), {}, mode(), &search);
+    if (!place) return decodeText(item, input, TextSpan{}, console, subject, readUpTo);  // says why, as above
+    for (std::size_t index = 0; place; ++index) {
+        const TextSpan span = lenient_ ? textSpanOf(places, index) : TextSpan{place->header};
+        const Source text = input.source().within(span);
+        const EnvelopeInfo header =
+            lenient_ ? readEnvelope(text, DecodeMode::Lenient, &search) : readHeader(text, &search);
+        const DecodeOptions options = chooseOptions();
+        const auto repeated = std::find_if(decoded.begin(), decoded.end(), [&](const Decoded& earlier) {
+            if (header.status != EnvelopeStatus::Found || earlier.name != header.name) return false;
+            try {
+                if (!earlier.digest) earlier.digest = decodedDigest(earlier.text, options);
+                return decodedDigest(text, options) == *earlier.digest;
+            } catch (const Error& error) {
+                if (error.code() == ErrorCode::Cancelled) throw;
+                return false;
+            }
+        });
+        // Another text under a name an earlier one was written to: even
+        // with -f, one output of this command never replaces another.
+        const auto sameName = std::find_if(decoded.begin(), decoded.end(), [&](const Decoded& earlier) {
+            return header.status == EnvelopeStatus::Found && earlier.name == header.name;
+        });
+        readUpTo = place->afterHeader;
+        if (repeated != decoded.end()) {
+            console.err << kProgramName << ": " << visible(input.displayName()) << ": line " << place->header.line
+                        << ": " << visible(header.name) << " again, as the text on line " << repeated->line
+                        << " gives it; skipped\n";
+        } else if (sameName != decoded.end()) {
+            console.err << kProgramName << ": " << visible(input.displayName()) << ": line " << place->header.line
+                        << ": " << visible(header.name) << " was written from the text on line " << sameName->line
+                        << ", whose bytes differ; not replaced (decode it with --text " << index + 1 << " -o FILE)\n";
+            status = worseStatus(status, kExitFailure);
+        } else {
+            TextPosition stopped = place->afterHeader;
+            const int one = decodeText(item, input, span, console, subject, stopped);
+            status = worseStatus(status, one);
+            if (one != kExitFailure) readUpTo = stopped;
+            // Compared by its bytes, not by whether they could be written.
+            decoded.push_back({header.name, text, place->header.line, std::nullopt});
+        }
+        // A signal stops the texts left as it stops the inputs left.
+        if (console.interrupted != nullptr && console.interrupted()) break;
+        if (lenient_)
+            place = index + 1 < places.size() ? std::optional(places[index + 1]) : std::nullopt;
+        else
+            place = findText(input.source(), readUpTo, mode(), &search);
+    }
+    return status;
+}
+
+int DecodeCommand::runOne(const BatchItem& item, const Console& console) const {
+    int texts = kExitSuccess;
+    const int status = runReportingFailures(console.err, item.input, [&](FailureSubject& subject) {
+        const InputSource input(item.input, console, InputSource::Use::Decode);
+        subject = input.subject();
+        texts = decodeTexts(item, input, console, subject);
+    });
+    return worseStatus(status, texts);
 }
 
 int DecodeCommand::run(const Console& console) const {

@@ -38,20 +38,33 @@ private:
     void refuseTerminal(const Console& console) const;
     bool writesToStandardOutput() const;
     int runOne(const BatchItem& item, const Console& console) const;
-    // Decodes one input; true when bytes were recovered from a damaged
+    // Every text of the input, or the one chosen; the worst status of them.
+    int decodeTexts(const BatchItem& item, const InputSource& input, const Console& console,
+                    FailureSubject& subject) const;
+    // Where the one text to write to -o, -c or standard output stands.
+    std::optional<TextSpan> chosenText(const InputSource& input, ProgressSink& progress) const;
+    // Decodes the text at `span`; a failure is reported here, with its
+    // advice, and gives kExitFailure. `readUpTo`: where the decode stopped.
+    int decodeText(const BatchItem& item, const InputSource& input, const TextSpan& span, const Console& console,
+                   FailureSubject& subject, TextPosition& readUpTo) const;
+    // Decodes one text; true when bytes were recovered from a damaged
     // text. `envelope` is the header once it is read.
-    bool decodeOne(const BatchItem& item, const InputSource& input, std::optional<EnvelopeInfo>& envelope,
-                   const Console& console, FailureSubject& subject) const;
+    bool decodeOne(const BatchItem& item, const InputSource& input, const Source& text,
+                   std::optional<EnvelopeInfo>& envelope, const Console& console, FailureSubject& subject,
+                   TextPosition& readUpTo) const;
     // The header, which names the default output; a text without one is
     // refused.
-    EnvelopeInfo readHeaderOf(const InputSource& input, ProgressSink& progress) const;
+    EnvelopeInfo readHeaderOf(const Source& text, ProgressSink& progress) const;
     DecodeOptions chooseOptions() const;
+    DecodeMode mode() const { return lenient_ ? DecodeMode::Lenient : DecodeMode::Strict; }
     OutputChoice chooseOutput(const BatchItem& item, const InputSource& input, const EnvelopeInfo& envelope,
                               const Console& console, FailureSubject& subject) const;
     OutputChoice outputNamedByHeader(const BatchItem& item, const InputSource& input,
                                      const EnvelopeInfo& envelope) const;
+    // -o, -c or standard input: one output, so one text.
+    bool writesOneOutput(const InputSource& input) const;
     // Lines that tell the user what to do after a strict decode failed.
-    std::vector<std::string> adviceAfter(const Error& error, const InputSource& input,
+    std::vector<std::string> adviceAfter(const Error& error, const Source& text,
                                          const std::optional<EnvelopeInfo>& envelope) const;
 
     CLI::App* command_;
@@ -59,10 +72,12 @@ private:
     std::string width_;
     std::string byteCount_;
     bool lenient_ = false;
+    int textNumber_ = 0;  // --text; 0: every text
     std::vector<std::string> inputs_;
     CLI::Option* methodOption_;
     CLI::Option* widthOption_;
     CLI::Option* byteCountOption_;
+    CLI::Option* textOption_;
     OutputOptions output_;
 };
 

@@ -46,7 +46,10 @@ EncodeCommand::EncodeCommand(CLI::App& program)
                      "characters, some above ASCII); default: 2.0")
         ->type_name("METHOD");
     widthOption_ =
-        command_->add_option("-w,--width", width_, "groups of 16 characters per line, 1 to 5 (method 2.0; default: 4)")
+        command_
+            ->add_option("-w,--width", width_,
+                         "groups of 16 characters per line, 1 to 5 (method 2.0; default: 4); 5 makes lines of 80 "
+                         "characters, longer than mail's 78")
             ->type_name("N");
     command_->add_flag("--checksum", checksum_,
                        "add a line with the SHA-256 of INPUT after the footer, which decode and "
@@ -64,7 +67,11 @@ EncodeCommand::EncodeCommand(CLI::App& program)
     command_->footer(
         "The text holds only printable characters, so it survives mail, chat and\n"
         "copy-paste. No existing file is replaced without -f. An input longer than\n"
-        "2,147,483,647 bytes is refused: the format holds no more.\n"
+        "2,147,483,647 bytes is refused: the format holds no more. Mail carries lines\n"
+        "of up to 78 characters as they stand; width 5 (lines of 80 characters) and a\n"
+        "long name (the header is 45 characters, the name and the byte count's digits)\n"
+        "go beyond, and a mail program may then re-encode the text, as quoted-printable\n"
+        "for instance.\n"
         "\n"
         "Examples:\n"
         "  tarvinel-cli encode report.pdf            write report.trv\n"

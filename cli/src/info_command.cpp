@@ -84,14 +84,17 @@ InfoCommand::InfoCommand(CLI::App& program)
         "without fault. Nothing is written. A checksum that matches says the text\n"
         "came through without accidental damage, not who made it: whoever alters a\n"
         "text can recompute it, and it does not cover the name in the header. With\n"
-        "several INPUTs, each report starts with a line 'file: INPUT'.\n"
+        "several INPUTs, each report starts with a line 'file: INPUT'. An input that\n"
+        "holds several texts (a mail, a thread of replies) reports each in turn,\n"
+        "starting with a line 'text: N of COUNT, line L'; decode takes that N to\n"
+        "choose the text.\n"
         "\n"
         "Examples:\n"
         "  tarvinel-cli info report.trv\n"
         "  tarvinel-cli info report.trv >/dev/null || echo damaged\n"
         "\n"
         "Exit status:\n"
-        "  0  the text is sound\n"
+        "  0  every text is sound\n"
         "  1  a text is damaged or has no envelope, or it could not be read\n"
         "  2  wrong usage\n");
 }
@@ -102,33 +105,61 @@ void InfoCommand::addInputs(const std::vector<std::string>& inputs) {
     if (selected()) inputs_.insert(inputs_.end(), inputs.begin(), inputs.end());
 }
 
+// One text's report after `fields` (the lines that say which input and
+// text it is); true when the text is damaged. A text alone in its input
+// without an envelope fails the input; one of several is told damaged and
+// the others are still reported.
+bool InfoCommand::reportText(const Source& text, std::string fields, bool alone, const Console& console,
+                             ProgressSink& progress) const {
+    // A recovery takes the header behind quote marks too.
+    const EnvelopeInfo envelope =
+        lenient_ ? readEnvelope(text, DecodeMode::Lenient, &progress) : readEnvelope(text, &progress);
+    if (envelope.status != EnvelopeStatus::Found) {
+        if (alone) {
+            printToStandardOutput(console.out, fields);
+            throw missingEnvelope(envelope);
+        }
+        printToStandardOutput(console.out,
+                              fields + "status: damaged: " + visible(damageReason(missingEnvelope(envelope))) + "\n");
+        return true;
+    }
+
+    fields += "name: " + visible(envelope.name) + "\n";
+    fields += "bytes: " + visible(byteCountText(envelope)) + "\n";
+    fields += "method: " + visible(envelope.footerMethod.value_or("unknown")) + "\n";
+    if (envelope.method == Method::V20) fields += "width: " + visible(widthText(envelope)) + "\n";
+    // Shown before the check, which may take a while.
+    printToStandardOutput(console.out, fields);
+    const TextCheck check = checkText(text, &progress);
+    printToStandardOutput(
+        console.out, "checksum: " + checksumText(check.checksum) + "\nstatus: " + visible(statusText(check)) + "\n");
+    if (lenient_) printToStandardOutput(console.out, recoveryText(text, progress));
+    return check.fault.has_value();
+}
+
 int InfoCommand::runOne(const BatchItem& item, const Console& console) const {
     bool damaged = false;
     const int status = runReportingFailures(console.err, item.input, [&](FailureSubject& subject) {
         const InputSource input(item.input, console, InputSource::Use::Decode);
         subject = input.subject();
         ProgressBar bar(console.err, item.progressLabel("checking", input.displayName()), progressPolicyFor(console));
-        // A recovery takes the header behind quote marks too.
-        const EnvelopeInfo envelope =
-            lenient_ ? readEnvelope(input.source(), DecodeMode::Lenient, &bar) : readEnvelope(input.source(), &bar);
-        std::string fields = item.count > 1 ? "file: " + visible(input.displayName()) + "\n" : "";
-        if (item.count > 1 && item.number > 1) fields = "\n" + fields;
-        if (envelope.status != EnvelopeStatus::Found) {
-            printToStandardOutput(console.out, fields);
-            throw missingEnvelope(envelope);
+        std::string heading = item.count > 1 ? "file: " + visible(input.displayName()) + "\n" : "";
+        if (item.count > 1 && item.number > 1) heading = "\n" + heading;
+        const std::vector<TextPlace> places =
+            findTexts(input.source(), lenient_ ? DecodeMode::Lenient : DecodeMode::Strict, &bar);
+        // One text, or none: the report it has always had, for the scripts
+        // that read it.
+        if (places.size() <= 1) {
+            damaged = reportText(input.source(), heading, true, console, bar);
+            return;
         }
-
-        fields += "name: " + visible(envelope.name) + "\n";
-        fields += "bytes: " + visible(byteCountText(envelope)) + "\n";
-        fields += "method: " + visible(envelope.footerMethod.value_or("unknown")) + "\n";
-        if (envelope.method == Method::V20) fields += "width: " + visible(widthText(envelope)) + "\n";
-        // Shown before the check, which may take a while.
-        printToStandardOutput(console.out, fields);
-        const TextCheck check = checkText(input.source(), &bar);
-        printToStandardOutput(console.out, "checksum: " + checksumText(check.checksum) +
-                                               "\nstatus: " + visible(statusText(check)) + "\n");
-        if (lenient_) printToStandardOutput(console.out, recoveryText(input.source(), bar));
-        damaged = check.fault.has_value();
+        for (std::size_t i = 0; i < places.size(); ++i) {
+            const std::string title = (i == 0 ? heading : "\n") + "text: " + std::to_string(i + 1) + " of " +
+                                      std::to_string(places.size()) + ", line " +
+                                      std::to_string(places[i].header.line) + "\n";
+            const bool bad = reportText(input.source().within(textSpanOf(places, i)), title, false, console, bar);
+            damaged = damaged || bad;
+        }
     });
     // As `gzip -t`: scripts ask the exit status whether the text is sound.
     return status == kExitSuccess && damaged ? kExitFailure : status;

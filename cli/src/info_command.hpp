@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include <tarvinel/codec.hpp>
+
 #include "run_cli.hpp"
 
 namespace CLI {
@@ -24,6 +26,8 @@ public:
 
 private:
     int runOne(const BatchItem& item, const Console& console) const;
+    bool reportText(const Source& text, std::string fields, bool alone, const Console& console,
+                    ProgressSink& progress) const;
 
     CLI::App* command_;
     std::vector<std::string> inputs_;

@@ -26,7 +26,7 @@ TEST_F(ChecksumCommandTest, EncodeAddsTheLineOnlyWhenAsked) {
     const auto withLine = encoded({"--checksum"});
     ASSERT_EQ(withLine.size(), plain.size() + 1);
     EXPECT_EQ(std::vector<std::string>(withLine.begin(), withLine.end() - 1), plain);
-    EXPECT_EQ(withLine.back().rfind("*** SHA-256 ", 0), 0u) << withLine.back();
+    EXPECT_EQ(withLine.back().rfind("*** SHA256 ", 0), 0u) << withLine.back();
 }
 
 TEST_F(ChecksumCommandTest, DecodeAndInfoVerifyIt) {

@@ -89,8 +89,9 @@ INSTANTIATE_TEST_SUITE_P(
         RecoveryCase{"QuotedInAReply",
                      {"--checksum"},
                      quotedInAReply,
-                     3,
-                     "tarvinel-cli: data.trv: line 2: envelope quoted with \"> \", quote marks dropped\n",
+                     0,  // the checksum confirms the bytes: the damage was in transit only
+                     "tarvinel-cli: data.trv: line 2: envelope quoted with \"> \", quote marks dropped\n"
+                     "tarvinel-cli: data.trv: checksum ok: the recovered bytes are exact\n",
                      5005,
                      5005},
         RecoveryCase{"IndentedByATab",

@@ -49,10 +49,14 @@ TEST_P(ChecksumLayouts, TheLineFollowsAnUnchangedTextAndDecodesAsOk) {
     // Everything up to the footer's line end is the text without checksum.
     ASSERT_EQ(signed_.substr(0, plain.size()), plain);
     const std::string line = signed_.substr(plain.size());
-    ASSERT_EQ(line.size(), std::string("*** SHA-256  ***\r\n").size() + 64) << line;
-    EXPECT_EQ(line.rfind("*** SHA-256 ", 0), 0u) << line;
-    EXPECT_EQ(line.substr(line.size() - 6), " ***\r\n") << line;
-    EXPECT_EQ(line.substr(12, 64).find_first_not_of("0123456789abcdef"), std::string::npos) << line;
+    // Within mail's line length, and never read by yesterday's decoders as
+    // their checksum line (which they would find wrong).
+    ASSERT_EQ(line.size(), std::string("*** SHA256 \r\n").size() + 64) << line;
+    EXPECT_LE(line.size() - 2, 76u);
+    EXPECT_EQ(line.rfind("*** SHA256 ", 0), 0u) << line;
+    EXPECT_NE(line.rfind("*** SHA-256 ", 0), 0u) << line;
+    EXPECT_EQ(line.substr(line.size() - 2), "\r\n") << line;
+    EXPECT_EQ(line.substr(11, 64).find_first_not_of("0123456789abcdef"), std::string::npos) << line;
 
     const std::string input = makeFile("in.trv", signed_);
     for (const DecodeMode mode : {DecodeMode::Strict, DecodeMode::Lenient}) {
@@ -92,7 +96,41 @@ class ChecksumTest : public test::FolderTest {};
 TEST_F(ChecksumTest, IsTheSha256OfTheOriginalBytes) {
     // The digest of "abc" from the SHA-2 standard's own example.
     const Lines lines = test::crlfLines(encodedText("abc", Method::V20, 4, "f.bin", true));
-    EXPECT_EQ(lines.back(), "*** SHA-256 ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad ***");
+    EXPECT_EQ(lines.back(), "*** SHA256 ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+}
+
+// "abc" as the encoder wrote it before the line fitted mail, in its older,
+// longer form; such texts are in mailboxes and must still be checked.
+const Lines kOldFormText{
+    "*** INICIO *** abc.txt *** 3 Bytes *** 4 De Ancho ***",
+    "B/;!\"D!Q6u%*c%9[",
+    "*** FINAL *** abc.txt *** Codificado en Tarvinel 2.0 ***",
+    "*** SHA-256 ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad ***",
+};
+
+TEST_F(ChecksumTest, TheOlderFormIsStillRead) {
+    const std::string input = makeFile("old.trv", joinLines(kOldFormText));
+    EXPECT_TRUE(readEnvelope(input).hasChecksum);
+    EXPECT_TRUE(readEnvelope(input, DecodeMode::Lenient).hasChecksum);
+    for (const DecodeMode mode : {DecodeMode::Strict, DecodeMode::Lenient}) {
+        SCOPED_TRACE(mode == DecodeMode::Strict ? "strict" : "lenient");
+        const std::string output = path("abc.txt");
+        DecodeOptions options;
+        options.mode = mode;
+        const DecodeResult result = decodeFile(input, Destination::file(output), options);
+        EXPECT_EQ(result.checksum, ChecksumStatus::Ok);
+        EXPECT_FALSE(result.damaged);
+        EXPECT_EQ(test::readFile(output), "abc");
+    }
+    EXPECT_EQ(checkText(input).checksum, ChecksumStatus::Ok);
+
+    // Its digest is checked as the new form's is.
+    Lines altered = kOldFormText;
+    altered.back()[12] = altered.back()[12] == 'b' ? 'c' : 'b';
+    const std::string bad = makeFile("bad.trv", joinLines(altered));
+    EXPECT_THROW(decodeFile(bad, Destination::file(path("bad.bin")), DecodeOptions{}), EChecksumMismatch);
+    EXPECT_FALSE(test::exists(path("bad.bin")));
+    EXPECT_EQ(checkText(bad).checksum, ChecksumStatus::Mismatch);
 }
 
 // Alterations a strict decode would otherwise accept: every character stays
@@ -109,7 +147,7 @@ TEST_F(ChecksumTest, StrictDecodingRefusesAnAlteredTextAndWritesNothing) {
     const std::vector<Alteration> alterations{
         {"one data character", 2, 5, '!'},
         {"one digit of the digest", lines.size() - 1, 20, 'x'},
-        {"the digest cut short", lines.size() - 1, 75, ' '},
+        {"the digest cut short", lines.size() - 1, 74, ' '},
     };
     const std::string output = makeFile("out.bin", "kept");
     for (const auto& a : alterations) {

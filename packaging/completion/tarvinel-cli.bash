@@ -11,7 +11,7 @@ _tarvinel_cli_commands() {
 _tarvinel_cli_options() {
     case $1 in
         encode) echo "-m --method -w --width --name --checksum -o --output -c --stdout -f --force" ;;
-        decode) echo "-m --method -w --width -n --bytes --lenient -o --output -c --stdout -f --force" ;;
+        decode) echo "-m --method -w --width -n --bytes --text --lenient -o --output -c --stdout -f --force" ;;
         info) echo "--lenient" ;;
     esac
     echo "-h --help --version"
@@ -20,7 +20,7 @@ _tarvinel_cli_options() {
 # Options that take the next word as their value.
 _tarvinel_cli_takes_value() {
     case $1 in
-        -m | --method | -w | --width | -n | --bytes | --name | -o | --output) return 0 ;;
+        -m | --method | -w | --width | -n | --bytes | --text | --name | -o | --output) return 0 ;;
     esac
     return 1
 }

@@ -72,11 +72,22 @@ struct Source {
         return source;
     }
 
+    // The same input read as a TextAt of `span` reads it: one text of
+    // several.
+    Source within(TextSpan span) const {
+        Source source = *this;
+        source.text = span;
+        return source;
+    }
+
     std::string path;
     int fd = -1;
     // false: new outputs get the mode of any new file rather than this
     // input's (see the contracts at the top).
     bool hasOwnMode = true;
+    // The part of the input every routine reads (see TextAt): the whole of
+    // it unless set by within().
+    TextSpan text = {};
 };
 
 // An input whose outputs go beside it. Its folder is opened once and the
@@ -144,6 +155,12 @@ std::int32_t LeerBytesCabecera(const Source& input);
 EnvelopeInfo readEnvelope(const Source& input, ProgressSink* progress = nullptr);
 EnvelopeInfo readEnvelope(const Source& input, DecodeMode mode, ProgressSink* progress = nullptr);
 EnvelopeInfo readHeader(const Source& input, ProgressSink* progress = nullptr);
+
+// The core's findText and findTexts, for a file.
+std::optional<TextPlace> findText(const Source& input, TextPosition from = {}, DecodeMode mode = DecodeMode::Strict,
+                                  ProgressSink* progress = nullptr);
+std::vector<TextPlace> findTexts(const Source& input, DecodeMode mode = DecodeMode::Strict,
+                                 ProgressSink* progress = nullptr);
 
 // ---------------------------------------------------------------------------
 // Stream-level entry points for the command line: output to a descriptor
@@ -279,5 +296,7 @@ DecodeResult decodeFile(const Source& input, const Destination& output, const De
 
 // checkText of the core, for a file.
 TextCheck checkText(const Source& input, ProgressSink* progress = nullptr);
+// decodedDigest of the core, for a file.
+Sha256::Digest decodedDigest(const Source& input, const DecodeOptions& options, ProgressSink* progress = nullptr);
 
 }  // namespace tarvinel

@@ -18,8 +18,9 @@
 //                 method 1.2: 7 bytes -> 8 chars (codes 33..160),
 //                             9 groups (72 chars) per line
 //   footer line   "*** FINAL *** NAME *** Codificado en Tarvinel X.Y ***"
-//   optional      "*** SHA-256 <64 lowercase hex digits> ***" of the bytes
-//                 encoded (see EncodeOptions::checksum)
+//   optional      "*** SHA256 <64 lowercase hex digits>" of the bytes
+//                 encoded (see EncodeOptions::checksum); the older form
+//                 "*** SHA-256 <64 lowercase hex digits> ***" is still read
 // Every line ends in CR LF. The encoder pads the input to whole groups with
 // the bytes 1, 2, ..., n (n >= 1); the decoder drops them by COUNT.
 //
@@ -42,6 +43,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tarvinel {
 
@@ -395,6 +397,36 @@ private:
     std::string bytes_;
 };
 
+// Where a line of an input starts.
+struct TextPosition {
+    std::int64_t offset = 0;  // of its first byte
+    std::int64_t line = 1;    // its number, 1-based
+    bool operator==(const TextPosition&) const = default;
+};
+
+// A part of an input: from `start` on, up to `end` (empty: the input's end).
+struct TextSpan {
+    TextPosition start;
+    std::optional<std::int64_t> end = std::nullopt;
+    bool whole() const noexcept { return start.offset == 0 && !end; }
+};
+
+// The input as it reads to the text at span.start: every byte before it is
+// a space but the line ends, so that lines keep their numbers and offsets
+// and no text before it is seen, and nothing after span.end is read. Any
+// routine given it takes the text at span.start for the input's first.
+// `input` must outlive it.
+class TextAt final : public ByteInput {
+public:
+    TextAt(const ByteInput& input, TextSpan span) : input_(input), span_(span) {}
+    std::unique_ptr<ByteReader> open() const override;
+    std::string name() const override { return input_.name(); }
+
+private:
+    const ByteInput& input_;
+    TextSpan span_;
+};
+
 // ---------------------------------------------------------------------------
 // Decoding modes
 
@@ -501,6 +533,34 @@ std::optional<Method> methodOf(const EnvelopeInfo& info);
 EDataError missingEnvelope(const EnvelopeInfo& info);
 
 // ---------------------------------------------------------------------------
+// Several texts in one input
+//
+// A mail, a thread of replies or texts pasted one after another hold
+// several texts. Each is found by its header, in order, and read through a
+// TextAt of its place; a search goes on from where the last decode stopped
+// reading (DecodeResult::readUpTo), so that the texts are read once.
+
+struct TextPlace {
+    TextPosition header;       // its header line
+    TextPosition afterHeader;  // the line after it: where the search for the
+                               // next text goes on when this one does not decode
+    bool quoted = false;       // behind quote marks or blanks
+};
+
+// The first text whose header line starts at or after `from` (a line's
+// start), its header found as `mode` finds it: strict, at a line's start;
+// lenient, also behind the quote marks of a reply or blanks. A header on
+// the input's last line counts for none, as for readEnvelope. Empty when
+// there is none.
+std::optional<TextPlace> findText(const ByteInput& input, TextPosition from = {}, DecodeMode mode = DecodeMode::Strict,
+                                  ProgressSink* progress = nullptr);
+
+// Every text of the input, in order, reading it all: for a caller that
+// lists them, or must know before it writes that there is only one.
+std::vector<TextPlace> findTexts(const ByteInput& input, DecodeMode mode = DecodeMode::Strict,
+                                 ProgressSink* progress = nullptr);
+
+// ---------------------------------------------------------------------------
 // Runs
 
 // The size of the longest text an encoder writes (a 2147483647-byte input
@@ -561,6 +621,7 @@ struct Finding {
 // DamagedHeader. The count is checked first (ERangeError when negative),
 // then the width (EDataError InvalidWidth): before the input is opened when
 // the caller gives them all, else once the header is read.
+struct DecodeResult;
 struct DecodeOptions {
     std::optional<Method> method = std::nullopt;
     std::optional<std::int32_t> width = std::nullopt;  // method 2.0 only; same rules as Decodificar20
@@ -576,6 +637,11 @@ struct DecodeOptions {
     // what the user chose, not the line the decoder stumbled on, is what
     // they have to hear.
     bool reportHeaderMismatch = false;
+    // Called once the text is decoded and checked, right before the output
+    // is committed; an exception from it drops the output, as any failure
+    // does. For a caller that learns only then whether to keep it (another
+    // text after this one, where only one may be written).
+    std::function<void(const DecodeResult&)> beforeCommit = {};
 };
 
 // What the checksum line after the footer said of the decoded bytes.
@@ -592,6 +658,10 @@ struct DecodeResult {
     Method method = Method::V20;
     std::int32_t width = 0;
     std::int32_t byteCount = 0;
+    // The last line the decode read (the footer, the line after it, or the
+    // line lenient decoding stopped at): findText from here finds the text
+    // after this one.
+    TextPosition readUpTo;
 };
 
 // Encodes the whole input, whose size must be known (EDataError
@@ -618,6 +688,11 @@ struct TextCheck {
     ChecksumStatus checksum = ChecksumStatus::None;
 };
 TextCheck checkText(const ByteInput& input, ProgressSink* progress = nullptr);
+
+// The SHA-256 of the bytes `decode` gives, written nowhere: tells a text
+// that repeats an earlier one (a reply quoting it, the same text in a
+// mail's body and its attachment) from one that differs.
+Sha256::Digest decodedDigest(const ByteInput& input, const DecodeOptions& options, ProgressSink* progress = nullptr);
 
 // ---------------------------------------------------------------------------
 // Kernel paths

@@ -8,7 +8,9 @@
 namespace tarvinel::detail {
 namespace {
 
-constexpr std::string_view kChecksumEnd = " ***";
+constexpr std::string_view kOldChecksumEnd = " ***";
+// What both forms start with, for the cheap look at the text's end.
+constexpr std::string_view kEitherForm = "*** SHA";
 constexpr std::size_t kDigestDigits = 64;
 // How far back from the end of the text the cheap look for the line goes:
 // an encoder's text ends with it, and a signature or a reply may follow.
@@ -23,7 +25,7 @@ bool tailMentionsChecksum(ByteReader& in) {
     const auto n = static_cast<std::size_t>(std::min<std::int64_t>(*size, kTailBytes));
     std::vector<char> tail(n);
     const std::size_t got = in.readAt(*size - static_cast<std::int64_t>(n), tail.data(), n);
-    return std::string_view(tail.data(), got).find(kChecksumLiteral) != std::string_view::npos;
+    return std::string_view(tail.data(), got).find(kEitherForm) != std::string_view::npos;
 }
 
 std::string hexOf(const Sha256::Digest& digest) {
@@ -37,25 +39,36 @@ std::string hexOf(const Sha256::Digest& digest) {
     return hex;
 }
 
+// The digits between `start` and `end`; empty unless the line is exactly
+// that.
+std::optional<std::string> digitsBetween(std::string_view line, std::string_view start, std::string_view end) {
+    if (line.size() != start.size() + kDigestDigits + end.size() || !line.starts_with(start) || !line.ends_with(end))
+        return std::nullopt;
+    const std::string_view digest = line.substr(start.size(), kDigestDigits);
+    if (!std::all_of(digest.begin(), digest.end(), isLowerHex)) return std::nullopt;
+    return std::string(digest);
+}
+
 }  // namespace
+
+static_assert(kChecksumLiteral.size() + kDigestDigits <= kMostAddedLine);
+static_assert(!kChecksumLiteral.starts_with(kOldChecksumLiteral));
 
 std::string checksumLine(std::string_view hexDigest) {
     std::string line(kChecksumLiteral);
-    return line.append(hexDigest).append(kChecksumEnd).append(kLineEnd);
+    return line.append(hexDigest).append(kLineEnd);
 }
 
 std::string checksumLine(Sha256& hash) { return checksumLine(hexOf(hash.finish())); }
 
-bool isChecksumLine(std::string_view line) noexcept { return line.starts_with(kChecksumLiteral); }
+bool isChecksumLine(std::string_view line) noexcept {
+    return line.starts_with(kChecksumLiteral) || line.starts_with(kOldChecksumLiteral);
+}
 
 std::optional<std::string> digestOf(std::string_view line) {
     line = trimTrailingBlanks(line);
-    if (!isChecksumLine(line) || line.size() != kChecksumLiteral.size() + kDigestDigits + kChecksumEnd.size() ||
-        !line.ends_with(kChecksumEnd))
-        return std::nullopt;
-    const std::string_view digest = line.substr(kChecksumLiteral.size(), kDigestDigits);
-    if (!std::all_of(digest.begin(), digest.end(), isLowerHex)) return std::nullopt;
-    return std::string(digest);
+    if (line.starts_with(kOldChecksumLiteral)) return digitsBetween(line, kOldChecksumLiteral, kOldChecksumEnd);
+    return digitsBetween(line, kChecksumLiteral, {});
 }
 
 ChecksumCheck::ChecksumCheck(ByteReader& in, bool alwaysHash)

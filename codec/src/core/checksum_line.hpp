@@ -1,8 +1,13 @@
 // The optional line after the footer that proves a decoded text gives the
-// bytes that were encoded:
+// bytes that were encoded, 75 characters so that mail carries it as it
+// stands:
+//     *** SHA256 <64 lowercase hexadecimal digits>
+// Texts written before it carry the older, longer form, which is still read:
 //     *** SHA-256 <64 lowercase hexadecimal digits> ***
-// Readers that stop at the footer never see it, so a text that carries it
-// decodes everywhere as before.
+// Readers that stop at the footer never see either, so a text that carries
+// one decodes everywhere as before. The new form must never start as the
+// old one does: readers of the old form take any line so starting for the
+// checksum, and a new digest there would read to them as a mismatch.
 #pragma once
 
 #include <cstdint>
@@ -16,17 +21,23 @@
 
 namespace tarvinel::detail {
 
-inline constexpr std::string_view kChecksumLiteral = "*** SHA-256 ";
+// The most characters, line end aside, of any line written after the
+// footer: what mail carries without re-encoding it (78) with room to spare.
+inline constexpr std::size_t kMostAddedLine = 76;
+
+inline constexpr std::string_view kChecksumLiteral = "*** SHA256 ";
+inline constexpr std::string_view kOldChecksumLiteral = "*** SHA-256 ";
 
 // The complete line, CR LF included.
 std::string checksumLine(std::string_view hexDigest);
 // The line for the digest of the bytes `hash` was fed; ends the hashing.
 std::string checksumLine(Sha256& hash);
 
+// Either form.
 bool isChecksumLine(std::string_view line) noexcept;
 
-// The digest a checksum line carries (trailing blanks dropped first); empty
-// when the line is damaged.
+// The digest a checksum line of either form carries (trailing blanks
+// dropped first); empty when the line is damaged.
 std::optional<std::string> digestOf(std::string_view line);
 
 // Checks the decoded bytes against the checksum line that may follow the

@@ -50,9 +50,7 @@ protected:
     // Between blocks: write what may go out, report progress, and stop here
     // when cancelled.
     void atBlockBoundary() {
-        if (reader_.blocksRead() == blocksSeen_ &&
-            bytes_.total() - flushedAt_ < kDecodedFlushThreshold)
-            return;
+        if (reader_.blocksRead() == blocksSeen_ && bytes_.total() - flushedAt_ < kDecodedFlushThreshold) return;
         blocksSeen_ = reader_.blocksRead();
         flushedAt_ = bytes_.total();
         bytes_.flush();
@@ -276,6 +274,7 @@ ChecksumCheck::Verdict verifyBySecondDecode(const ByteInput& input, const Decode
     NullOutput nowhere;
     DecodeOptions again = settled;
     again.onFinding = nullptr;
+    again.beforeCommit = nullptr;
     try {
         const DecodeResult result = decodeInBlocks(input, nowhere, again, nullptr, readBlock, true);
         return result.checksum == ChecksumStatus::Ok ? ChecksumCheck::Verdict::Ok : ChecksumCheck::Verdict::Mismatch;
@@ -333,13 +332,15 @@ DecodeResult decodeReading(Reading& reading, const ByteInput& input, ByteOutput&
     }
     result.checksum = statusOf(verdict);
     if (result.checksum == ChecksumStatus::Mismatch && options.mode == DecodeMode::Strict) throw EChecksumMismatch();
-    out.finishWriting();
-    progress.checkCancel();
-    out.commit();
-    progress.finish();
     result.method = layout.method;
     result.width = layout.width;
     result.byteCount = layout.byteCount;
+    result.readUpTo = reader.lastLine();
+    out.finishWriting();
+    progress.checkCancel();
+    if (options.beforeCommit) options.beforeCommit(result);
+    out.commit();
+    progress.finish();
     return result;
 }
 

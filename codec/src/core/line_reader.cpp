@@ -52,13 +52,17 @@ const char* findLineEnd(const char* p, const char* e) noexcept {
 
 }  // namespace
 
-LineReader::LineReader(ByteReader& file, std::size_t blockSize)
+LineReader::LineReader(ByteReader& file, std::size_t blockSize, TextPosition start)
     : file_(file),
       block_(std::make_unique_for_overwrite<char[]>(std::max<std::size_t>(blockSize, 1))),
-      blockSize_(std::max<std::size_t>(blockSize, 1)) {}
+      blockSize_(std::max<std::size_t>(blockSize, 1)),
+      lineNumber_(start.line - 1),
+      blockOffset_(start.offset),
+      lastLine_(start) {}
 
 bool LineReader::refill() {
     if (atEnd_) return false;
+    blockOffset_ += static_cast<std::int64_t>(end_);
     pos_ = 0;
     end_ = file_.read(block_.get(), blockSize_);
     if (end_ == 0) {
@@ -88,6 +92,7 @@ void LineReader::keep(const char* data, std::size_t n) {
 bool LineReader::next(TextLine& line) {
     skipPendingLineFeed();
     if (pos_ == end_ && !refill()) return false;
+    line.offset = blockOffset_ + static_cast<std::int64_t>(pos_);
     longLine_.clear();
     bool spilled = false;
     std::uint64_t length = 0;
@@ -118,7 +123,14 @@ bool LineReader::next(TextLine& line) {
     }
     line.length = length;
     line.number = ++lineNumber_;
+    lastLine_ = {line.offset, line.number};
     return true;
+}
+
+TextPosition LineReader::position() {
+    skipPendingLineFeed();
+    if (pos_ == end_) refill();
+    return {blockOffset_ + static_cast<std::int64_t>(pos_), lineNumber_ + 1};
 }
 
 bool LineReader::textEnded() {

@@ -29,6 +29,7 @@ struct TextLine {
     std::string_view text;
     std::uint64_t length = 0;  // full length
     std::int64_t number = 0;   // 1-based
+    std::int64_t offset = 0;   // of its first byte in the input
 
     bool truncated() const noexcept { return length > text.size(); }
 };
@@ -38,13 +39,19 @@ public:
     static constexpr std::size_t kBlockSize = 256 * 1024;
     static constexpr std::size_t kMaxKeptLine = 1024 * 1024;
 
-    explicit LineReader(ByteReader& file, std::size_t blockSize = kBlockSize);
+    // `start`: where in the input the file's first byte stands, for a
+    // reader that starts inside it.
+    explicit LineReader(ByteReader& file, std::size_t blockSize = kBlockSize, TextPosition start = {});
 
     // The next line; false when the text has ended.
     bool next(TextLine& line);
     bool textEnded();
     // Number of the last line read or consumed (0 before the first).
     std::int64_t lineNumber() const noexcept { return lineNumber_; }
+    // Where the last line next() returned starts (start when none).
+    TextPosition lastLine() const noexcept { return lastLine_; }
+    // Where the next line starts.
+    TextPosition position();
 
     // The bytes of the current block not yet taken (the text's end cut off);
     // reads the next block when the current one is used up. Empty only when
@@ -74,6 +81,8 @@ private:
     bool pendingLineFeed_ = false;  // the last line ended in CR
     std::string longLine_;          // a line that runs across blocks
     std::int64_t lineNumber_ = 0;
+    std::int64_t blockOffset_ = 0;  // of the current block's first byte
+    TextPosition lastLine_;
     std::uint64_t blocksRead_ = 0;
 };
 

@@ -2,13 +2,14 @@
 
 #include "atomic_output.hpp"
 #include "input_file.hpp"
+#include "text_span.hpp"
 
 namespace tarvinel::detail {
 
 std::unique_ptr<ByteReader> FileInput::open() const {
     auto file = std::make_unique<InputFile>(source_);
     mode_ = file->mode();
-    return file;
+    return readerWithin(std::move(file), source_.text);
 }
 
 std::unique_ptr<ByteWriter> FileOutput::open() { return std::make_unique<AtomicOutput>(destination_, input_.mode()); }

@@ -81,6 +81,18 @@ EnvelopeInfo readHeader(const Source& input, ProgressSink* progress) {
     return readHeader(detail::FileInput(input), progress);
 }
 
+std::optional<TextPlace> findText(const Source& input, TextPosition from, DecodeMode mode, ProgressSink* progress) {
+    return findText(detail::FileInput(input), from, mode, progress);
+}
+
+std::vector<TextPlace> findTexts(const Source& input, DecodeMode mode, ProgressSink* progress) {
+    return findTexts(detail::FileInput(input), mode, progress);
+}
+
+Sha256::Digest decodedDigest(const Source& input, const DecodeOptions& options, ProgressSink* progress) {
+    return decodedDigest(detail::FileInput(input), options, progress);
+}
+
 std::int32_t LeerBytesCabecera(const Source& input) { return LeerBytesCabecera(detail::FileInput(input)); }
 
 std::int32_t TamanoArchivo(const std::string& path) {
