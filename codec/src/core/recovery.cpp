@@ -155,9 +155,7 @@ private:
     }
 
     void atBlockBoundary() {
-        if (reader_.blocksRead() == blocksSeen_ &&
-            bytes_.total() - flushedAt_ < kDecodedFlushThreshold)
-            return;
+        if (reader_.blocksRead() == blocksSeen_ && bytes_.total() - flushedAt_ < kDecodedFlushThreshold) return;
         blocksSeen_ = reader_.blocksRead();
         flushedAt_ = bytes_.total();
         // The last group waits: it may turn out to be the pad group.
