@@ -125,10 +125,14 @@ TEST_P(InterruptedRunTest, OutputKeepsItsOldContentAndInputIsUnchanged) {
         const std::string name = entry.path().filename().string();
         if (name == output || entry.path() == fs::path(input)) continue;
         EXPECT_TRUE(isTemporaryOf(name, output)) << "unexpected file " << name;
-        // What a killed run leaves stays private to its owner.
-        EXPECT_EQ(fs::status(entry.path()).permissions() & fs::perms::all,
-                  fs::perms::owner_read | fs::perms::owner_write)
-            << name;
+        // What a killed run leaves is private to its owner, or, killed
+        // between giving the temporary its final mode and the rename, has
+        // the mode the output would have had: never more open than that.
+        const fs::perms left = fs::status(entry.path()).permissions() & fs::perms::all;
+        const fs::perms privateMode = fs::perms::owner_read | fs::perms::owner_write;
+        const fs::perms finalMode = c.existingOutput ? fs::status(folder / output).permissions() & fs::perms::all
+                                                     : fs::status(input).permissions() & fs::perms::all;
+        EXPECT_TRUE(left == privateMode || left == finalMode) << name;
         ++leftovers;
     }
     EXPECT_LE(leftovers, c.signal == SIGKILL ? 1 : 0);
