@@ -32,6 +32,7 @@
   let worker = null;
   let ready = false;
   let running = null;
+  let describing = 0;
   let saved = null;
   // Said when the worker cannot be started or its self-test fails: the page
   // is the one thing that cannot ask the codec for its words.
@@ -59,10 +60,11 @@
     form.width.value = tab.width;
     const busy = running !== null;
     form.width.disabled = busy || tab.method !== '0';
-    for (const control of [form.browse, form.outputName, form.method, form.go, form.tabs.encode, form.tabs.decode])
+    for (const control of [form.browse, form.outputName, form.method, form.tabs.encode, form.tabs.decode])
       control.disabled = busy || !ready;
+    form.go.disabled = busy || !ready || describing > 0;
     form.cancel.disabled = !busy;
-    form.main.setAttribute('aria-busy', String(!ready || busy));
+    form.main.setAttribute('aria-busy', String(!ready || busy || describing > 0));
   }
 
   function keepForm() {
@@ -81,6 +83,7 @@
 
   function startWorker() {
     ready = false;
+    describing = 0;
     const source = $('worker-source').textContent;
     try {
       worker = new Worker(URL.createObjectURL(new Blob([source], { type: 'text/javascript' })));
@@ -93,14 +96,18 @@
     worker.postMessage({ type: 'start', vectors: JSON.parse($('self-test').textContent) });
   }
 
+  // The form shows a file once the worker has read it (its name escaped, a
+  // text's header); GO! waits for that, as the window's does for a header.
   function chosen(file, tab) {
     if (!ready || running) return;
+    Object.assign(tabs[tab], { file: file, shown: '', output: '' });
+    describing += 1;
     selectTab(tab);
-    tabs[tab].file = file;
     worker.postMessage({ type: 'describe', tab: tab, file: file });
   }
 
   function described(answer) {
+    describing -= 1;
     const tab = tabs[answer.tab];
     tab.shown = answer.shown;
     if (answer.message !== undefined) {
@@ -115,7 +122,7 @@
         tab.endsEarly = answer.endsEarly;
       }
     }
-    if (answer.tab === current) updateForm();
+    updateForm();
   }
 
   function go() {
