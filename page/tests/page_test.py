@@ -203,6 +203,35 @@ class PageTests:
 
         self.case("a header's name is text, never markup", hostile)
 
+    def test_cancel(self):
+        def cancelled():
+            big = os.path.join(self.work, "grande.bin")
+            with open(big, "wb") as f:
+                f.write(os.urandom(32 << 20))
+            self.choose("encode", big)
+            self.driver.click("#go")
+            wait_for("the gauge to move", lambda: self.driver.js(
+                "return document.getElementById('gauge').getAttribute('aria-valuenow') !== '0'"))
+            self.driver.click("#cancel")
+            assert self.form_text("status") == "Cancelado: no se ha escrito nada en grande.trv", self.form_text("status")
+            assert self.driver.js("return document.getElementById('save-row').hidden") is True
+            # The run is over, not just hidden: its gauge stays still.
+            time.sleep(0.5)
+            assert self.driver.js("return document.getElementById('gauge').getAttribute('aria-valuenow')") == "0"
+            # A new worker, checked again, runs the next GO!.
+            small = os.path.join(self.work, "pequeno.bin")
+            with open(small, "wb") as f:
+                f.write(b"tras cancelar")
+            wait_for("the page to be ready again", lambda: self.driver.js(
+                "return document.getElementById('form').getAttribute('aria-busy') === 'false'"))
+            self.choose("encode", small)
+            self.select("method", "0")
+            self.select("width", "4")
+            saved, message = self.run_and_save()
+            assert saved and saved[1] == self.cli("encode", "-c", "--", small), message
+
+        self.case("Cancelar ends a run, offers nothing, and the next run works", cancelled)
+
     def test_csp_blocks_fetch(self):
         hits = []
 
@@ -263,6 +292,7 @@ class PageTests:
             self.test_round_trips()
             self.test_damaged_texts()
             self.test_hostile_name()
+            self.test_cancel()
             self.test_csp_blocks_fetch()
             self.test_self_test_refuses()
         finally:
