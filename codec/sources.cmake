@@ -27,6 +27,7 @@ set(TARVINEL_CORE_SOURCES
   src/core/probes.cpp
   src/core/progress_reporter.cpp
   src/core/quoted_envelope.cpp
+  src/core/lenient_reading.cpp
   src/core/recovery.cpp
   src/core/text_check.cpp
   src/core/text_places.cpp
