@@ -29,6 +29,7 @@ set(TARVINEL_CORE_SOURCES
   src/core/quoted_envelope.cpp
   src/core/lenient_reading.cpp
   src/core/recovery.cpp
+  src/core/threaded_sha256.cpp
   src/core/text_check.cpp
   src/core/text_places.cpp
   src/core/text_span.cpp

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "envelope.hpp"
+#include "threaded_sha256.hpp"
 
 namespace tarvinel::detail {
 namespace {
@@ -72,7 +73,7 @@ std::optional<std::string> digestOf(std::string_view line) {
 }
 
 ChecksumCheck::ChecksumCheck(ByteReader& in, bool alwaysHash)
-    : hash_(alwaysHash || tailMentionsChecksum(in) ? makeSha256() : nullptr) {}
+    : hash_(alwaysHash || tailMentionsChecksum(in) ? std::make_unique<ThreadedSha256>(makeSha256()) : nullptr) {}
 
 ChecksumCheck::Verdict ChecksumCheck::verify(LineReader& reader, std::string_view quotePrefix) {
     TextLine next;
