@@ -206,13 +206,18 @@ class PageTests:
     def test_cancel(self):
         def cancelled():
             big = os.path.join(self.work, "grande.bin")
-            with open(big, "wb") as f:
-                f.write(os.urandom(32 << 20))
-            self.choose("encode", big)
-            self.driver.click("#go")
-            wait_for("the gauge to move", lambda: self.driver.js(
-                "return document.getElementById('gauge').getAttribute('aria-valuenow') !== '0'"))
-            self.driver.click("#cancel")
+            # A run may outrun the click on a fast machine (or one the test
+            # polls slowly): then a larger file, until the click comes first.
+            for size in (32 << 20, 256 << 20, 2 << 30):
+                with open(big, "wb") as f:
+                    f.truncate(size)  # sparse: written at once
+                self.choose("encode", big)
+                self.driver.click("#go")
+                wait_for("the gauge to move", lambda: self.driver.js(
+                    "return document.getElementById('gauge').getAttribute('aria-valuenow') !== '0'"))
+                self.driver.click("#cancel")
+                if not self.form_text("status").startswith("Hecho"):
+                    break
             assert self.form_text("status") == "Cancelado: no se ha escrito nada en grande.trv", self.form_text("status")
             assert self.driver.js("return document.getElementById('save-row').hidden") is True
             # The run is over, not just hidden: its gauge stays still.

@@ -1,13 +1,20 @@
 #include "threaded_sha256.hpp"
 
 #include <cstring>
+#include <system_error>
 
 namespace tarvinel::detail {
 
 ThreadedSha256::ThreadedSha256(std::unique_ptr<Sha256> hash, std::size_t depth)
     : hash_(std::move(hash)), blocks_(depth == 0 ? 1 : depth) {
     for (std::size_t i = 0; i < blocks_.size(); ++i) free_.push_back(i);
-    worker_ = std::thread([this] { work(); });
+    try {
+        worker_ = std::thread([this] { work(); });
+    } catch (const std::system_error&) {
+        // No thread to be had (a browser's module built without threads, a
+        // process at its limit): the bytes are hashed as they come.
+        inPlace_ = true;
+    }
 }
 
 ThreadedSha256::~ThreadedSha256() { stop(true); }
@@ -34,6 +41,7 @@ std::size_t ThreadedSha256::takeFreeBlock() {
 
 void ThreadedSha256::update(const void* data, std::size_t size) {
     if (size == 0) return;
+    if (inPlace_) return hash_->update(data, size);
     const std::size_t block = takeFreeBlock();
     // The block is the run's until it is queued.
     blocks_[block].resize(size);

@@ -48,6 +48,7 @@ private:
     std::condition_variable changed_;
     bool closing_ = false;   // no more blocks come
     bool dropping_ = false;  // the queued blocks are not wanted
+    bool inPlace_ = false;   // no thread started: update() hashes itself
     std::exception_ptr failure_;
     std::thread worker_;  // last: starts once the rest is in place
 };
