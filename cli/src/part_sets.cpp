@@ -1,5 +1,7 @@
 #include "part_sets.hpp"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <tuple>
 
@@ -17,13 +19,19 @@ bool sameFile(const FilePart& a, const FilePart& b) {
 }  // namespace
 
 std::vector<GatheredPart> partsOf(const std::string& input, DecodeMode mode) {
-    if (isStandardStream(input)) return {};
+    // A pipe is read once, by its decode: only regular files are looked at.
+    struct stat info {};
+    if (isStandardStream(input) || ::stat(input.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return {};
     const Source file(input);
+    // Most inputs are no parts: their first text tells, read to its footer.
     std::vector<TextPlace> places;
     try {
+        if (!readFilePart(file)) return {};
         places = findTexts(file, mode);
     } catch (const Error& error) {
-        if (error.code() == ErrorCode::Cancelled) throw;
+        // Damaged part lines are this input's failure; any other fault is
+        // told when the input is decoded as it stands.
+        if (error.code() == ErrorCode::Cancelled || error.code() == ErrorCode::DamagedPartLines) throw;
         return {};
     }
     std::vector<GatheredPart> parts;

@@ -183,6 +183,18 @@ TEST_F(SplitPartsTest, AnExistingPartRefusesTheWholeSet) {
     EXPECT_EQ(partsOf("f.bin").size(), 4u);
 }
 
+// Interrupted once the first parts are in place: they are taken away
+// again, so that no part of an unfinished set is left behind.
+TEST_F(SplitPartsTest, AnInterruptedSetLeavesNoPartBehind) {
+    writeFile("f.bin", randomBytes(9000, 3));
+    RunOptions options;
+    options.interrupted = [] { return fs::exists("f.bin.002.trv"); };
+    const CliRun run = runTool({"encode", "--split", "4000", "f.bin"}, options);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "tarvinel-cli: Cancelled\n");
+    EXPECT_EQ(folderEntries("."), std::vector<std::string>{"f.bin"});
+}
+
 TEST_F(SplitPartsTest, ABoundThatHoldsNoDataLineIsWrongUsage) {
     writeFile("f.bin", "data");
     const std::vector<std::vector<std::string>> commands{
