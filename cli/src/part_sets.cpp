@@ -23,10 +23,11 @@ std::vector<GatheredPart> partsOf(const std::string& input, DecodeMode mode) {
     struct stat info {};
     if (isStandardStream(input) || ::stat(input.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return {};
     const Source file(input);
-    // Most inputs are no parts: their first text tells, read to its footer.
+    // Most inputs are no parts: their end tells, which a part's lines
+    // close, so that a text is still read once by its decode.
     std::vector<TextPlace> places;
     try {
-        if (!readFilePart(file)) return {};
+        if (!mentionsPartLines(file) || !readFilePart(file)) return {};
         places = findTexts(file, mode);
     } catch (const Error& error) {
         // Damaged part lines are this input's failure; any other fault is

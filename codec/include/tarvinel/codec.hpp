@@ -301,6 +301,7 @@ DecodeResult decodeFile(const Source& input, const Destination& output, const De
 PartPlan planParts(const Source& input, const EncodeOptions& options, std::int64_t largestPartText,
                    ProgressSink* progress = nullptr);
 std::optional<FilePart> readFilePart(const Source& text, ProgressSink* progress = nullptr);
+bool mentionsPartLines(const Source& input);
 
 // Encodes every part of `plan` from the input, part n to outputs[n - 1]
 // (options.name: the file's name, which each part's header extends with

@@ -754,6 +754,12 @@ PartPlan planParts(const ByteInput& input, const EncodeOptions& options, std::in
 // DamagedPartLines on their line. The text is read to its footer.
 std::optional<FilePart> readFilePart(const ByteInput& text, ProgressSink* progress = nullptr);
 
+// A cheap look at the input's last 64 KiB, where a part's lines end it:
+// false when no part line starts there, so that an input that holds no
+// part is not read for them (a stream, whose end cannot be looked at,
+// gives false).
+bool mentionsPartLines(const ByteInput& input);
+
 // A part's place in a set, from what one of its siblings says: the slice
 // of part `number` in the set `known` belongs to (its offset and length;
 // digests empty).

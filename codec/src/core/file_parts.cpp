@@ -178,6 +178,17 @@ std::optional<FilePart> readFilePart(const ByteInput& text, ProgressSink* sink) 
     return detail::parsePartLines(lines);
 }
 
+bool mentionsPartLines(const ByteInput& input) {
+    constexpr std::int64_t kTailBytes = 64 * 1024;
+    const std::unique_ptr<ByteReader> reader = input.open();
+    const std::optional<std::int64_t> size = reader->size();
+    if (!size) return false;
+    const auto n = static_cast<std::size_t>(std::min(*size, kTailBytes));
+    std::string tail(n, '\0');
+    tail.resize(reader->readAt(*size - static_cast<std::int64_t>(n), tail.data(), n));
+    return tail.find(std::string("\n").append(detail::kPartLiteral)) != std::string::npos;
+}
+
 FilePart siblingPart(const FilePart& known, std::int64_t number) {
     // Every slice but the last is as long as the first; the known part
     // tells that length unless it is the last (then its offset does).

@@ -47,6 +47,8 @@ std::optional<FilePart> readFilePart(const Source& text, ProgressSink* progress)
     return readFilePart(detail::FileInput(text), progress);
 }
 
+bool mentionsPartLines(const Source& input) { return mentionsPartLines(detail::FileInput(input)); }
+
 void encodeParts(const Source& input, const PartPlan& plan, const EncodeOptions& options,
                  const std::vector<Destination>& outputs, ProgressSink* progress) {
     refuseTakenOutputs(outputs);
