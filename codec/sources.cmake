@@ -17,6 +17,7 @@ set(TARVINEL_CORE_SOURCES
   src/core/envelope.cpp
   src/core/envelope_reading.cpp
   src/core/errors.cpp
+  src/core/file_parts.cpp
   src/core/footer_search.cpp
   src/core/gauge.cpp
   src/core/input_pass.cpp
@@ -24,11 +25,14 @@ set(TARVINEL_CORE_SOURCES
   src/core/memory_bytes.cpp
   src/core/names.cpp
   src/core/null_output.cpp
+  src/core/part_join.cpp
+  src/core/part_lines.cpp
   src/core/probes.cpp
   src/core/progress_reporter.cpp
   src/core/quoted_envelope.cpp
   src/core/lenient_reading.cpp
   src/core/recovery.cpp
+  src/core/slice_input.cpp
   src/core/threaded_sha256.cpp
   src/core/text_check.cpp
   src/core/text_places.cpp
@@ -53,6 +57,7 @@ set(TARVINEL_FILES_SOURCES
   src/files/input_file.cpp
   src/files/opened_input.cpp
   src/files/os_error.cpp
+  src/files/part_files.cpp
   src/files/special_output.cpp
   src/files/unfinished_outputs.cpp)
 set(TARVINEL_SHA256_SOURCES

@@ -7,8 +7,10 @@
 
 #include "cli_common.hpp"
 #include "decode_advice.hpp"
+#include "failure_reasons.hpp"
 #include "findings_report.hpp"
 #include "input_batch.hpp"
+#include "interrupt_signals.hpp"
 #include "option_values.hpp"
 #include "stdin_spool.hpp"
 
@@ -45,7 +47,10 @@ DecodeCommand::DecodeCommand(CLI::App& program)
         "The output holds exactly the bytes that were encoded. The text may sit inside a\n"
         "longer one, such as a saved mail. An input that holds several texts gives each\n"
         "its file, in order; a text that repeats an earlier one (a reply quoting it) is\n"
-        "told and skipped. No existing file is replaced without -f, and\n"
+        "told and skipped. The parts of a file that encode split, given in any\n"
+        "order, are joined into the file once every part is there; a missing part is\n"
+        "named and nothing is written (--lenient writes zeros in its place). No\n"
+        "existing file is replaced without -f, and\n"
         "decoded data is not written to a terminal without it. A checksum line after\n"
         "the footer is checked and a mismatch fails; it finds accidental damage only:\n"
         "whoever alters a text can recompute it, and it does not cover the name in the\n"
@@ -56,6 +61,7 @@ DecodeCommand::DecodeCommand(CLI::App& program)
         "  tarvinel-cli decode *.trv                  every text in the folder\n"
         "  tarvinel-cli decode -o report.pdf mail.txt the text inside a saved mail\n"
         "  tarvinel-cli decode --lenient -c cut.trv   what a damaged text still holds\n"
+        "  tarvinel-cli decode video.mp4.*.trv        the file the parts were split from\n"
         "\n"
         "Exit status:\n"
         "  0  every file was written\n"
@@ -331,10 +337,94 @@ int DecodeCommand::runOne(const BatchItem& item, const Console& console) const {
     return worseStatus(status, texts);
 }
 
+std::vector<std::vector<GatheredPart>> DecodeCommand::gatherParts(std::vector<std::string>& inputs,
+                                                                  const Console& console, int& status) const {
+    std::vector<GatheredPart> parts;
+    // A chosen text is decoded as it stands, a part as its slice.
+    if (textNumber_ > 0) return {};
+    std::vector<std::string> others;
+    for (const std::string& input : inputs) {
+        std::vector<GatheredPart> found;
+        const int one =
+            runReportingFailures(console.err, input, [&](FailureSubject&) { found = partsOf(input, mode()); });
+        if (one != kExitSuccess) status = worseStatus(status, one);
+        if (found.empty() && one == kExitSuccess) others.push_back(input);
+        parts.insert(parts.end(), found.begin(), found.end());
+        if (console.interrupted != nullptr && console.interrupted()) break;
+    }
+    inputs = others;
+    return byFile(parts);
+}
+
+int DecodeCommand::joinFile(const std::vector<GatheredPart>& group, const Console& console,
+                            std::vector<std::string>& written) const {
+    const GatheredPart& first = group.front();
+    int status = kExitSuccess;
+    bool damaged = false;
+    const int failure = runReportingFailures(console.err, first.input, [&](FailureSubject& subject) {
+        const InputSource input(first.input, console, InputSource::Use::Decode);
+        subject = input.subject();
+        const std::string wholeName = wholeNameOf(group);
+        // Nothing of a file is written while a part of it is missing.
+        if (!lenient_) {
+            const std::vector<std::string> missing = missingPartLines(group);
+            for (const std::string& line : missing)
+                console.err << kProgramName << ": " << visible(wholeName) << ": " << line << '\n';
+            if (!missing.empty()) throw CliFailure("nothing written; give every part, or --lenient", wholeName);
+        }
+        const auto name = outputNameFromHeader(wholeName);
+        if (!name) throw CliFailure("the header names no usable file name; give -o FILE", input.displayName());
+        const OutputChoice output = output_.named() || output_.toStandardOutput()
+                                        ? output_.chosen(console, subject)
+                                        : output_.beside(input, *name, folderPart(first.input) + *name);
+        // One output of this command never replaces another.
+        if (output.namedByTheText && std::find(written.begin(), written.end(), output.shownName) != written.end())
+            throw CliFailure(visible(output.shownName) + " was written from other parts; not replaced",
+                             input.displayName());
+        std::vector<GivenPartFile> parts;
+        for (const GatheredPart& part : group) parts.push_back({part.text, part.part});
+        FindingsReport findings(console.err, input.displayName());
+        DecodeOptions options = chooseOptions();
+        options.onFinding = [&findings](const Finding& finding) { findings.add(finding); };
+        ProgressBar bar(console.err, "joining " + input.displayName(), progressPolicyFor(console));
+        try {
+            writeRefusingExisting(output,
+                                  [&] { damaged = joinPartFiles(parts, output.destination, options, &bar).damaged; });
+        } catch (...) {
+            findings.print();
+            throw;
+        }
+        findings.print();
+        written.push_back(output.shownName);
+        const std::int64_t given = first.part.count - missingPartCount(filePartsOf(group));
+        if (output.namedByTheText)
+            console.err << wroteLine(output.shownName, wholeName) << " from "
+                        << (given == first.part.count ? "" : groupedNumber(given) + " of ")
+                        << groupedNumber(first.part.count) << (first.part.count == 1 ? " part\n" : " parts\n");
+    });
+    status = worseStatus(status, failure);
+    return status == kExitSuccess && damaged ? kExitRecovered : status;
+}
+
 int DecodeCommand::run(const Console& console) const {
     checkUsage();
     refuseTerminal(console);
-    return runBatch(inputs_, console, [&](const BatchItem& item) { return runOne(item, console); });
+    std::vector<std::string> inputs = inputs_;
+    int status = kExitSuccess;
+    const std::vector<std::vector<GatheredPart>> files = gatherParts(inputs, console, status);
+    if (!inputs.empty())
+        status = worseStatus(status,
+                             runBatch(inputs, console, [&](const BatchItem& item) { return runOne(item, console); }));
+    std::vector<std::string> written;
+    for (const std::vector<GatheredPart>& file : files) {
+        if (console.interrupted != nullptr && console.interrupted()) {
+            InterruptSignals::noteCancelled();
+            break;
+        }
+        forgetOutputsInPlace();
+        status = worseStatus(status, joinFile(file, console, written));
+    }
+    return status;
 }
 
 }  // namespace tarvinel::cli

@@ -10,6 +10,7 @@
 
 #include "cli_common.hpp"
 #include "output_options.hpp"
+#include "part_sets.hpp"
 #include "run_cli.hpp"
 
 namespace CLI {
@@ -38,6 +39,14 @@ private:
     void refuseTerminal(const Console& console) const;
     bool writesToStandardOutput() const;
     int runOne(const BatchItem& item, const Console& console) const;
+    // The inputs that hold parts of split files, taken out of `inputs` and
+    // gathered by file; an input whose part lines are damaged is reported
+    // and taken out too (status).
+    std::vector<std::vector<GatheredPart>> gatherParts(std::vector<std::string>& inputs, const Console& console,
+                                                       int& status) const;
+    // One file's parts joined into it; its exit status.
+    int joinFile(const std::vector<GatheredPart>& group, const Console& console,
+                 std::vector<std::string>& written) const;
     // Every text of the input, or the one chosen; the worst status of them.
     int decodeTexts(const BatchItem& item, const InputSource& input, const Console& console,
                     FailureSubject& subject) const;

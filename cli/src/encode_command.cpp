@@ -7,6 +7,7 @@
 #include <CLI/CLI.hpp>
 
 #include "cli_common.hpp"
+#include "failure_reasons.hpp"
 #include "input_batch.hpp"
 #include "option_values.hpp"
 #include "stdin_spool.hpp"
@@ -60,6 +61,12 @@ EncodeCommand::EncodeCommand(CLI::App& program)
                                    "file name recorded in the text (one INPUT only; default: INPUT's file name; needed "
                                    "when INPUT is standard input, a pipe or a device)")
                       ->type_name("NAME");
+    splitOption_ = command_
+                       ->add_option("--split", split_,
+                                    "write the text in parts of at most SIZE bytes each (K: 1024, M: 1024*1024; "
+                                    "e.g. 100K for a web mail, 4000 for a chat), INPUT.001.trv, INPUT.002.trv, "
+                                    "... beside INPUT; decode given them all rebuilds INPUT")
+                       ->type_name("SIZE");
     output_.addTo(*command_, "text");
     command_->add_option("INPUT", inputs_,
                          "files to encode, each to its name with the extension .trv beside it; - is "
@@ -78,6 +85,7 @@ EncodeCommand::EncodeCommand(CLI::App& program)
         "  tarvinel-cli encode *.jpg                 one text beside each photo\n"
         "  tarvinel-cli encode -w 5 -c photo.jpg     the text to standard output\n"
         "  tar c docs | tarvinel-cli encode --name docs.tar -o docs.trv -\n"
+        "  tarvinel-cli encode --split 100K video.mp4 video.mp4.001.trv, .002.trv, ...\n"
         "\n"
         "Exit status:\n"
         "  0  every text was written\n"
@@ -109,6 +117,51 @@ void EncodeCommand::checkUsage() const {
             if (hasNoFileName(input)) throw UsageError("encoding standard input, a pipe or a device needs --name NAME");
     }
     if (!output_.named() && !output_.toStandardOutput()) refuseSharedDefaultOutputs(inputs_);
+    if (splitOption_->count() > 0) checkSplitUsage();
+}
+
+// Parts go beside a file of known size, each to a name of its own; a part
+// bound that holds no data line is known to be too small before reading.
+void EncodeCommand::checkSplitUsage() const {
+    const std::int64_t most = partSizeFromText(split_);
+    if (output_.named() || output_.toStandardOutput())
+        throw UsageError("--split writes its parts beside INPUT; it takes no -o or -c");
+    for (const std::string& input : inputs_) {
+        if (hasNoFileName(input))
+            throw UsageError("--split needs a file; standard input, a pipe or a device has no parts");
+        const EncodeOptions options = chooseOptions(input);
+        const std::int64_t least = smallestPartText(options, *options.name);
+        if (most < least)
+            throw UsageError("--split " + split_ + ": a part of " + groupedNumber(most) +
+                             " bytes holds no data line; the least is " + groupedNumber(least) + " bytes");
+    }
+}
+
+void EncodeCommand::writeParts(const BatchItem& item, const InputSource& input, const EncodeOptions& options,
+                               const Console& console) const {
+    ProgressBar reading(console.err, item.progressLabel("reading", input.displayName()), progressPolicyFor(console));
+    const PartPlan plan = planParts(input.source(), options, partSizeFromText(split_), &reading);
+    // INPUT's whole name with the part's number and .trv, beside INPUT.
+    const std::string folder = folderPart(item.input);
+    const std::string fileName = item.input.substr(folder.size());
+    std::vector<Destination> outputs;
+    for (std::int64_t number = 1; number <= plan.count; ++number) {
+        const std::string name = partName(fileName, number, plan.count) + ".trv";
+        const OutputChoice output = forBatch(output_.beside(input, name, folder + name), item);
+        input.refuseAsOutput(output.destination);
+        outputs.push_back(output.destination);
+    }
+    ProgressBar bar(console.err, item.progressLabel("encoding", input.displayName()), progressPolicyFor(console));
+    try {
+        encodeParts(input.source(), plan, options, outputs, &bar);
+    } catch (const Error& error) {
+        if (error.code() != ErrorCode::OutputExists || output_.force()) throw;
+        throw CliFailure(visible(error.path()) + " exists; use -f to replace it (no part was written)");
+    }
+    console.err << kProgramName << ": wrote " << visible(outputs.front().shownAs);
+    if (plan.count > 1)
+        console.err << " to " << visible(outputs.back().shownAs) << " (" << groupedNumber(plan.count) << " parts)";
+    console.err << '\n';
 }
 
 EncodeOptions EncodeCommand::chooseOptions(const std::string& input) const {
@@ -135,6 +188,7 @@ int EncodeCommand::runOne(const BatchItem& item, const Console& console) const {
         const EncodeOptions options = chooseOptions(item.input);
         const InputSource input(item.input, console, InputSource::Use::Encode);
         subject = input.subject();
+        if (splitOption_->count() > 0) return writeParts(item, input, options, console);
         const OutputChoice output = forBatch(chooseOutput(item, input, console, subject), item);
         input.refuseAsOutput(output.destination);
         ProgressBar bar(console.err, item.progressLabel("encoding", input.displayName()), progressPolicyFor(console));

@@ -1,4 +1,4 @@
-// tarvinel-cli encode [-m 2.0|1.2] [-w N] [--name NAME] [--checksum] [-o FILE|-c] [-f] INPUT...
+// tarvinel-cli encode [-m 2.0|1.2] [-w N] [--name NAME] [--checksum] [--split SIZE] [-o FILE|-c] [-f] INPUT...
 #pragma once
 
 #include <string>
@@ -32,6 +32,10 @@ private:
     // What the command line alone shows to be wrong, before any input is read.
     void checkUsage() const;
     int runOne(const BatchItem& item, const Console& console) const;
+    void checkSplitUsage() const;
+    // --split: the input's parts beside it, as a set.
+    void writeParts(const BatchItem& item, const InputSource& input, const EncodeOptions& options,
+                    const Console& console) const;
     EncodeOptions chooseOptions(const std::string& input) const;
     OutputChoice chooseOutput(const BatchItem& item, const InputSource& input, const Console& console,
                               FailureSubject& subject) const;
@@ -40,10 +44,12 @@ private:
     std::string method_ = "2.0";
     std::string width_;
     std::string name_;
+    std::string split_;
     bool checksum_ = false;
     std::vector<std::string> inputs_;
     CLI::Option* widthOption_;
     CLI::Option* nameOption_;
+    CLI::Option* splitOption_;
     OutputOptions output_;
 };
 

@@ -87,7 +87,8 @@ InfoCommand::InfoCommand(CLI::App& program)
         "several INPUTs, each report starts with a line 'file: INPUT'. An input that\n"
         "holds several texts (a mail, a thread of replies) reports each in turn,\n"
         "starting with a line 'text: N of COUNT, line L'; decode takes that N to\n"
-        "choose the text.\n"
+        "choose the text. A part of a split file adds 'part: N of COUNT', and after\n"
+        "the reports each file's missing parts are named.\n"
         "\n"
         "Examples:\n"
         "  tarvinel-cli info report.trv\n"
@@ -128,13 +129,45 @@ bool InfoCommand::reportText(const Source& text, std::string fields, bool alone,
     fields += "bytes: " + visible(byteCountText(envelope)) + "\n";
     fields += "method: " + visible(envelope.footerMethod.value_or("unknown")) + "\n";
     if (envelope.method == Method::V20) fields += "width: " + visible(widthText(envelope)) + "\n";
+    bool damagedPart = false;
+    fields += partLine(text, envelope, progress, damagedPart);
     // Shown before the check, which may take a while.
     printToStandardOutput(console.out, fields);
     const TextCheck check = checkText(text, &progress);
     printToStandardOutput(
         console.out, "checksum: " + checksumText(check.checksum) + "\nstatus: " + visible(statusText(check)) + "\n");
     if (lenient_) printToStandardOutput(console.out, recoveryText(text, progress));
-    return check.fault.has_value();
+    return check.fault.has_value() || damagedPart;
+}
+
+std::string InfoCommand::partLine(const Source& text, const EnvelopeInfo& envelope, ProgressSink& progress,
+                                  bool& damaged) const {
+    std::optional<FilePart> part;
+    try {
+        part = readFilePart(text, &progress);
+    } catch (const Error& error) {
+        if (error.code() == ErrorCode::Cancelled) throw;
+        damaged = true;
+        return "part: damaged: " + visible(damageReason(error)) + "\n";
+    }
+    if (!part) return {};
+    parts_.push_back({{}, text, *part, envelope.name});
+    const std::string bytes = part->length == 0 ? "no bytes"
+                                                : "bytes " + groupedNumber(part->offset) + "\u2013" +
+                                                      groupedNumber(part->offset + part->length - 1);
+    return "part: " + groupedNumber(part->number) + " of " + groupedNumber(part->count) + ", " + bytes + " of " +
+           groupedNumber(part->wholeSize) + ", id " + part->id + "\n";
+}
+
+void InfoCommand::reportPartSets(const Console& console) const {
+    for (const std::vector<GatheredPart>& file : byFile(parts_)) {
+        const FilePart& first = file.front().part;
+        const std::int64_t given = first.count - missingPartCount(filePartsOf(file));
+        std::string report = "\nparts of " + visible(wholeNameOf(file)) + ", id " + first.id + ": " +
+                             groupedNumber(given) + " of " + groupedNumber(first.count) + " given\n";
+        for (const std::string& line : missingPartLines(file)) report += line + "\n";
+        printToStandardOutput(console.out, report);
+    }
 }
 
 int InfoCommand::runOne(const BatchItem& item, const Console& console) const {
@@ -167,7 +200,10 @@ int InfoCommand::runOne(const BatchItem& item, const Console& console) const {
 
 int InfoCommand::run(const Console& console) const {
     checkInputList(inputs_);
-    return runBatch(inputs_, console, [&](const BatchItem& item) { return runOne(item, console); });
+    const int status = runBatch(inputs_, console, [&](const BatchItem& item) { return runOne(item, console); });
+    return runReportingFailures(console.err, {}, [&](FailureSubject&) { reportPartSets(console); }) == kExitSuccess
+               ? status
+               : worseStatus(status, kExitFailure);
 }
 
 }  // namespace tarvinel::cli

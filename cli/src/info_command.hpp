@@ -6,6 +6,7 @@
 
 #include <tarvinel/codec.hpp>
 
+#include "part_sets.hpp"
 #include "run_cli.hpp"
 
 namespace CLI {
@@ -30,7 +31,13 @@ private:
                     ProgressSink& progress) const;
 
     CLI::App* command_;
+    // What the texts that are parts of split files say: after the reports
+    // of the inputs, how many of each file's parts were given.
+    std::string partLine(const Source& text, const EnvelopeInfo& envelope, ProgressSink& progress, bool& damaged) const;
+    void reportPartSets(const Console& console) const;
+
     std::vector<std::string> inputs_;
+    mutable std::vector<GatheredPart> parts_;
     bool lenient_ = false;
 };
 

@@ -41,6 +41,20 @@ std::int32_t byteCountFromText(std::string_view text) {
     return *count;
 }
 
+std::int64_t partSizeFromText(std::string_view text) {
+    constexpr std::int64_t kMost = std::int64_t{1} << 40;
+    std::int64_t unit = 1;
+    std::string_view digits = text;
+    if (!digits.empty() && (digits.back() == 'K' || digits.back() == 'M')) {
+        unit = digits.back() == 'K' ? 1024 : 1024 * 1024;
+        digits.remove_suffix(1);
+    }
+    const auto value = decimal(digits);
+    if (!value || *value == 0 || *value > kMost / unit)
+        throw UsageError("invalid part size " + quoted(text) + " (use bytes, or a number ending in K or M)");
+    return *value * unit;
+}
+
 std::string recordedName(std::string_view text) {
     std::string name = headerNameFor(text);
     if (name.empty() || name == "." || name == "..") {

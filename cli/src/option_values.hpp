@@ -15,6 +15,11 @@ std::int32_t widthFromText(std::string_view text);
 // A byte count: decimal digits, at most 2147483647. Anything else: UsageError.
 std::int32_t byteCountFromText(std::string_view text);
 
+// The largest text of one part for --split: decimal digits, optionally
+// followed by K (1024) or M (1024 * 1024), more than 0 and at most 1 TiB.
+// Anything else: UsageError.
+std::int64_t partSizeFromText(std::string_view text);
+
 // The name to record for --name: what the header would keep of it (its part
 // after the last '/'); a name that keeps nothing ("", ".", "..", "dir/") is
 // a UsageError.

@@ -164,6 +164,24 @@ std::string spanishMessage(ErrorCode code, const ErrorFields& fields, std::strin
         case ErrorCode::NoKnownMethod:
             return filled("%1 no nombra ningún método conocido, ni en su pie ni en su cabecera", {quoted(file)});
         case ErrorCode::NoHeaderWidth: return filled("La cabecera de %1 no tiene un ancho de 1 a 5", {quoted(file)});
+        case ErrorCode::DamagedPartLines:
+            return filled("Las líneas de parte tras el pie de %1 están dañadas (línea %2)",
+                          {quoted(file), number(fields.line)});
+        case ErrorCode::PartMissing:
+            return filled("Falta la parte %1 de %2, los bytes %3 a %4: no se ha escrito nada",
+                          {number(fields.got), number(fields.expected), number(fields.offset),
+                           number(fields.offset + fields.length - 1)});
+        case ErrorCode::PartMismatch:
+            return filled("La parte %1 de %2 fue alterada: no concuerda con su suma de comprobación SHA-256",
+                          {number(fields.got), number(fields.expected)});
+        case ErrorCode::WholeMismatch:
+            return "Las partes unidas no concuerdan con la suma de comprobación SHA-256 del archivo";
+        case ErrorCode::PartsDisagree:
+            return filled("La parte %1 de %2 no encaja con las demás partes de su archivo",
+                          {number(fields.got), number(fields.expected)});
+        case ErrorCode::PartTooSmall:
+            return filled("En partes de %1 bytes como mucho no cabe ni una línea de datos; el mínimo es %2",
+                          {number(fields.got), number(fields.expected)});
         case ErrorCode::DamagedText:
         case ErrorCode::WrongLineLength:
         case ErrorCode::BadCharacter:

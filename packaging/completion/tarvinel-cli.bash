@@ -10,7 +10,7 @@ _tarvinel_cli_commands() {
 # Options of each command; the program's own are understood everywhere.
 _tarvinel_cli_options() {
     case $1 in
-        encode) echo "-m --method -w --width --name --checksum -o --output -c --stdout -f --force" ;;
+        encode) echo "-m --method -w --width --name --checksum --split -o --output -c --stdout -f --force" ;;
         decode) echo "-m --method -w --width -n --bytes --text --lenient -o --output -c --stdout -f --force" ;;
         info) echo "--lenient" ;;
     esac
@@ -20,7 +20,7 @@ _tarvinel_cli_options() {
 # Options that take the next word as their value.
 _tarvinel_cli_takes_value() {
     case $1 in
-        -m | --method | -w | --width | -n | --bytes | --text | --name | -o | --output) return 0 ;;
+        -m | --method | -w | --width | -n | --bytes | --text | --name | --split | -o | --output) return 0 ;;
     esac
     return 1
 }
@@ -39,6 +39,7 @@ _tarvinel_cli_complete_value() {
         -m | --method) COMPREPLY=($(compgen -W "2.0 1.2" -- "$cur")) ;;
         -w | --width) COMPREPLY=($(compgen -W "1 2 3 4 5" -- "$cur")) ;;
         -o | --output) _tarvinel_cli_complete_file "$cur" ;;
+        --split) COMPREPLY=($(compgen -W "4000 100K 4M" -- "$cur")) ;;
         *) COMPREPLY=() ;;  # a free value: a name or a byte count
     esac
 }

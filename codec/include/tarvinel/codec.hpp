@@ -294,6 +294,33 @@ void encodeFile(const Source& input, const Destination& output, const EncodeOpti
 DecodeResult decodeFile(const Source& input, const Destination& output, const DecodeOptions& options,
                         ProgressSink* progress = nullptr);
 
+// ---------------------------------------------------------------------------
+// Files split into parts (see FilePart and PartPlan in the core)
+
+// planParts and readFilePart of the core, for a file.
+PartPlan planParts(const Source& input, const EncodeOptions& options, std::int64_t largestPartText,
+                   ProgressSink* progress = nullptr);
+std::optional<FilePart> readFilePart(const Source& text, ProgressSink* progress = nullptr);
+bool mentionsPartLines(const Source& input);
+
+// Encodes every part of `plan` from the input, part n to outputs[n - 1]
+// (options.name: the file's name, which each part's header extends with
+// its number), as a set: when an output that may not be replaced is taken,
+// nothing at all is written (EInOutError OutputExists naming it); when a
+// part fails or is cancelled, the parts already in place are removed
+// again, so that no part of an unfinished set is left behind.
+void encodeParts(const Source& input, const PartPlan& plan, const EncodeOptions& options,
+                 const std::vector<Destination>& outputs, ProgressSink* progress = nullptr);
+
+// A part's text and what its part lines say.
+struct GivenPartFile {
+    Source text;
+    FilePart part;
+};
+// joinParts of the core, from the parts' texts to one output.
+DecodeResult joinPartFiles(const std::vector<GivenPartFile>& parts, const Destination& output,
+                           const DecodeOptions& options, ProgressSink* progress = nullptr);
+
 // checkText of the core, for a file.
 TextCheck checkText(const Source& input, ProgressSink* progress = nullptr);
 // decodedDigest of the core, for a file.

@@ -110,6 +110,14 @@ enum class ErrorCode : std::int32_t {
     NoKnownMethod = 2117,     // neither the footer nor the header's form names one
     NoHeaderWidth = 2118,     // the header's width character is no digit 1 to 5
     NothingRecovered = 2119,  // lenient decoding found no whole group
+    // A file split into parts (see FilePart): got is the part's number,
+    // expected the count of parts, offset and length its slice.
+    DamagedPartLines = 2120,  // the lines after a part's footer cannot be read
+    PartMissing = 2121,       // no text of the part was given
+    PartMismatch = 2122,      // the part's bytes do not match its slice's hash
+    WholeMismatch = 2123,     // the joined bytes do not match the whole file's hash
+    PartsDisagree = 2124,     // the part's slice does not fit the others of its set
+    PartTooSmall = 2125,      // got: the largest part asked for; expected: the least
     // A FIFO, socket or device at the output that the run does not write
     // into (ESpecialOutput; fileKind: what it is); nothing was written.
     OthersSpecialFile = 2301,    // a FIFO or device that belongs to another user
@@ -154,7 +162,9 @@ struct ErrorFields {
     std::optional<Method> chosenMethod = std::nullopt;
     std::int32_t chosenWidth = 0;
     std::optional<FileKind> fileKind = std::nullopt;
-    std::string text = {};  // a text from the input, the caller or the environment, raw
+    std::string text = {};    // a text from the input, the caller or the environment, raw
+    std::int64_t offset = 0;  // of a part's slice in its whole file
+    std::int64_t length = 0;  // of that slice
 };
 
 class Error : public std::runtime_error {
@@ -578,6 +588,31 @@ std::int64_t largestText();
 // `width` groups a line, method 2.0): what a byte count asks of a text.
 std::int64_t dataLinesFor(Method method, std::int32_t width, std::int64_t byteCount);
 
+// One part of a file split into texts of a bounded size, for channels
+// that cap a message (a web mail clips, a chat cuts): each part is a
+// complete text of one slice of the file, under the name NAME.001,
+// NAME.002, ..., so that any decoder of the format gives slices that
+// joined in order are the file. After the footer (and the checksum line,
+// when there is one) come these lines, each within 76 characters, which
+// readers that stop at the footer never see (docs/parts.md):
+//   *** PART <n> OF <count> ID <16 hex digits>
+//   *** AT <offset> SIZE <length> OF <whole size>
+//   *** SLICE <SHA-256 of the slice, 64 hex digits>
+//   *** WHOLE <SHA-256 of the whole file>           (the last part only)
+// Numbers are decimal, without leading zeros; hex digits lowercase.
+struct FilePart {
+    std::string id;           // the first 16 hex digits of the whole file's SHA-256
+    std::int64_t number = 1;  // 1-based
+    std::int64_t count = 1;
+    std::int64_t offset = 0;  // of the slice in the whole file
+    std::int64_t length = 0;
+    std::int64_t wholeSize = 0;
+    std::string sliceDigest;  // set by the encoder as it reads the slice
+    std::string wholeDigest;  // the last part's; empty in the others
+    bool last() const noexcept { return number == count; }
+    bool operator==(const FilePart&) const = default;
+};
+
 struct EncodeOptions {
     Method method = Method::V20;
     std::int32_t width = 4;           // method 2.0 only; same rules as Codificar20
@@ -587,6 +622,9 @@ struct EncodeOptions {
     // only: whoever alters a text can recompute it, and it does not cover
     // the header's name.
     bool checksum = false;
+    // Encodes this part's slice of the input alone and writes its part
+    // lines after the footer (see FilePart); the name is the part's.
+    std::optional<FilePart> part = std::nullopt;
 };
 
 // What kind of problem lenient decoding worked around. The first four are
@@ -685,6 +723,82 @@ void encode(const ByteInput& input, ByteOutput& output, const EncodeOptions& opt
 // line, when the text has one, is always verified.
 DecodeResult decode(const ByteInput& input, ByteOutput& output, const DecodeOptions& options,
                     ProgressSink* progress = nullptr);
+
+// ---------------------------------------------------------------------------
+// Files split into parts (see FilePart)
+
+// How a file is cut: slices of sliceLength bytes, the last one shorter or
+// equal, at least one part (a file of 0 bytes gives one empty part).
+struct PartPlan {
+    std::string id;
+    std::int64_t count = 1;
+    std::int64_t sliceLength = 0;
+    std::int64_t wholeSize = 0;
+    std::string wholeDigest;
+    // Part `number` (1-based), its slice digest left to the encoder.
+    FilePart part(std::int64_t number) const;
+};
+
+// The name of part `number` of `count` of the file `name`: NAME.001, with
+// as many digits as the count needs, three at least.
+std::string partName(std::string_view name, std::int64_t number, std::int64_t count);
+// The file's name given the name of one of its parts (NAME.001 -> NAME);
+// empty when it has no such ending.
+std::optional<std::string> wholeNameOf(std::string_view partName);
+
+// The least bound on a part's text that holds a full data line of the
+// file `name` by `options`, whatever the file's size: a smaller one is
+// wrong usage, known before the file is read.
+std::int64_t smallestPartText(const EncodeOptions& options, std::string_view name);
+// Reads the input once, for its SHA-256, and cuts it in slices as long as
+// lets the text of every part (header, data, footer, checksum line and
+// part lines, line ends included) take at most `largestPartText` bytes.
+// A bound below smallestPartText: EDataError PartTooSmall.
+PartPlan planParts(const ByteInput& input, const EncodeOptions& options, std::int64_t largestPartText,
+                   ProgressSink* progress = nullptr);
+
+// The part lines of a text: empty when the line after its footer (and
+// checksum line) is no part line, as in any text not split; lines that
+// start as part lines but do not read as such fail with EDataError
+// DamagedPartLines on their line. The text is read to its footer.
+std::optional<FilePart> readFilePart(const ByteInput& text, ProgressSink* progress = nullptr);
+
+// A cheap look at the input's last 64 KiB, where a part's lines end it:
+// false when no part line starts there, so that an input that holds no
+// part is not read for them (a stream, whose end cannot be looked at,
+// gives false).
+bool mentionsPartLines(const ByteInput& input);
+
+// A part's place in a set, from what one of its siblings says: the slice
+// of part `number` in the set `known` belongs to (its offset and length;
+// digests empty).
+FilePart siblingPart(const FilePart& known, std::int64_t number);
+// The parts of the set of `given` (parts of one file: one id and count)
+// that are not among them, in order: the first `most` of them. A count
+// read from a stranger's text may be huge; missingPartCount says how many
+// there are in all.
+std::vector<FilePart> missingParts(const std::vector<FilePart>& given, std::size_t most = 100);
+std::int64_t missingPartCount(const std::vector<FilePart>& given);
+// The error that names a missing part: "part 3 of 7, bytes 200,000-299,999,
+// is missing".
+EDataError partMissing(const FilePart& part);
+
+// A part's text, as joinParts reads it.
+struct GivenPart {
+    FilePart part;
+    const ByteInput* text = nullptr;
+};
+// Joins the parts of one file into `output`, through one writer, reading
+// each part's text in turn (memory stays bounded). Strict: every part must
+// be given (PartMissing) and decode without fault, each slice must match
+// its digest (PartMismatch) and the whole the last part's (WholeMismatch);
+// anything else fails and nothing is committed. Lenient: each part is
+// decoded leniently, and what is missing or lost is written as zeros at
+// its place, told through options.onFinding; damaged is then set.
+// Parts that do not fit together (other offsets, sizes, counts or ids)
+// fail with PartsDisagree in either mode.
+DecodeResult joinParts(std::vector<GivenPart> parts, ByteOutput& output, const DecodeOptions& options,
+                       ProgressSink* progress = nullptr);
 
 // Whether a text decodes without fault, every value taken from its envelope
 // and nothing written: the verdict of `info`. Cancellation is thrown; any

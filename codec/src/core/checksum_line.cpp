@@ -42,7 +42,6 @@ std::optional<std::string> digitsBetween(std::string_view line, std::string_view
 }  // namespace
 
 static_assert(kChecksumLiteral.size() + kDigestDigits <= kMostAddedLine);
-static_assert(!kChecksumLiteral.starts_with(kOldChecksumLiteral));
 
 std::string hexDigest(const Sha256::Digest& digest) {
     static constexpr char kHex[] = "0123456789abcdef";
@@ -54,10 +53,11 @@ std::string hexDigest(const Sha256::Digest& digest) {
     }
     return hex;
 }
+static_assert(!kChecksumLiteral.starts_with(kOldChecksumLiteral));
 
-std::string checksumLine(std::string_view hexDigest) {
+std::string checksumLine(std::string_view digits) {
     std::string line(kChecksumLiteral);
-    return line.append(hexDigest).append(kLineEnd);
+    return line.append(digits).append(kLineEnd);
 }
 
 std::string checksumLine(Sha256& hash) { return checksumLine(hexDigest(hash.finish())); }

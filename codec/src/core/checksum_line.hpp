@@ -28,13 +28,13 @@ inline constexpr std::size_t kMostAddedLine = 76;
 inline constexpr std::string_view kChecksumLiteral = "*** SHA256 ";
 inline constexpr std::string_view kOldChecksumLiteral = "*** SHA-256 ";
 
+// A digest as the checksum line writes it: 64 lowercase hex digits.
+std::string hexDigest(const Sha256::Digest& digest);
+
 // The complete line, CR LF included.
-std::string checksumLine(std::string_view hexDigest);
+std::string checksumLine(std::string_view digits);
 // The line for the digest of the bytes `hash` was fed; ends the hashing.
 std::string checksumLine(Sha256& hash);
-
-// The 64 lowercase hexadecimal digits of a digest.
-std::string hexDigest(const Sha256::Digest& digest);
 
 // Either form.
 bool isChecksumLine(std::string_view line) noexcept;

@@ -11,14 +11,27 @@
 #include "input_pass.hpp"
 #include "kernels/kernel_table.hpp"
 #include "line_reader.hpp"
+#include "part_lines.hpp"
 #include "progress_reporter.hpp"
+#include "slice_input.hpp"
 #include "threaded_sha256.hpp"
 
 namespace tarvinel::detail {
 namespace {
 
-// Groups per data line: the method's fixed count, or the width (checked,
-// and clamped to the largest the method writes).
+// The lines after the footer: the checksum line, the part lines.
+std::string linesAfterFooter(const EncodeOptions& options, Sha256* hash) {
+    if (!hash) return {};
+    const std::string digest = hexDigest(hash->finish());
+    std::string lines = options.checksum ? checksumLine(digest) : std::string();
+    if (!options.part) return lines;
+    FilePart part = *options.part;
+    part.sliceDigest = digest;
+    return lines + partLines(part);
+}
+
+}  // namespace
+
 std::size_t lineGroupsFor(const MethodKernels& kernels, const EncodeOptions& options) {
     if (kernels.minLineGroups == kernels.maxLineGroups) return kernels.minLineGroups;
     if (options.width < static_cast<std::int32_t>(kernels.minLineGroups))
@@ -40,14 +53,16 @@ std::size_t appendPadBytes(std::uint8_t* end, std::int64_t size, std::size_t gro
     return n;
 }
 
-}  // namespace
-
-void encodeInBlocks(const ByteInput& input, ByteOutput& output, const EncodeOptions& options, ProgressSink* sink,
+void encodeInBlocks(const ByteInput& whole, ByteOutput& output, const EncodeOptions& options, ProgressSink* sink,
                     std::size_t blockGroups) {
     const Method method = options.method;
     const MethodKernels& kernels = kernelsFor(method);
     const std::size_t lineGroups = lineGroupsFor(kernels, options);
     ProgressReporter progress(sink);
+    const std::optional<SliceInput> slice =
+        options.part ? std::optional<SliceInput>(std::in_place, whole, options.part->offset, options.part->length)
+                     : std::nullopt;
+    const ByteInput& input = slice ? static_cast<const ByteInput&>(*slice) : whole;
     InputPass in(input, &progress);
     const std::optional<std::int64_t> inputSize = in.size();
     if (!inputSize) throw EDataError(ErrorCode::NotRegularFile);
@@ -58,7 +73,8 @@ void encodeInBlocks(const ByteInput& input, ByteOutput& output, const EncodeOpti
     const std::string header = headerLine(method, name, size, lineGroups);
     const std::string footer = footerLine(name, method);
     // Hashed beside the encoding, which it would otherwise add half to.
-    const std::unique_ptr<Sha256> hash = options.checksum ? std::make_unique<ThreadedSha256>(makeSha256()) : nullptr;
+    const std::unique_ptr<Sha256> hash =
+        options.checksum || options.part ? std::make_unique<ThreadedSha256>(makeSha256()) : nullptr;
 
     const std::size_t groupBytes = kernels.groupBytes;
     blockGroups = blockGroupsFor(blockGroups, lineGroups, static_cast<std::size_t>(size) / groupBytes + 1);
@@ -90,8 +106,8 @@ void encodeInBlocks(const ByteInput& input, ByteOutput& output, const EncodeOpti
         out.write(text.get(), textLength);
         textLength = 0;
         if (last && hash) {
-            const std::string line = checksumLine(*hash);
-            out.write(line.data(), line.size());
+            const std::string lines = linesAfterFooter(options, hash.get());
+            out.write(lines.data(), lines.size());
         }
         progress.add(static_cast<std::int64_t>(groups * groupBytes));
     }

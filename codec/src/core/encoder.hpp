@@ -5,9 +5,14 @@
 #include <cstddef>
 #include <string>
 
+#include "kernels/kernel_table.hpp"
 #include "tarvinel/core.hpp"
 
 namespace tarvinel::detail {
+
+// Groups per data line: the method's fixed count, or the width (checked,
+// and clamped to the largest the method writes).
+std::size_t lineGroupsFor(const MethodKernels& kernels, const EncodeOptions& options);
 
 // Groups read per block by default: whole lines of any width (a multiple
 // of 9 and of 1..5), about 256 KiB of input.

@@ -51,6 +51,24 @@ std::string kernelPathWords(ErrorCode code, const std::string& requested) {
     return message.append(": this processor cannot run that kernel path");
 }
 
+// 200000 as "200,000".
+std::string withThousands(std::int64_t n) {
+    const std::string digits = number(n);
+    std::string text;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && digits[i - 1] != '-' && (digits.size() - i) % 3 == 0) text += ',';
+        text += digits[i];
+    }
+    return text;
+}
+
+// "part 3 of 7, bytes 200,000–299,999" (an empty slice: "no bytes").
+std::string partWords(const ErrorFields& f) {
+    const std::string part = "part " + withThousands(f.got) + " of " + withThousands(f.expected);
+    if (f.length <= 0) return part + ", no bytes";
+    return part + ", bytes " + withThousands(f.offset) + "\u2013" + withThousands(f.offset + f.length - 1);
+}
+
 std::string withLinePrefix(const std::string& message, std::int64_t line) {
     if (line <= 0) return message;
     return std::string("Line ").append(number(line)).append(": ").append(message);
@@ -81,6 +99,14 @@ std::string wordsFor(ErrorCode code, const ErrorFields& f) {
         case ErrorCode::NoKnownMethod: return "no known method in the footer or the header";
         case ErrorCode::NoHeaderWidth: return "the header holds no width from 1 to 5";
         case ErrorCode::NothingRecovered: return "text ends early: nothing to recover";
+        case ErrorCode::DamagedPartLines: return "Damaged part lines after the footer";
+        case ErrorCode::PartMissing: return partWords(f) + ", is missing";
+        case ErrorCode::PartMismatch: return partWords(f) + ", does not match its hash: the part was altered";
+        case ErrorCode::WholeMismatch: return "the joined parts do not match the file's hash";
+        case ErrorCode::PartsDisagree: return partWords(f) + ", does not fit the other parts of its file";
+        case ErrorCode::PartTooSmall:
+            return "parts of at most " + withThousands(f.got) + " bytes hold no data line; the least is " +
+                   withThousands(f.expected);
         case ErrorCode::OthersSpecialFile:
         case ErrorCode::SpecialFileNotNamed:
         case ErrorCode::NeverAnOutput:
