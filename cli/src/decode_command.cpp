@@ -9,6 +9,7 @@
 #include "decode_advice.hpp"
 #include "findings_report.hpp"
 #include "input_batch.hpp"
+#include "mail_places.hpp"
 #include "option_values.hpp"
 #include "stdin_spool.hpp"
 
@@ -163,7 +164,7 @@ std::string severalTexts(std::size_t count) {
 struct Decoded {
     std::string name;
     Source text;
-    std::int64_t line;
+    std::string place;
     mutable std::optional<Sha256::Digest> digest;
 };
 
@@ -295,12 +296,12 @@ int DecodeCommand::decodeTexts(const BatchItem& item, const InputSource& input, 
         });
         readUpTo = place->afterHeader;
         if (repeated != decoded.end()) {
-            console.err << kProgramName << ": " << visible(input.displayName()) << ": line " << place->header.line
-                        << ": " << visible(header.name) << " again, as the text on line " << repeated->line
+            console.err << kProgramName << ": " << visible(input.displayName()) << ": " << placeOf(input, place->header)
+                        << ": " << visible(header.name) << " again, as the text on " << repeated->place
                         << " gives it; skipped\n";
         } else if (sameName != decoded.end()) {
-            console.err << kProgramName << ": " << visible(input.displayName()) << ": line " << place->header.line
-                        << ": " << visible(header.name) << " was written from the text on line " << sameName->line
+            console.err << kProgramName << ": " << visible(input.displayName()) << ": " << placeOf(input, place->header)
+                        << ": " << visible(header.name) << " was written from the text on " << sameName->place
                         << ", whose bytes differ; not replaced (decode it with --text " << index + 1 << " -o FILE)\n";
             status = worseStatus(status, kExitFailure);
         } else {
@@ -309,7 +310,7 @@ int DecodeCommand::decodeTexts(const BatchItem& item, const InputSource& input, 
             status = worseStatus(status, one);
             if (one != kExitFailure) readUpTo = stopped;
             // Compared by its bytes, not by whether they could be written.
-            decoded.push_back({header.name, text, place->header.line, std::nullopt});
+            decoded.push_back({header.name, text, placeOf(input, place->header), std::nullopt});
         }
         // A signal stops the texts left as it stops the inputs left.
         if (console.interrupted != nullptr && console.interrupted()) break;
@@ -326,6 +327,8 @@ int DecodeCommand::runOne(const BatchItem& item, const Console& console) const {
     const int status = runReportingFailures(console.err, item.input, [&](FailureSubject& subject) {
         const InputSource input(item.input, console, InputSource::Use::Decode);
         subject = input.subject();
+        ProgressBar search(console.err, item.progressLabel("reading", input.displayName()), progressPolicyFor(console));
+        refuseMailWithoutText(input, mode(), search);
         texts = decodeTexts(item, input, console, subject);
     });
     return worseStatus(status, texts);
