@@ -54,13 +54,8 @@ set(TARVINEL_FILES_SOURCES
   src/files/unfinished_outputs.cpp)
 set(TARVINEL_SHA256_SOURCES
   src/files/sha256_libcrypto.cpp)
-# The mail reader plugin's folder relative to the program's folder: from
-# bin/ to the library folder's tarvinel/ once installed, and the same path
-# from a program's folder in the build tree (each one folder below the build
-# folder), where the plugin is built (see codec/CMakeLists.txt). The file
-# layer's sources are compiled with it.
-include(GNUInstallDirs)
-file(RELATIVE_PATH TARVINEL_MAIL_READER_FROM_PROGRAM ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_LIBDIR}/tarvinel)
+# The file layer's sources are compiled with the mail reader's folder
+# relative to the program's (see the top CMakeLists.txt).
 set(TARVINEL_FILES_DEFINITIONS TARVINEL_MAIL_READER_FROM_PROGRAM="${TARVINEL_MAIL_READER_FROM_PROGRAM}")
 foreach(list TARVINEL_CORE_SOURCES TARVINEL_FILES_SOURCES TARVINEL_SHA256_SOURCES)
   list(TRANSFORM ${list} PREPEND ${CMAKE_CURRENT_LIST_DIR}/)
