@@ -44,7 +44,10 @@ DecodeCommand::DecodeCommand(CLI::App& program)
                          "input, whose file goes to standard output");
     command_->footer(
         "The output holds exactly the bytes that were encoded. The text may sit inside a\n"
-        "longer one, such as a saved mail. An input that holds several texts gives each\n"
+        "longer one. An input that starts as a mail (header lines, or an mbox's From\n"
+        "line) is read as mail: each part decoded by its transfer encoding\n"
+        "(quoted-printable, base64), texts found in every message's text parts and\n"
+        "attachments. An input that holds several texts gives each\n"
         "its file, in order; a text that repeats an earlier one (a reply quoting it) is\n"
         "told and skipped. No existing file is replaced without -f, and\n"
         "decoded data is not written to a terminal without it. A checksum line after\n"
@@ -55,7 +58,8 @@ DecodeCommand::DecodeCommand(CLI::App& program)
         "Examples:\n"
         "  tarvinel-cli decode report.trv             write the file named in its header\n"
         "  tarvinel-cli decode *.trv                  every text in the folder\n"
-        "  tarvinel-cli decode -o report.pdf mail.txt the text inside a saved mail\n"
+        "  tarvinel-cli decode saved.eml              every text of a saved mail\n"
+        "  tarvinel-cli decode -o report.pdf note.txt the text inside a longer one\n"
         "  tarvinel-cli decode --lenient -c cut.trv   what a damaged text still holds\n"
         "\n"
         "Exit status:\n"
