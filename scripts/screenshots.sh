@@ -9,7 +9,8 @@
 # its own gives Qt programs a dark palette; the window adds no switch for it.
 # Writes docs/screenshots/window-{encode,decode}{,-dark}.png, and
 # window-theme-changed.png: the light window after qt6ct's scheme and font
-# were changed while it was open (qt6ct applies its settings at once).
+# were changed while it was open (qt6ct applies its settings at once), and
+# window-decode-done.png: the status line after a decode.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
@@ -34,6 +35,11 @@ if [ "${1:-}" = --inside ]; then
     cp "$CHANGED_THEME" "$XDG_CONFIG_HOME/qt6ct/qt6ct.conf.new"
     mv "$XDG_CONFIG_HOME/qt6ct/qt6ct.conf.new" "$XDG_CONFIG_HOME/qt6ct/qt6ct.conf"
     sleep 5
+  fi
+  if [ -n "${PRESS_GO:-}" ]; then
+    # Alt+G presses GO!; the status line then tells how the run ended.
+    xdotool key --window "$id" alt+g
+    sleep 2
   fi
   import -window "$id" "$picture"
   exit 0
@@ -77,8 +83,8 @@ style=Fusion
 general="DejaVu Serif,12,-1,5,400,0,0,0,0,0,0,0,0,0,0,1"
 EOF
 
-shoot() {  # PICTURE ARGUMENT PALETTE
-  local picture="$1" argument="$2" palette="$3"
+shoot() {  # PICTURE ARGUMENT PALETTE [done]
+  local picture="$1" argument="$2" palette="$3" after="${4:-}"
   local theme=()
   if [ "$palette" = dark ]; then
     theme=(QT_QPA_PLATFORMTHEME=qt6ct)
@@ -89,6 +95,7 @@ shoot() {  # PICTURE ARGUMENT PALETTE
   fi
   (cd "$work" && env -u QT_QPA_PLATFORMTHEME -u QT_STYLE_OVERRIDE \
      QT_QPA_PLATFORM=xcb XDG_CONFIG_HOME="$work/$palette" "${theme[@]}" \
+     ${after:+PRESS_GO=1} \
      xvfb-run -a -s "-screen 0 1280x800x24" \
        "$root/scripts/screenshots.sh" --inside "$out/$picture" "$argument" "$build/window/tarvinel")
   echo "$out/$picture"
@@ -99,3 +106,5 @@ shoot window-decode.png Documentos/copia.trv light
 shoot window-encode-dark.png Documentos/fotos.zip dark
 shoot window-decode-dark.png Documentos/copia.trv dark
 shoot window-theme-changed.png Documentos/fotos.zip changing
+# Last: the run writes Documentos/informe.pdf.
+shoot window-decode-done.png Documentos/copia.trv light done
