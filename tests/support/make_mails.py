@@ -71,7 +71,7 @@ def reply(texts):
 def alternative(texts):
     m = message("alternative")
     m.set_content("Hello,\n\n" + texts[0])
-    m.add_alternative("<html><body><pre>%s</pre></body></html>" % html.escape(texts[0]), subtype="html")
+    m.add_alternative("<html><body><pre>\n%s</pre></body></html>\n" % html.escape(texts[0]), subtype="html")
     return m
 
 
