@@ -8,8 +8,8 @@
 #include <gmime/gmime.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <string_view>
 
@@ -33,14 +33,17 @@ private:
     T* object_;
 };
 
-void setReason(tarvinel_mail_result& result, const char* reason) {
-    std::snprintf(result.reason, sizeof result.reason, "%s", reason);
+// Cut to fit, and always ended.
+void setReason(tarvinel_mail_result& result, std::string_view reason) {
+    const std::size_t length = std::min(reason.size(), sizeof result.reason - 1);
+    std::copy_n(reason.data(), length, result.reason);
+    result.reason[length] = '\0';
 }
 
 class TextWriter {
 public:
-    TextWriter(GMimeStream* output, int outputFd, const tarvinel_mail_calls& calls, tarvinel_mail_result& result)
-        : output_(output), outputFd_(outputFd), calls_(calls), result_(result) {}
+    TextWriter(GMimeStream* output, const tarvinel_mail_calls& calls, tarvinel_mail_result& result)
+        : output_(output), calls_(calls), result_(result) {}
 
     // Every text part of `message`, in order.
     int writeMessage(GMimeMessage* message) {
@@ -135,13 +138,13 @@ private:
         const gint64 end = g_mime_stream_tell(output_);
         if (end <= start) return 0;
         char last = 0;
-        if (::pread(outputFd_, &last, 1, static_cast<off_t>(end - 1)) != 1) return -1;
+        if (g_mime_stream_seek(output_, end - 1, GMIME_STREAM_SEEK_SET) < 0) return -1;
+        if (g_mime_stream_read(output_, &last, 1) != 1) return -1;
         if (last == '\n') return 0;
         return g_mime_stream_write(output_, "\n", 1) == 1 ? 0 : -1;
     }
 
     GMimeStream* output_;
-    int outputFd_;
     const tarvinel_mail_calls& calls_;
     tarvinel_mail_result& result_;
     gint64 partOfMessage_ = 0;
@@ -164,7 +167,7 @@ int writeTexts(int inputFd, int form, int outputFd, const tarvinel_mail_calls& c
     Ref<GMimeParser> parser(g_mime_parser_new_with_stream(in.get()));
     g_mime_parser_set_format(parser.get(), form == TARVINEL_MAIL_MBOX ? GMIME_FORMAT_MBOX : GMIME_FORMAT_MESSAGE);
     g_mime_parser_set_persist_stream(parser.get(), TRUE);
-    TextWriter writer(out.get(), outputFd, calls, result);
+    TextWriter writer(out.get(), calls, result);
     while (!g_mime_parser_eos(parser.get())) {
         Ref<GMimeMessage> message(g_mime_parser_construct_message(parser.get(), nullptr));
         if (message.get() == nullptr) {
