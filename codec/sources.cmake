@@ -36,7 +36,10 @@ set(TARVINEL_CORE_SOURCES
   src/core/kernels/kernel_dispatch.cpp
   src/core/kernels/scalar/method12.cpp
   src/core/kernels/scalar/method20.cpp
-  src/core/kernels/scalar/scalar_table.cpp
+  src/core/kernels/scalar/scalar_table.cpp)
+# The x86 SIMD paths, which only an x86 build of the core compiles (the
+# dispatch offers them only there).
+set(TARVINEL_X86_KERNEL_SOURCES
   src/core/kernels/avx2/avx2_table.cpp
   src/core/kernels/avx512/avx512_table.cpp)
 set(TARVINEL_FILES_SOURCES
@@ -57,7 +60,10 @@ set(TARVINEL_SHA256_SOURCES
 # The file layer's sources are compiled with the mail reader's folder
 # relative to the program's (see the top CMakeLists.txt).
 set(TARVINEL_FILES_DEFINITIONS TARVINEL_MAIL_READER_FROM_PROGRAM="${TARVINEL_MAIL_READER_FROM_PROGRAM}")
-foreach(list TARVINEL_CORE_SOURCES TARVINEL_FILES_SOURCES TARVINEL_SHA256_SOURCES)
+foreach(list TARVINEL_CORE_SOURCES TARVINEL_X86_KERNEL_SOURCES TARVINEL_FILES_SOURCES TARVINEL_SHA256_SOURCES)
   list(TRANSFORM ${list} PREPEND ${CMAKE_CURRENT_LIST_DIR}/)
 endforeach()
+# The native programs' core: the portable sources and the x86 paths.
+set(TARVINEL_PORTABLE_CORE_SOURCES ${TARVINEL_CORE_SOURCES})
+list(APPEND TARVINEL_CORE_SOURCES ${TARVINEL_X86_KERNEL_SOURCES})
 set(TARVINEL_CODEC_SOURCES ${TARVINEL_CORE_SOURCES} ${TARVINEL_FILES_SOURCES} ${TARVINEL_SHA256_SOURCES})

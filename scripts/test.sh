@@ -27,7 +27,14 @@ stage() {
 stage "build and test (release)"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVINEL_WERROR=ON
 cmake --build build -j "$jobs"
-ctest --test-dir build --output-on-failure -j "$jobs"
+ctest --test-dir build --output-on-failure -j "$jobs" -LE page
+
+# The offline page in headless Chromium, a stage of its own so that the
+# list at the end tells its time apart.
+if [ -f build/page/tarvinel.html ]; then
+  stage "offline page in a browser"
+  ctest --test-dir build --output-on-failure -L page
+fi
 
 stage "installed desktop integration and Debian package"
 bash build/packaging/desktop_checks.sh

@@ -40,7 +40,7 @@ FormRun::FormRun(Controls controls, std::function<void(const QString&)> showErro
     connect(worker_, &RunWorker::ended, this, &FormRun::ended);
 }
 
-void FormRun::start(Job job, const QString& subject, const QString& output) {
+void FormRun::start(Job job, const QString& subject, const QString& output, Then then) {
     auto written = std::make_shared<std::int64_t>(-1);
     // The run's end arrives queued, after this returns: the controls are
     // held before it can come back, and stay as they are when no run could
@@ -48,6 +48,7 @@ void FormRun::start(Job job, const QString& subject, const QString& output) {
     worker_->start([job = std::move(job), written](ProgressSink& progress) { *written = job(progress); }, subject);
     written_ = std::move(written);
     output_ = output;
+    then_ = std::move(then);
     sinceStart_.start();
     controls_.status->clear();
     showRunning(true);
@@ -108,7 +109,10 @@ void FormRun::ended(RunWorker::Outcome outcome, const QString& message) {
     if (outcome != RunWorker::Outcome::Finished) controls_.gauge->setProgress(0);
     showRunning(false);
     release();
-    controls_.status->tell(endStatus(outcome, message));
+    const Then then = std::exchange(then_, {});
+    std::optional<QString> status;
+    if (outcome == RunWorker::Outcome::Finished && then) status = then();
+    controls_.status->tell(status.value_or(endStatus(outcome, message)));
     if (outcome == RunWorker::Outcome::Failed) showError_(message);
 }
 

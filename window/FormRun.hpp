@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QPushButton;
 class QShortcut;
@@ -45,13 +46,17 @@ public:
     // A run's work; returns the size of the file it wrote, or -1 when that is
     // not known.
     using Job = std::function<std::int64_t(ProgressSink& progress)>;
+    // What follows a run that finished, called once its controls are back;
+    // returns what the status line tells instead of "Hecho: output, size",
+    // or nothing to keep that.
+    using Then = std::function<std::optional<QString>()>;
 
     // showError: tells an error's message.
     FormRun(Controls controls, std::function<void(const QString&)> showError, QObject* parent);
 
     // Runs job off the window's thread. subject: the file an error names when
     // the error names none; output: the file the status line names.
-    void start(Job job, const QString& subject, const QString& output);
+    void start(Job job, const QString& subject, const QString& output, Then then = {});
     // The run's button was pressed while a run goes on: the run is cancelled,
     // unless this is the second click of the double click that started it.
     void goPressedDuringRun();
@@ -78,6 +83,7 @@ private:
     QString goText_;
     QString goName_;
     QElapsedTimer sinceStart_;
+    Then then_;
     QString output_;
     // Written by the run's thread, read once it is gone.
     std::shared_ptr<std::int64_t> written_;

@@ -108,6 +108,7 @@ TfrmMain::TfrmMain(Dialogs& dialogs, QStringList arguments, QWidget* parent)
     run_ = new FormRun(
         {ProgressBar, btnGO, kCancelar, LabelEstado, heldDuringRuns},
         [this](const QString& message) { showErrorBox(message); }, this);
+    laterTexts_.emplace(this, dialogs_, *run_);
     // The window itself stays enabled during a run, so it refuses drops
     // while the fields are held for one.
     takeDroppedFiles(
@@ -332,8 +333,10 @@ void TfrmMain::btnGOClick() {
         if (!dialogs_.askYesNo(this, *question)) return;
         run.mayReplace = true;
     }
-    run_->start([run](ProgressSink& progress) { return executeRun(run, progress); }, input,
-                QFileInfo(EditArchivoSalida->text()).fileName());
+    auto later = std::make_shared<std::vector<TextPosition>>();
+    run_->start([run, later](ProgressSink& progress) { return executeRun(run, progress, later.get()); }, input,
+                QFileInfo(EditArchivoSalida->text()).fileName(),
+                run.decode ? laterTexts_->afterDecode(run, later) : FormRun::Then{});
 }
 
 void TfrmMain::btnBuscarEntradaClick() {

@@ -2,6 +2,7 @@
 
 #include "Dialogs.hpp"
 #include "FormRun.hpp"
+#include "LaterTextsOffer.hpp"
 #include "MethodWidth.hpp"
 #include "RunRequest.hpp"
 #include "RunWorker.hpp"
@@ -103,6 +104,7 @@ private:
     QStringList arguments_;
     HeaderReader* headerReader_ = nullptr;
     FormRun* run_ = nullptr;
+    std::optional<LaterTextsOffer> laterTexts_;
     MethodWidth methodWidth_;
     std::optional<TabNames> tabNames_;
     // The text whose header was last read and found without a footer.

@@ -37,4 +37,37 @@ std::string widthNotANumberMessage(std::string_view text) {
                   {quoted(shown), shown});
 }
 
+std::string laterTextsQuestion(std::string_view file, std::int64_t texts, std::string_view folder) {
+    const std::int64_t others = texts - 1;
+    const std::string which = others == 1 ? "el otro" : filled("los otros %1", {number(others)});
+    return filled("%1 contiene %2 textos: se ha decodificado el primero. ¿Decodificar %3 en la carpeta %4?",
+                  {quoted(visibleText(file)), number(texts), which, quoted(visibleText(folder))});
+}
+
+std::string laterTextRepeatMessage(std::int64_t line, std::string_view name) {
+    return filled("El texto de la línea %1 repite %2, ya decodificado: se ha omitido.",
+                  {number(line), quoted(visibleText(name))});
+}
+
+std::string laterTextNameTakenMessage(std::int64_t line, std::string_view name) {
+    return filled(
+        "El texto de la línea %1 se llama %2, como otro anterior, pero su contenido es distinto: no se ha "
+        "escrito sobre aquel.",
+        {number(line), quoted(visibleText(name))});
+}
+
+std::string laterTextFailedMessage(std::int64_t line, std::string_view reason) {
+    return filled("El texto de la línea %1 no se ha escrito: %2", {number(line), std::string(reason)});
+}
+
+std::string laterTextsDoneStatus(const std::vector<std::string>& written, std::int64_t notWritten) {
+    std::string names;
+    for (const std::string& name : written) names += (names.empty() ? "" : ", ") + visibleText(name);
+    if (written.empty()) names = "ningún archivo";
+    if (notWritten == 0) return filled("Hecho: %1", {names});
+    const std::string rest =
+        notWritten == 1 ? "1 texto no se ha escrito" : number(notWritten) + " textos no se han escrito";
+    return filled("Hecho: %1; %2", {names, rest});
+}
+
 }  // namespace tarvinel::messages

@@ -1,6 +1,7 @@
 #include "CodecRun.hpp"
 
 #include "InputKind.hpp"
+#include "LaterTexts.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -16,14 +17,19 @@ void beforeOutput() {
 }
 
 // The method and width are the window's; the byte count is the header's.
-// A text that refuses them while its header names others says so.
-std::int64_t decode(const CodecRun& run, const Source& input, const Destination& output, ProgressSink& progress) {
+// A text that refuses them while its header names others says so. The
+// first text of the input is decoded; where others follow is looked up
+// after it, for the window to offer them.
+std::int64_t decode(const CodecRun& run, const Source& input, const Destination& output, ProgressSink& progress,
+                    std::vector<TextPosition>* laterTexts) {
     DecodeOptions options;
     options.method = run.method;
     options.width = run.width;
     options.reportHeaderMismatch = true;
     beforeOutput();
-    return decodeFile(input, output, options, &progress).bytesWritten;
+    const DecodeResult result = decodeFile(input, output, options, &progress);
+    if (laterTexts != nullptr) *laterTexts = textsAfter(input, result.readUpTo, progress);
+    return result.bytesWritten;
 }
 
 // Looked up where the run wrote it, without opening it: only its size is
@@ -35,12 +41,14 @@ std::int64_t writtenSize(const Destination& output) {
     return found == 0 && S_ISREG(st.st_mode) ? static_cast<std::int64_t>(st.st_size) : -1;
 }
 
+}  // namespace
+
 // An output beside the input is created in the folder opened for the
 // input, not by its path again: a folder swapped for a link meanwhile (by
 // another user of a shared folder) would send the file, under a name the
 // text's sender chose, into a folder of the user's. The output box is the
 // user's own choice, even where a header filled it.
-Destination outputOf(const CodecRun& run, const OpenedInput& input) {
+Destination destinationOf(const CodecRun& run, const OpenedInput& input) {
     const std::string folder = folderPart(run.output);
     const std::string name = run.output.substr(folder.size());
     if (folder == folderPart(run.input) && !name.empty() && name != "." && name != "..") {
@@ -52,15 +60,13 @@ Destination outputOf(const CodecRun& run, const OpenedInput& input) {
     return run.mayReplace ? Destination::file(run.output) : Destination::newFile(run.output);
 }
 
-}  // namespace
-
-std::int64_t executeRun(const CodecRun& run, ProgressSink& progress) {
+std::int64_t executeRun(const CodecRun& run, ProgressSink& progress, std::vector<TextPosition>* laterTexts) {
     // The window looked at the input when GO! was pressed; what is read is
     // what is opened here, checked again on its descriptor.
     const std::unique_ptr<OpenedInput> opened = openRegularInput(run.input);
     const Source input = opened->source();
-    const Destination output = outputOf(run, *opened);
-    if (run.decode) return decode(run, input, output, progress);
+    const Destination output = destinationOf(run, *opened);
+    if (run.decode) return decode(run, input, output, progress, laterTexts);
     EncodeOptions options;
     options.method = run.method;
     options.width = run.width;

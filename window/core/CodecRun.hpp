@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace tarvinel::window {
 
@@ -24,8 +25,14 @@ struct CodecRun {
 // the input's header. Errors of the codec go on to the caller; a text that
 // refuses run's method or width while its header names others ends in
 // ErrorCode::HeaderMismatch. Returns the size of the file written, for the
-// user to see; -1 when it is not a regular file of known size.
-std::int64_t executeRun(const CodecRun& run, ProgressSink& progress);
+// user to see; -1 when it is not a regular file of known size. A decode
+// writes the input's first text; laterTexts, when given, receives where
+// each text after it starts.
+std::int64_t executeRun(const CodecRun& run, ProgressSink& progress, std::vector<TextPosition>* laterTexts = nullptr);
+
+// Where run.output goes: beside the input, in the folder opened with it,
+// when the output box names that folder; by its path otherwise.
+Destination destinationOf(const CodecRun& run, const OpenedInput& input);
 
 // For tests of a folder changed under a run: called on the run's thread
 // once the input is open, before the output is created.

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tarvinel::messages {
 
@@ -23,5 +24,16 @@ std::string textEndsBeforeFooterMessage(std::string_view file);
 // The width box holds a number below 1, or a text that is no number.
 std::string widthTooSmallMessage();
 std::string widthNotANumberMessage(std::string_view text);
+
+// The input held more than the text just decoded: how many in all, and
+// whether to decode the others into `folder`, where the first went.
+std::string laterTextsQuestion(std::string_view file, std::int64_t texts, std::string_view folder);
+// What became of a later text that was not written; `line` is its header's.
+std::string laterTextRepeatMessage(std::int64_t line, std::string_view name);
+std::string laterTextNameTakenMessage(std::int64_t line, std::string_view name);
+std::string laterTextFailedMessage(std::int64_t line, std::string_view reason);
+// The status line after the later texts: the files written, and how many
+// texts were not.
+std::string laterTextsDoneStatus(const std::vector<std::string>& written, std::int64_t notWritten);
 
 }  // namespace tarvinel::messages

@@ -6,10 +6,16 @@
 #include <atomic>
 #include <cstdlib>
 
-#include "avx2/avx2_kernels.hpp"
-#include "avx512/avx512_kernels.hpp"
 #include "kernel_table.hpp"
 #include "scalar/scalar_kernels.hpp"
+
+// The SIMD paths are x86's: another processor (WebAssembly in a browser)
+// builds the core without their sources and runs the scalar path.
+#if defined(__x86_64__) || defined(__i386__)
+#define TARVINEL_X86_KERNELS 1
+#include "avx2/avx2_kernels.hpp"
+#include "avx512/avx512_kernels.hpp"
+#endif
 
 namespace tarvinel::detail {
 namespace {
@@ -18,19 +24,28 @@ namespace {
 constexpr std::array kPaths{KernelPath::Scalar, KernelPath::Avx2, KernelPath::Avx512};
 
 const KernelSet& tablesOf(KernelPath path) noexcept {
+#ifdef TARVINEL_X86_KERNELS
     switch (path) {
         case KernelPath::Scalar: break;
         case KernelPath::Avx2: return avx2::kKernels;
         case KernelPath::Avx512: return avx512::kKernels;
     }
+#else
+    (void)path;
+#endif
     return scalar::kKernels;
 }
 
 bool cpuRuns(KernelPath path) noexcept {
     switch (path) {
         case KernelPath::Scalar: return true;
+#ifdef TARVINEL_X86_KERNELS
         case KernelPath::Avx2: return avx2::cpuRuns();
         case KernelPath::Avx512: return avx512::cpuRuns();
+#else
+        case KernelPath::Avx2:
+        case KernelPath::Avx512: return false;
+#endif
     }
     return false;
 }

@@ -1,0 +1,318 @@
+#!/usr/bin/env python3
+"""The offline page in headless Chromium, opened from file:// and driven
+through chromedriver (WebDriver, standard library only): what it encodes is
+the command line's text byte for byte, what it decodes the original bytes,
+for both methods and every width; a damaged or altered text gets its
+Spanish message and nothing to save; a header's name reaches the page as
+text only; a page whose self-test fails refuses to run; its
+Content-Security-Policy blocks a fetch. The save picker cannot be answered
+from here: the page is opened without showSaveFilePicker and takes the
+download path, whose files are compared."""
+import argparse
+import http.server
+import os
+import random
+import shutil
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import traceback
+
+from webdriver_session import Driver, wait_for
+
+
+class PageTests:
+    def __init__(self, args, work):
+        self.args = args
+        self.work = work
+        self.driver = Driver(args.chromedriver, args.chromium, os.path.join(work, "profile"))
+        self.downloads = os.path.join(work, "downloads")
+        self.failures = []
+        # The save picker cannot be answered through the protocol: without it
+        # the page offers its Blob as a download.
+        self.driver.cdp("Page.addScriptToEvaluateOnNewDocument",
+                        {"source": "delete window.showSaveFilePicker; delete Window.prototype.showSaveFilePicker;"})
+
+    def load(self, page):
+        self.driver.open("file://" + page)
+        wait_for("the page's self-test", lambda: self.driver.js(
+            "return document.getElementById('form').getAttribute('aria-busy') === 'false' ||"
+            " document.getElementById('message').textContent !== ''"))
+
+    def cli(self, *args):
+        return subprocess.run([self.args.cli, *args], check=True, stdout=subprocess.PIPE).stdout
+
+    def form_text(self, id_):
+        return self.driver.js(f"return document.getElementById('{id_}').textContent")
+
+    def select(self, id_, value):
+        self.driver.js(f"const e = document.getElementById('{id_}'); e.value = arguments[0];"
+                       " e.dispatchEvent(new Event('change'));", value)
+
+    def choose(self, tab, path):
+        """The file chosen by Buscar on `tab`, once the page has read it."""
+        self.driver.click("#tab-" + tab)
+        self.driver.choose_file(path)
+        wait_for("the chosen file", lambda: self.driver.js(
+            "return document.getElementById('form').getAttribute('aria-busy') === 'false' &&"
+            " document.getElementById('input-name').textContent === arguments[0]", os.path.basename(path)))
+
+    def run_and_save(self):
+        """GO!, then the saved file's bytes, or the page's message."""
+        self.driver.click("#go")
+        outcome = wait_for("the run's end", lambda: self.driver.js(
+            "if (!document.getElementById('save-row').hidden) return 'saved';"
+            " const m = document.getElementById('message').textContent; return m ? 'message' : null"))
+        if outcome == "message":
+            return None, self.form_text("message")
+        folder = tempfile.mkdtemp(dir=self.work)
+        self.driver.cdp("Browser.setDownloadBehavior", {"behavior": "allow", "downloadPath": folder})
+        self.driver.click("#save")
+        name = wait_for("the download", lambda: next(
+            (n for n in os.listdir(folder) if not n.endswith(".crdownload")), None))
+        path = os.path.join(folder, name)
+        size = -1
+        while os.path.getsize(path) != size:  # the browser may still be writing it
+            size = os.path.getsize(path)
+            time.sleep(0.05)
+        with open(path, "rb") as f:
+            return (name, f.read()), ""
+
+    def case(self, name, test):
+        started = time.monotonic()
+        try:
+            test()
+            print(f"ok    {name} ({time.monotonic() - started:.2f} s)")
+        except Exception:
+            self.failures.append(name)
+            print(f"FAIL  {name}")
+            traceback.print_exc()
+
+    # --- the cases -------------------------------------------------------
+
+    def test_round_trips(self):
+        source = os.path.join(self.work, "informe final.dat")
+        rng = random.Random(21)
+        with open(source, "wb") as f:
+            f.write(bytes(rng.getrandbits(8) for _ in range(40_003)))
+        with open(source, "rb") as f:
+            original = f.read()
+        layouts = [("2.0", str(w)) for w in range(1, 6)] + [("1.2", None)]
+        for method, width in layouts:
+            label = f"Tarvinel {method}" + (f", width {width}" if width else "")
+
+            def encode():
+                expected = self.cli("encode", "-m", method, *(["-w", width] if width else []), "-c", "--", source)
+                self.choose("encode", source)
+                assert self.driver.js("return document.getElementById('output-name').value") == "informe final.trv"
+                self.select("method", "1" if method == "1.2" else "0")
+                if width:
+                    self.select("width", width)
+                saved, message = self.run_and_save()
+                assert saved, message
+                assert saved[0] == "informe final.trv", saved[0]
+                assert saved[1] == expected, f"{len(saved[1])} bytes against the CLI's {len(expected)}"
+                text = os.path.join(self.work, f"text-{method}-{width}.trv")
+                with open(text, "wb") as f:
+                    f.write(expected)
+
+            def decode():
+                text = os.path.join(self.work, f"text-{method}-{width}.trv")
+                self.choose("decode", text)
+                assert self.driver.js("return document.getElementById('method').selectedOptions[0].textContent") \
+                    == "Tarvinel " + method
+                if width:
+                    assert self.driver.js("return document.getElementById('width').value") == width
+                saved, message = self.run_and_save()
+                assert saved, message
+                assert saved[0] == "informe final.dat", saved[0]
+                assert saved[1] == original
+
+            self.case("encode, " + label, encode)
+            self.case("decode, " + label, decode)
+
+    def test_damaged_texts(self):
+        source = os.path.join(self.work, "datos.bin")
+        with open(source, "wb") as f:
+            f.write(bytes(range(256)) * 8)
+        text = self.cli("encode", "-w", "2", "-c", "--", source).split(b"\r\n")
+
+        def bad_character():
+            damaged = list(text)
+            damaged[3] = damaged[3][:4] + b" " + damaged[3][5:]
+            path = os.path.join(self.work, "danado.trv")
+            with open(path, "wb") as f:
+                f.write(b"\r\n".join(damaged))
+            self.choose("decode", path)
+            saved, message = self.run_and_save()
+            assert not saved
+            assert message == ("El texto «danado.trv» está dañado en la línea 4: hay un carácter que no es del código"
+                               " en la columna 5"), message
+            assert self.form_text("status").startswith("Detenido: ")
+
+        def altered_checksum():
+            signed = self.cli("encode", "--checksum", "-c", "--", source)
+            path = os.path.join(self.work, "firmado.trv")
+            with open(path, "wb") as f:
+                f.write(signed)
+            self.choose("decode", path)
+            saved, message = self.run_and_save()
+            assert saved and saved[1] == open(source, "rb").read(), message
+            lines = signed.split(b"\r\n")
+            line = lines[2]
+            lines[2] = line[:10] + (b"A" if line[10:11] != b"A" else b"B") + line[11:]
+            with open(path, "wb") as f:
+                f.write(b"\r\n".join(lines))
+            self.choose("decode", path)
+            saved, message = self.run_and_save()
+            assert not saved
+            assert message.startswith("El texto «firmado.trv» fue alterado"), message
+
+        def no_text():
+            path = os.path.join(self.work, "carta.txt")
+            with open(path, "wb") as f:
+                f.write(b"Hola,\r\nno hay nada codificado aqu\xed.\r\n")
+            self.choose("decode", path)
+            assert self.form_text("message").startswith("«carta.txt» no es un texto de Tarvinel"), \
+                self.form_text("message")
+
+        self.case("a damaged text's message", bad_character)
+        self.case("a checksum that holds, then one that does not", altered_checksum)
+        self.case("a file that holds no text", no_text)
+
+    def test_hostile_name(self):
+        def hostile():
+            source = os.path.join(self.work, "x.bin")
+            with open(source, "wb") as f:
+                f.write(b"contenido")
+            name = "<img src=x onerror=\"document.title='owned'\">\u202egpj.exe"
+            text = self.cli("encode", "--name", name, "-c", "--", source)
+            path = os.path.join(self.work, "nombre.trv")
+            with open(path, "wb") as f:
+                f.write(text)
+            self.choose("decode", path)
+            assert self.driver.js("return document.querySelectorAll('img').length") == 0
+            output = self.driver.js("return document.getElementById('output-name').value")
+            assert "\u202e" not in output and output.endswith("gpj.exe"), output
+            saved, message = self.run_and_save()
+            assert saved and saved[1] == b"contenido", message
+            assert self.driver.js("return document.querySelectorAll('img').length") == 0
+            assert self.driver.js("return document.title") != "owned"
+
+        self.case("a header's name is text, never markup", hostile)
+
+    def test_cancel(self):
+        def cancelled():
+            big = os.path.join(self.work, "grande.bin")
+            with open(big, "wb") as f:
+                f.write(os.urandom(32 << 20))
+            self.choose("encode", big)
+            self.driver.click("#go")
+            wait_for("the gauge to move", lambda: self.driver.js(
+                "return document.getElementById('gauge').getAttribute('aria-valuenow') !== '0'"))
+            self.driver.click("#cancel")
+            assert self.form_text("status") == "Cancelado: no se ha escrito nada en grande.trv", self.form_text("status")
+            assert self.driver.js("return document.getElementById('save-row').hidden") is True
+            # The run is over, not just hidden: its gauge stays still.
+            time.sleep(0.5)
+            assert self.driver.js("return document.getElementById('gauge').getAttribute('aria-valuenow')") == "0"
+            # A new worker, checked again, runs the next GO!.
+            small = os.path.join(self.work, "pequeno.bin")
+            with open(small, "wb") as f:
+                f.write(b"tras cancelar")
+            wait_for("the page to be ready again", lambda: self.driver.js(
+                "return document.getElementById('form').getAttribute('aria-busy') === 'false'"))
+            self.choose("encode", small)
+            self.select("method", "0")
+            self.select("width", "4")
+            saved, message = self.run_and_save()
+            assert saved and saved[1] == self.cli("encode", "-c", "--", small), message
+
+        self.case("Cancelar ends a run, offers nothing, and the next run works", cancelled)
+
+    def test_csp_blocks_fetch(self):
+        hits = []
+
+        class Handler(http.server.BaseHTTPRequestHandler):
+            def do_GET(self):
+                hits.append(self.path)
+                self.send_response(200)
+                self.send_header("Access-Control-Allow-Origin", "*")
+                self.end_headers()
+                self.wfile.write(b"leaked")
+
+            def log_message(self, *args):
+                pass
+
+        server = http.server.HTTPServer(("127.0.0.1", 0), Handler)
+        threading.Thread(target=server.serve_forever, daemon=True).start()
+        url = f"http://127.0.0.1:{server.server_address[1]}/probe"
+
+        def blocked():
+            answer = self.driver.js_async(
+                "const done = arguments[arguments.length - 1];"
+                " let violated = ''; document.addEventListener('securitypolicyviolation',"
+                " (e) => { violated = e.violatedDirective; });"
+                " fetch(arguments[0]).then((r) => r.text()).then((t) => done('fetched ' + t),"
+                "  (e) => setTimeout(() => done('refused ' + violated), 50));", url)
+            assert answer == "refused connect-src", answer
+            assert not hits, hits
+
+        try:
+            self.case("the Content-Security-Policy blocks a fetch", blocked)
+        finally:
+            server.shutdown()
+
+    def test_self_test_refuses(self):
+        def refuses():
+            with open(self.args.page, encoding="utf-8") as f:
+                page = f.read()
+            # One character of an expected text changed: the module no
+            # longer gives the known result.
+            start = page.index('"text": "') + len('"text": "') + 20
+            page = page[:start] + ("A" if page[start] != "A" else "B") + page[start + 1:]
+            tampered = os.path.join(self.work, "tarvinel-alterado.html")
+            with open(tampered, "w", encoding="utf-8") as f:
+                f.write(page)
+            self.load(tampered)
+            assert self.form_text("message").startswith("Esta copia de la página de Tarvinel está dañada"), \
+                self.form_text("message")
+            assert self.driver.js("return document.getElementById('go').disabled") is True
+
+        self.case("a self-test that fails refuses the page", refuses)
+
+    def run(self):
+        try:
+            self.load(self.args.page)
+            message = self.form_text("message")
+            if message:
+                raise AssertionError("the page did not start: " + message)
+            self.test_round_trips()
+            self.test_damaged_texts()
+            self.test_hostile_name()
+            self.test_cancel()
+            self.test_csp_blocks_fetch()
+            self.test_self_test_refuses()
+        finally:
+            self.driver.quit()
+        return not self.failures
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    for name in ("page", "cli", "chromium", "chromedriver"):
+        parser.add_argument("--" + name, required=True)
+    args = parser.parse_args()
+    args.page = os.path.abspath(args.page)
+    work = tempfile.mkdtemp(prefix="tarvinel-page-")
+    try:
+        ok = PageTests(args, work).run()
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+    sys.exit(0 if ok else 1)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,266 @@
+// The page's form: the window's two tabs, with the run in a worker. Every
+// text a file brings (its name, a header's name, a message naming it) is
+// set as textContent, never as markup, and arrives escaped by the codec.
+'use strict';
+(() => {
+  const $ = (id) => document.getElementById(id);
+  const form = {
+    main: $('form'),
+    tabs: { encode: $('tab-encode'), decode: $('tab-decode') },
+    inputName: $('input-name'),
+    browse: $('browse'),
+    inputFile: $('input-file'),
+    outputName: $('output-name'),
+    method: $('method'),
+    width: $('width'),
+    go: $('go'),
+    cancel: $('cancel'),
+    gaugeBar: $('gauge-bar'),
+    gaugeText: $('gauge-text'),
+    gauge: $('gauge'),
+    message: $('message'),
+    saveRow: $('save-row'),
+    save: $('save'),
+    status: $('status'),
+  };
+  // Each tab keeps its own input and output, as the window does.
+  const tabs = {
+    encode: { file: null, shown: '', output: '', method: '0', width: '4' },
+    decode: { file: null, shown: '', output: '', method: '0', width: '4', hasFooter: true, endsEarly: '' },
+  };
+  let current = 'encode';
+  let worker = null;
+  let ready = false;
+  let running = null;
+  let describing = 0;
+  let saved = null;
+  // Said when the worker cannot be started or its self-test fails: the page
+  // is the one thing that cannot ask the codec for its words.
+  const BROKEN =
+    'Esta copia de la página de Tarvinel está dañada y no se usará: su prueba al abrirse no da el ' +
+    'resultado conocido (%1). Pida otra copia de tarvinel.html a quien se la envió.';
+  const NO_WORKER = 'Este navegador no puede ejecutar la página de Tarvinel (%1).';
+
+  function say(text) {
+    form.message.textContent = text;
+  }
+
+  function setGauge(percent) {
+    form.gaugeBar.style.width = percent + '%';
+    form.gaugeText.textContent = percent + '%';
+    form.gauge.setAttribute('aria-valuenow', String(percent));
+  }
+
+  function updateForm() {
+    const tab = tabs[current];
+    for (const name of Object.keys(form.tabs)) form.tabs[name].setAttribute('aria-selected', String(name === current));
+    form.inputName.textContent = tab.shown;
+    form.outputName.value = tab.output;
+    form.method.value = tab.method;
+    form.width.value = tab.width;
+    const busy = running !== null;
+    form.width.disabled = busy || tab.method !== '0';
+    for (const control of [form.browse, form.outputName, form.method, form.tabs.encode, form.tabs.decode])
+      control.disabled = busy || !ready;
+    form.go.disabled = busy || !ready || describing > 0;
+    form.cancel.disabled = !busy;
+    form.main.setAttribute('aria-busy', String(!ready || busy || describing > 0));
+  }
+
+  function keepForm() {
+    const tab = tabs[current];
+    tab.output = form.outputName.value;
+    tab.method = form.method.value;
+    tab.width = form.width.value;
+  }
+
+  function selectTab(name) {
+    keepForm();
+    current = name;
+    say('');
+    updateForm();
+  }
+
+  function startWorker() {
+    ready = false;
+    describing = 0;
+    const source = $('worker-source').textContent;
+    try {
+      worker = new Worker(URL.createObjectURL(new Blob([source], { type: 'text/javascript' })));
+    } catch (error) {
+      say(NO_WORKER.replace('%1', String(error)));
+      return;
+    }
+    worker.onmessage = (event) => answered(event.data);
+    worker.onerror = (event) => say(NO_WORKER.replace('%1', event.message || 'error'));
+    worker.postMessage({ type: 'start', vectors: JSON.parse($('self-test').textContent) });
+  }
+
+  // The form shows a file once the worker has read it (its name escaped, a
+  // text's header); GO! waits for that, as the window's does for a header.
+  function chosen(file, tab) {
+    if (!ready || running) return;
+    Object.assign(tabs[tab], { file: file, shown: '', output: '' });
+    describing += 1;
+    selectTab(tab);
+    worker.postMessage({ type: 'describe', tab: tab, file: file });
+  }
+
+  function described(answer) {
+    describing -= 1;
+    const tab = tabs[answer.tab];
+    tab.shown = answer.shown;
+    if (answer.message !== undefined) {
+      tab.output = '';
+      say(answer.message);
+    } else {
+      tab.output = answer.output;
+      if (answer.tab === 'decode') {
+        tab.method = answer.method === 'Tarvinel 1.2' ? '1' : answer.method === 'Tarvinel 2.0' ? '0' : '-1';
+        if (answer.width) tab.width = answer.width;
+        tab.hasFooter = answer.hasFooter;
+        tab.endsEarly = answer.endsEarly;
+      }
+    }
+    updateForm();
+  }
+
+  function go() {
+    keepForm();
+    const tab = tabs[current];
+    say('');
+    form.saveRow.hidden = true;
+    if (!tab.file) return say(text.missingInput);
+    if (!tab.output.trim()) return say(text.missingOutput);
+    if (current === 'decode' && !tab.hasFooter) return say(tab.endsEarly);
+    if (tab.method === '-1') return say(text.unknownMethod);
+    running = { output: tab.output, cancelled: '' };
+    setGauge(0);
+    updateForm();
+    form.cancel.focus();
+    worker.postMessage({
+      type: 'run',
+      tab: current,
+      file: tab.file,
+      output: tab.output,
+      method: Number(tab.method),
+      width: tab.method === '0' ? Number(tab.width) : 0,
+    });
+  }
+
+  // Ending the worker ends the run at once; its blocks were never offered.
+  function cancel() {
+    if (!running) return;
+    const status = running.cancelled;
+    worker.terminate();
+    running = null;
+    setGauge(0);
+    form.status.textContent = status;
+    startWorker();
+    updateForm();
+  }
+
+  function finished(answer) {
+    const name = running.output;
+    running = null;
+    setGauge(0);
+    form.status.textContent = answer.status;
+    if (answer.type === 'failed') {
+      say(answer.message);
+    } else {
+      offer(answer.blob, name);
+    }
+    updateForm();
+  }
+
+  // The output waits for the user to save it: under the name in the box,
+  // which the browser's own rules make a file name again.
+  function offer(blob, name) {
+    if (saved) URL.revokeObjectURL(saved.url);
+    saved = { blob: blob, name: name, url: URL.createObjectURL(blob) };
+    form.save.textContent = 'Guardar «' + name + '»';
+    form.saveRow.hidden = false;
+    form.save.focus();
+  }
+
+  async function save() {
+    if (!saved) return;
+    if (typeof window.showSaveFilePicker === 'function') {
+      try {
+        const handle = await window.showSaveFilePicker({ suggestedName: saved.name });
+        const writable = await handle.createWritable();
+        await saved.blob.stream().pipeTo(writable);
+      } catch (error) {
+        if (error.name !== 'AbortError') say(String(error));
+      }
+      return;
+    }
+    const link = document.createElement('a');
+    link.href = saved.url;
+    link.download = saved.name;
+    link.click();
+  }
+
+  const text = {};
+  function answered(answer) {
+    switch (answer.type) {
+      case 'ready':
+        ready = true;
+        Object.assign(text, answer.text);
+        updateForm();
+        break;
+      case 'broken':
+        say(BROKEN.replace('%1', answer.failed));
+        break;
+      case 'described':
+        described(answer);
+        break;
+      case 'started':
+        if (running) running.cancelled = answer.cancelled;
+        break;
+      case 'progress':
+        if (answer.max >= 0) form.gauge.dataset.max = String(answer.max);
+        else if (answer.value >= 0) setGauge(Math.floor((100 * answer.value) / Math.max(1, Number(form.gauge.dataset.max))));
+        break;
+      case 'done':
+      case 'failed':
+        if (running) finished(answer);
+        break;
+    }
+  }
+
+  function looksLikeText(file) {
+    return /\.trv$/i.test(file.name);
+  }
+
+  form.tabs.encode.addEventListener('click', () => selectTab('encode'));
+  form.tabs.decode.addEventListener('click', () => selectTab('decode'));
+  form.browse.addEventListener('click', () => form.inputFile.click());
+  form.inputFile.addEventListener('change', () => {
+    if (form.inputFile.files.length > 0) chosen(form.inputFile.files[0], current);
+    form.inputFile.value = '';
+  });
+  form.method.addEventListener('change', () => {
+    keepForm();
+    updateForm();
+  });
+  form.go.addEventListener('click', go);
+  form.cancel.addEventListener('click', cancel);
+  form.save.addEventListener('click', save);
+  document.addEventListener('keydown', (event) => {
+    if (event.key === 'Escape') cancel();
+  });
+  document.addEventListener('dragover', (event) => {
+    event.preventDefault();
+    form.main.classList.add('dragging');
+  });
+  document.addEventListener('dragleave', () => form.main.classList.remove('dragging'));
+  document.addEventListener('drop', (event) => {
+    event.preventDefault();
+    form.main.classList.remove('dragging');
+    const files = event.dataTransfer ? event.dataTransfer.files : [];
+    if (files.length > 0) chosen(files[0], looksLikeText(files[0]) ? 'decode' : 'encode');
+  });
+  updateForm();
+  startWorker();
+})();

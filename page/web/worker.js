@@ -1,0 +1,248 @@
+// The page's runs, off the page's thread: the codec's module reads the
+// chosen File in blocks and hands the output's blocks back, which become a
+// Blob only when the run commits. The page ends a run by ending this worker
+// (Cancelar), so nothing here has to look for a cancel between blocks.
+'use strict';
+
+// Bytes asked of the browser at a time: the codec reads in blocks of a few
+// hundred KiB, and each synchronous read of a slice costs a round trip.
+const READ_AHEAD = 4 << 20;
+// Output blocks gathered before they go into a Blob of their own, which the
+// browser may keep outside the worker's memory.
+const OUTPUT_PART = 16 << 20;
+
+// A File, read where the codec asks (it reads a text's envelope before its
+// data, and its footer from the end).
+class FileSource {
+  constructor(file) {
+    this.file = file;
+    this.reader = new FileReaderSync();
+    this.start = 0;
+    this.bytes = new Uint8Array(0);
+  }
+  size() {
+    return this.file.size;
+  }
+  read(offset, n) {
+    if (offset < this.start || offset + n > this.start + this.bytes.length) {
+      const end = Math.min(this.file.size, offset + Math.max(n, READ_AHEAD));
+      this.bytes = new Uint8Array(this.reader.readAsArrayBuffer(this.file.slice(offset, end)));
+      this.start = offset;
+    }
+    return this.bytes.subarray(offset - this.start, offset - this.start + n);
+  }
+}
+
+// Bytes in memory: the self-test's vectors.
+class BytesSource {
+  constructor(bytes) {
+    this.bytes = bytes;
+  }
+  size() {
+    return this.bytes.length;
+  }
+  read(offset, n) {
+    return this.bytes.subarray(offset, offset + n);
+  }
+}
+
+// One writing's blocks. The codec opens a new writing when a decode starts
+// over, and drops one that fails; only a committed writing is a result.
+class BlobSink {
+  constructor() {
+    this.result = null;
+    this.reset();
+  }
+  reset() {
+    this.parts = [];
+    this.pending = [];
+    this.pendingSize = 0;
+    this.size = 0;
+  }
+  open() {
+    this.reset();
+    this.result = null;
+  }
+  write(bytes) {
+    this.pending.push(bytes);
+    this.pendingSize += bytes.length;
+    this.size += bytes.length;
+    if (this.pendingSize >= OUTPUT_PART) this.flush();
+  }
+  flush() {
+    if (this.pending.length > 0) this.parts.push(new Blob(this.pending));
+    this.pending = [];
+    this.pendingSize = 0;
+  }
+  commit() {
+    this.flush();
+    this.result = new Blob(this.parts, { type: 'application/octet-stream' });
+    this.reset();
+  }
+  drop() {
+    this.reset();
+  }
+}
+
+const host = {
+  source: null,
+  sink: new BlobSink(),
+  inputSize() {
+    return this.source.size();
+  },
+  read(offset, n) {
+    return this.source.read(offset, n);
+  },
+  openOutput() {
+    this.sink.open();
+  },
+  write(bytes) {
+    this.sink.write(bytes);
+  },
+  commitOutput() {
+    this.sink.commit();
+  },
+  dropOutput() {
+    this.sink.drop();
+  },
+  progress(maxValue, value) {
+    postMessage({ type: 'progress', max: maxValue, value: value });
+  },
+};
+
+let codec = null;
+
+function text(name, types, args) {
+  return codec.ccall(name, 'string', types, args);
+}
+
+function number(name, types, args) {
+  return codec.ccall(name, 'number', types, args);
+}
+
+function result(field) {
+  return text('tv_result', ['number'], [field]);
+}
+
+function failureMessage(file) {
+  return text('tv_failure_message', ['string'], [file]);
+}
+
+// Runs the codec over `source`; the committed output, or null.
+function runOn(source, run) {
+  host.source = source;
+  host.sink.result = null;
+  const ok = run();
+  host.source = null;
+  return ok ? host.sink.result : null;
+}
+
+function encodeWith(source, name, method, width) {
+  return runOn(source, () => number('tv_encode', ['string', 'number', 'number'], [name, method, width]) === 1);
+}
+
+function decodeWith(source, method, width) {
+  return runOn(source, () => number('tv_decode', ['number', 'number'], [method, width]) === 1);
+}
+
+function sameBytes(a, b) {
+  if (a.length !== b.length) return false;
+  for (let i = 0; i < a.length; ++i) if (a[i] !== b[i]) return false;
+  return true;
+}
+
+function fromBase64(text) {
+  const raw = atob(text);
+  const bytes = new Uint8Array(raw.length);
+  for (let i = 0; i < raw.length; ++i) bytes[i] = raw.charCodeAt(i);
+  return bytes;
+}
+
+// Encodes and decodes the vectors the native program wrote when the page
+// was built: a page altered on the way (saved by a browser, re-encoded by a
+// mail program) must not write wrong files. The name of the failing case,
+// or null when every case gives the known bytes.
+function selfTestFailure(vectors) {
+  const input = fromBase64(vectors.input);
+  const reader = new FileReaderSync();
+  for (const c of vectors.cases) {
+    const expected = fromBase64(c.text);
+    const encoded = encodeWith(new BytesSource(input), vectors.name, c.method, c.width);
+    if (!encoded || !sameBytes(new Uint8Array(reader.readAsArrayBuffer(encoded)), expected))
+      return 'codificar ' + c.label;
+    const decoded = decodeWith(new BytesSource(expected), -1, 0);
+    if (!decoded || !sameBytes(new Uint8Array(reader.readAsArrayBuffer(decoded)), input))
+      return 'decodificar ' + c.label;
+  }
+  return null;
+}
+
+function describe(message) {
+  const file = message.file;
+  const answer = { type: 'described', tab: message.tab, shown: text('tv_visible', ['string'], [file.name]) };
+  if (message.tab === 'encode') {
+    answer.output = text('tv_encoded_name', ['string'], [file.name]);
+    return answer;
+  }
+  host.source = new FileSource(file);
+  const ok = number('tv_read_envelope', [], []) === 1;
+  host.source = null;
+  if (!ok) {
+    answer.message = failureMessage(file.name);
+    return answer;
+  }
+  answer.output = result(1);
+  answer.method = result(2);
+  answer.width = result(3);
+  answer.hasFooter = result(6) === '1';
+  answer.endsEarly = text('tv_form_message', ['number', 'string'], [2, file.name]);
+  return answer;
+}
+
+function run(message) {
+  const file = message.file;
+  const shownOutput = text('tv_visible', ['string'], [message.output]);
+  postMessage({ type: 'started', cancelled: text('tv_cancelled_status', ['string'], [shownOutput]) });
+  const source = new FileSource(file);
+  const blob =
+    message.tab === 'encode'
+      ? encodeWith(source, file.name, message.method, message.width)
+      : decodeWith(source, message.method, message.width);
+  if (!blob) {
+    const reason = failureMessage(file.name);
+    postMessage({ type: 'failed', message: reason, status: text('tv_failed_status', ['string'], [reason]) });
+    return;
+  }
+  postMessage({
+    type: 'done',
+    blob: blob,
+    status: text('tv_done_status', ['string', 'number'], [shownOutput, blob.size]),
+    checksum: message.tab === 'decode' && result(5) === 'ok',
+  });
+}
+
+onmessage = async (event) => {
+  const message = event.data;
+  if (message.type === 'start') {
+    try {
+      codec = await createTarvinelModule({ host: host });
+    } catch (error) {
+      postMessage({ type: 'broken', failed: 'cargar: ' + error });
+      return;
+    }
+    const failed = selfTestFailure(message.vectors);
+    if (failed) {
+      postMessage({ type: 'broken', failed: failed });
+      return;
+    }
+    const formMessage = (which) => text('tv_form_message', ['number', 'string'], [which, '']);
+    postMessage({
+      type: 'ready',
+      text: { missingInput: formMessage(0), missingOutput: formMessage(1), unknownMethod: formMessage(3) },
+    });
+  } else if (message.type === 'describe') {
+    postMessage(describe(message));
+  } else if (message.type === 'run') {
+    run(message);
+  }
+};

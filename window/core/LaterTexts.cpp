@@ -1,0 +1,99 @@
+#include "LaterTexts.hpp"
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+
+namespace tarvinel::window {
+
+namespace {
+
+// Passes on a cancel and nothing else: a search after the run's end must
+// not move the gauge back.
+class CancelOnly final : public ProgressSink {
+public:
+    explicit CancelOnly(ProgressSink& run) : run_(run) {}
+    void maxValueChanged(std::int32_t) override {}
+    void progressChanged(std::int32_t) override {}
+    void runFinished() override {}
+    bool cancelRequested() override { return run_.cancelRequested(); }
+
+private:
+    ProgressSink& run_;
+};
+
+// A text of the input already dealt with, as a later one is compared to it.
+struct Earlier {
+    std::string headerName;
+    Source text;
+    std::optional<Sha256::Digest> digest;
+};
+
+bool sameBytes(Earlier& earlier, const Source& text, ProgressSink& progress) {
+    try {
+        if (!earlier.digest) earlier.digest = decodedDigest(earlier.text, DecodeOptions{}, &progress);
+        return decodedDigest(text, DecodeOptions{}, &progress) == *earlier.digest;
+    } catch (const Error& error) {
+        if (error.code() == ErrorCode::Cancelled) throw;
+        return false;  // a text that does not decode repeats nothing
+    }
+}
+
+LaterTextOutcome decodeOne(const CodecRun& run, const OpenedInput& input, const TextPosition& at,
+                           std::vector<Earlier>& earlier, ProgressSink& progress) {
+    LaterTextOutcome outcome;
+    outcome.line = at.line;
+    const Source text = input.source().within(TextSpan{at});
+    try {
+        const EnvelopeInfo header = readHeader(text, &progress);
+        const std::optional<std::string> name = outputNameFromHeader(header.name);
+        if (!name) throw EInOutError(ErrorCode::InvalidFilename, visibleText(header.name), ENOENT);
+        outcome.name = *name;
+        const auto sameName =
+            std::find_if(earlier.begin(), earlier.end(), [&](const Earlier& e) { return e.headerName == header.name; });
+        if (sameName != earlier.end()) {
+            outcome.kind = sameBytes(*sameName, text, progress) ? LaterTextOutcome::Kind::Repeat
+                                                                : LaterTextOutcome::Kind::NameTaken;
+            return outcome;
+        }
+        earlier.push_back({header.name, text, std::nullopt});
+        CodecRun one = run;
+        one.output = folderPart(run.output) + *name;
+        one.mayReplace = false;
+        outcome.bytes = decodeFile(text, destinationOf(one, input), DecodeOptions{}, &progress).bytesWritten;
+        outcome.kind = LaterTextOutcome::Kind::Written;
+    } catch (const Error& error) {
+        if (error.code() == ErrorCode::Cancelled) throw;
+        outcome.kind = LaterTextOutcome::Kind::Failed;
+        outcome.error = std::current_exception();
+    }
+    return outcome;
+}
+
+}  // namespace
+
+std::vector<TextPosition> textsAfter(const Source& input, TextPosition from, ProgressSink& progress) {
+    CancelOnly stop(progress);
+    std::vector<TextPosition> texts;
+    while (const std::optional<TextPlace> place = findText(input, from, DecodeMode::Strict, &stop)) {
+        texts.push_back(place->header);
+        from = place->afterHeader;
+    }
+    return texts;
+}
+
+std::vector<LaterTextOutcome> decodeLaterTexts(const CodecRun& run, const std::vector<TextPosition>& texts,
+                                               ProgressSink& progress) {
+    const std::unique_ptr<OpenedInput> input = openRegularInput(run.input);
+    std::vector<Earlier> earlier;
+    // The first text, which the window's run decoded.
+    if (const std::optional<TextPlace> first = findText(input->source(), {}, DecodeMode::Strict, &progress)) {
+        const Source text = input->source().within(TextSpan{first->header});
+        earlier.push_back({readHeader(text, &progress).name, text, std::nullopt});
+    }
+    std::vector<LaterTextOutcome> outcomes;
+    for (const TextPosition& at : texts) outcomes.push_back(decodeOne(run, *input, at, earlier, progress));
+    return outcomes;
+}
+
+}  // namespace tarvinel::window
