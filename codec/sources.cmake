@@ -55,6 +55,8 @@ set(TARVINEL_FILES_SOURCES
   src/files/file_runs.cpp
   src/files/folder_flushes.cpp
   src/files/input_file.cpp
+  src/files/mail_form.cpp
+  src/files/mail_texts.cpp
   src/files/opened_input.cpp
   src/files/os_error.cpp
   src/files/part_files.cpp
@@ -62,6 +64,9 @@ set(TARVINEL_FILES_SOURCES
   src/files/unfinished_outputs.cpp)
 set(TARVINEL_SHA256_SOURCES
   src/files/sha256_libcrypto.cpp)
+# The file layer's sources are compiled with the mail reader's folder
+# relative to the program's (see the top CMakeLists.txt).
+set(TARVINEL_FILES_DEFINITIONS TARVINEL_MAIL_READER_FROM_PROGRAM="${TARVINEL_MAIL_READER_FROM_PROGRAM}")
 foreach(list TARVINEL_CORE_SOURCES TARVINEL_X86_KERNEL_SOURCES TARVINEL_FILES_SOURCES TARVINEL_SHA256_SOURCES)
   list(TRANSFORM ${list} PREPEND ${CMAKE_CURRENT_LIST_DIR}/)
 endforeach()

@@ -11,6 +11,7 @@
 #include "findings_report.hpp"
 #include "input_batch.hpp"
 #include "interrupt_signals.hpp"
+#include "mail_places.hpp"
 #include "option_values.hpp"
 #include "stdin_spool.hpp"
 
@@ -45,7 +46,10 @@ DecodeCommand::DecodeCommand(CLI::App& program)
                          "input, whose file goes to standard output");
     command_->footer(
         "The output holds exactly the bytes that were encoded. The text may sit inside a\n"
-        "longer one, such as a saved mail. An input that holds several texts gives each\n"
+        "longer one. An input that starts as a mail (header lines, or an mbox's From\n"
+        "line) is read as mail: each part decoded by its transfer encoding\n"
+        "(quoted-printable, base64), texts found in every message's text parts and\n"
+        "attachments. An input that holds several texts gives each\n"
         "its file, in order; a text that repeats an earlier one (a reply quoting it) is\n"
         "told and skipped. The parts of a file that encode split, given in any\n"
         "order, are joined into the file once every part is there; a missing part is\n"
@@ -59,7 +63,8 @@ DecodeCommand::DecodeCommand(CLI::App& program)
         "Examples:\n"
         "  tarvinel-cli decode report.trv             write the file named in its header\n"
         "  tarvinel-cli decode *.trv                  every text in the folder\n"
-        "  tarvinel-cli decode -o report.pdf mail.txt the text inside a saved mail\n"
+        "  tarvinel-cli decode saved.eml              every text of a saved mail\n"
+        "  tarvinel-cli decode -o report.pdf note.txt the text inside a longer one\n"
         "  tarvinel-cli decode --lenient -c cut.trv   what a damaged text still holds\n"
         "  tarvinel-cli decode video.mp4.*.trv        the file the parts were split from\n"
         "\n"
@@ -169,7 +174,7 @@ std::string severalTexts(std::size_t count) {
 struct Decoded {
     std::string name;
     Source text;
-    std::int64_t line;
+    std::string place;
     mutable std::optional<Sha256::Digest> digest;
 };
 
@@ -301,12 +306,12 @@ int DecodeCommand::decodeTexts(const BatchItem& item, const InputSource& input, 
         });
         readUpTo = place->afterHeader;
         if (repeated != decoded.end()) {
-            console.err << kProgramName << ": " << visible(input.displayName()) << ": line " << place->header.line
-                        << ": " << visible(header.name) << " again, as the text on line " << repeated->line
+            console.err << kProgramName << ": " << visible(input.displayName()) << ": " << placeOf(input, place->header)
+                        << ": " << visible(header.name) << " again, as the text on " << repeated->place
                         << " gives it; skipped\n";
         } else if (sameName != decoded.end()) {
-            console.err << kProgramName << ": " << visible(input.displayName()) << ": line " << place->header.line
-                        << ": " << visible(header.name) << " was written from the text on line " << sameName->line
+            console.err << kProgramName << ": " << visible(input.displayName()) << ": " << placeOf(input, place->header)
+                        << ": " << visible(header.name) << " was written from the text on " << sameName->place
                         << ", whose bytes differ; not replaced (decode it with --text " << index + 1 << " -o FILE)\n";
             status = worseStatus(status, kExitFailure);
         } else {
@@ -315,7 +320,7 @@ int DecodeCommand::decodeTexts(const BatchItem& item, const InputSource& input, 
             status = worseStatus(status, one);
             if (one != kExitFailure) readUpTo = stopped;
             // Compared by its bytes, not by whether they could be written.
-            decoded.push_back({header.name, text, place->header.line, std::nullopt});
+            decoded.push_back({header.name, text, placeOf(input, place->header), std::nullopt});
         }
         // A signal stops the texts left as it stops the inputs left.
         if (console.interrupted != nullptr && console.interrupted()) break;
@@ -332,6 +337,8 @@ int DecodeCommand::runOne(const BatchItem& item, const Console& console) const {
     const int status = runReportingFailures(console.err, item.input, [&](FailureSubject& subject) {
         const InputSource input(item.input, console, InputSource::Use::Decode);
         subject = input.subject();
+        ProgressBar search(console.err, item.progressLabel("reading", input.displayName()), progressPolicyFor(console));
+        refuseMailWithoutText(input, mode(), search);
         texts = decodeTexts(item, input, console, subject);
     });
     return worseStatus(status, texts);

@@ -50,7 +50,7 @@ EncodeCommand::EncodeCommand(CLI::App& program)
         command_
             ->add_option("-w,--width", width_,
                          "groups of 16 characters per line, 1 to 5 (method 2.0; default: 4); 5 makes lines of 80 "
-                         "characters, longer than mail's 78")
+                         "characters, longer than mail's 78, which a mail program may re-encode")
             ->type_name("N");
     command_->add_flag("--checksum", checksum_,
                        "add a line with the SHA-256 of INPUT after the footer, which decode and "
@@ -78,7 +78,7 @@ EncodeCommand::EncodeCommand(CLI::App& program)
         "of up to 78 characters as they stand; width 5 (lines of 80 characters) and a\n"
         "long name (the header is 45 characters, the name and the byte count's digits)\n"
         "go beyond, and a mail program may then re-encode the text, as quoted-printable\n"
-        "for instance.\n"
+        "for instance; decode undoes that when it reads the saved mail.\n"
         "\n"
         "Examples:\n"
         "  tarvinel-cli encode report.pdf            write report.trv\n"

@@ -13,6 +13,7 @@
 #include "cli_common.hpp"
 #include "failure_reasons.hpp"
 #include "input_batch.hpp"
+#include "mail_places.hpp"
 #include "stdin_spool.hpp"
 
 namespace tarvinel::cli {
@@ -178,8 +179,9 @@ int InfoCommand::runOne(const BatchItem& item, const Console& console) const {
         ProgressBar bar(console.err, item.progressLabel("checking", input.displayName()), progressPolicyFor(console));
         std::string heading = item.count > 1 ? "file: " + visible(input.displayName()) + "\n" : "";
         if (item.count > 1 && item.number > 1) heading = "\n" + heading;
-        const std::vector<TextPlace> places =
-            findTexts(input.source(), lenient_ ? DecodeMode::Lenient : DecodeMode::Strict, &bar);
+        const DecodeMode mode = lenient_ ? DecodeMode::Lenient : DecodeMode::Strict;
+        refuseMailWithoutText(input, mode, bar);
+        const std::vector<TextPlace> places = findTexts(input.source(), mode, &bar);
         // One text, or none: the report it has always had, for the scripts
         // that read it.
         if (places.size() <= 1) {
@@ -188,8 +190,7 @@ int InfoCommand::runOne(const BatchItem& item, const Console& console) const {
         }
         for (std::size_t i = 0; i < places.size(); ++i) {
             const std::string title = (i == 0 ? heading : "\n") + "text: " + std::to_string(i + 1) + " of " +
-                                      std::to_string(places.size()) + ", line " +
-                                      std::to_string(places[i].header.line) + "\n";
+                                      std::to_string(places.size()) + ", " + placeOf(input, places[i].header) + "\n";
             const bool bad = reportText(input.source().within(textSpanOf(places, i)), title, false, console, bar);
             damaged = damaged || bad;
         }

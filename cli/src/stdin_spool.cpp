@@ -61,26 +61,76 @@ InputSource::InputSource(const std::string& argument, const Console& console, Us
             } else {
                 spoolStream(console.in, console);
             }
-            return;
+        } else {
+            displayName_ = argument;
+            opened_ = std::make_unique<OpenedInput>(argument);
+            if (!opened_->isRegular()) {
+                makeSpool();
+                spoolDescriptor(opened_->fd(), console);
+            }
         }
-        displayName_ = argument;
-        opened_ = std::make_unique<OpenedInput>(argument);
-        if (opened_->isRegular()) return;
-        makeSpool();
-        spoolDescriptor(opened_->fd(), console);
+        if (use == Use::Decode) readAsMail(console);
     } catch (...) {
         if (spoolFd_ >= 0) ::close(spoolFd_);
+        if (mailFd_ >= 0) ::close(mailFd_);
         throw;
     }
 }
 
 InputSource::~InputSource() {
     if (spoolFd_ >= 0) ::close(spoolFd_);
+    if (mailFd_ >= 0) ::close(mailFd_);
 }
 
 Source InputSource::source() const {
+    if (mailFd_ >= 0) {
+        // A mail kept in a file of its own gives its outputs the mail's
+        // mode, as any input does; the copy has the mode of the mail.
+        if (spoolFd_ < 0) return Source::descriptor(mailFd_, displayName_);
+        return Source::copy(mailFd_, displayName_);
+    }
     if (spoolFd_ >= 0) return Source::copy(spoolFd_, displayName_);
     return opened_->source();
+}
+
+namespace {
+
+// Cancellation while the mail reader reads, asked between its parts.
+class InterruptPoll final : public ProgressSink {
+public:
+    explicit InterruptPoll(const Console& console) : console_(console) {}
+    void maxValueChanged(std::int32_t) override {}
+    void progressChanged(std::int32_t) override {}
+    void runFinished() override {}
+    bool cancelRequested() override { return console_.interrupted != nullptr && console_.interrupted(); }
+
+private:
+    const Console& console_;
+};
+
+}  // namespace
+
+// Its decoded text parts go to a temporary, never into memory whole: a
+// mail's attachments may be large. A mail the reader cannot take is read
+// as it stands, as it always was, with a note that says why.
+void InputSource::readAsMail(const Console& console) {
+    const Source raw = source();
+    const MailForm form = mailFormOf(raw);
+    if (form == MailForm::None) return;
+    const int copy = newTemporary();
+    try {
+        InterruptPoll poll(console);
+        MailTexts texts = writeMailTexts(raw, form, copy, &poll);
+        struct stat st {};
+        if (spoolFd_ < 0 && ::fstat(opened_->fd(), &st) == 0) ::fchmod(copy, st.st_mode & 0666);
+        mailFd_ = copy;
+        mail_ = std::move(texts);
+    } catch (const Error& error) {
+        ::close(copy);
+        if (error.code() != ErrorCode::MailReaderUnavailable && error.code() != ErrorCode::MailUnreadable) throw;
+        console.err << kProgramName << ": " << visible(displayName_) << ": starts as a mail, but "
+                    << visible(error.what()) << "; read as it stands\n";
+    }
 }
 
 bool InputSource::namesAPipe(const std::string& argument) {
@@ -93,15 +143,18 @@ void InputSource::refuseAsOutput(const Destination& output) const {
         throw CliFailure("input and output are the same file", displayName_);
 }
 
-void InputSource::makeSpool() {
+void InputSource::makeSpool() { spoolFd_ = newTemporary(); }
+
+int InputSource::newTemporary() const {
     const std::string folder = temporaryFolder();
-    spoolFd_ = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-    if (spoolFd_ >= 0) return;
+    int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd >= 0) return fd;
     // A file system without unnamed files: a named one, unlinked at once.
     std::string pattern = folder + "/tarvinel-stdin-XXXXXX";
-    spoolFd_ = ::mkostemp(pattern.data(), O_CLOEXEC);
-    if (spoolFd_ < 0) throw CliFailure(std::string{"cannot keep a copy: "} + std::strerror(errno), displayName_);
+    fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+    if (fd < 0) throw CliFailure(std::string{"cannot keep a copy: "} + std::strerror(errno), displayName_);
     ::unlink(pattern.c_str());
+    return fd;
 }
 
 void InputSource::append(const char* data, std::size_t size) {

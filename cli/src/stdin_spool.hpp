@@ -4,11 +4,14 @@
 // file that has no name in any folder, so nothing stays behind even when the
 // process is killed. The copy can be cancelled while it waits for data, and
 // stops at the longest text a Tarvinel encoder can write: a stranger's
-// endless pipe cannot fill the disk.
+// endless pipe cannot fill the disk. An input to decode that starts as a
+// mail is read as one: the codec reads a copy of its decoded text parts,
+// kept the same way.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "cli_common.hpp"
@@ -26,8 +29,11 @@ public:
     InputSource(const InputSource&) = delete;
     InputSource& operator=(const InputSource&) = delete;
 
-    // What the codec reads: one descriptor for every pass of the run.
+    // What the codec reads: one descriptor for every pass of the run. For a
+    // mail, its decoded text parts.
     Source source() const;
+    // The messages and text parts of an input read as a mail.
+    const std::optional<MailTexts>& mail() const { return mail_; }
     const std::string& displayName() const { return displayName_; }
     bool fromStandardInput() const { return fromStandardInput_; }
     // A named pipe or `<(cmd)`: copied, and not beside anything.
@@ -43,6 +49,8 @@ public:
 
 private:
     void makeSpool();
+    int newTemporary() const;
+    void readAsMail(const Console& console);
     void spoolDescriptor(int fd, const Console& console);
     void spoolStream(std::istream& in, const Console& console);
     void append(const char* data, std::size_t size);
@@ -54,6 +62,8 @@ private:
     bool fromStandardInput_ = false;
     std::unique_ptr<OpenedInput> opened_;
     int spoolFd_ = -1;
+    int mailFd_ = -1;
+    std::optional<MailTexts> mail_;
     std::int64_t spooled_ = 0;
     std::int64_t limit_ = 0;
     Use use_;

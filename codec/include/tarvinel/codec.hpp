@@ -163,6 +163,41 @@ std::vector<TextPlace> findTexts(const Source& input, DecodeMode mode = DecodeMo
                                  ProgressSink* progress = nullptr);
 
 // ---------------------------------------------------------------------------
+// Mail: an input that starts as a mail is read as one, its texts found in
+// the decoded text parts of its messages.
+
+// How an input starts. A message: header lines (a field name, a colon,
+// and lines that continue a field) up to an empty line. An mbox: a line
+// "From " and a message's header lines after it. Anything else is no mail.
+enum class MailForm { None, Message, Mbox };
+MailForm mailFormOf(const Source& input);
+
+// Where one text part's bytes start among those writeMailTexts writes.
+struct MailPart {
+    std::int64_t offset = 0;  // in the output
+    std::int64_t line = 1;    // the output's line its first byte is on
+    std::int64_t message = 1;
+    std::int64_t part = 1;  // of its message's text parts
+};
+
+struct MailTexts {
+    std::int64_t messages = 0;
+    std::vector<MailPart> parts;
+};
+
+// Writes at `outputFd`, a new file the caller made (read back to count
+// lines), the text parts of every message of the mail, each decoded by its
+// declared transfer encoding: base64 and quoted-printable are undone, any
+// other stands as it is. Text parts are the body's and the attachments' of
+// a text type (of an alternative, the plain text alone) and any attachment
+// named *.trv. The reader is a plugin beside the program (TARVINEL_MAIL_READER_FILE
+// in the program's library folder), loaded at the first mail: without it
+// ErrorCode::MailReaderUnavailable, and a mail it cannot parse gives
+// ErrorCode::MailUnreadable; either way the caller may read the input as it
+// stands. A failed write is an EInOutError of the system's code.
+MailTexts writeMailTexts(const Source& input, MailForm form, int outputFd, ProgressSink* progress = nullptr);
+
+// ---------------------------------------------------------------------------
 // Stream-level entry points for the command line: output to a descriptor
 // (standard output) and a header name of the caller's choice.
 

@@ -135,6 +135,10 @@ enum class ErrorCode : std::int32_t {
     // No SHA-256 at all: the platform's hashing library could not be loaded
     // (text: the loader's reason, naming the library or the missing call).
     HashUnavailable = 2502,
+    // The mail reader, a plugin loaded for an input that starts as a mail
+    // (text: why). Either way the input can still be read as it stands.
+    MailReaderUnavailable = 2601,  // the plugin could not be loaded
+    MailUnreadable = 2602,         // it found no message it could parse
 };
 
 // What a fault is about, for a front end that names it in its message.

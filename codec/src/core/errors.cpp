@@ -117,6 +117,8 @@ std::string wordsFor(ErrorCode code, const ErrorFields& f) {
         case ErrorCode::HashFailed: return "SHA-256: " + f.text + " failed";
         case ErrorCode::HashUnavailable:
             return "SHA-256 unavailable: OpenSSL's libcrypto could not be loaded (" + f.text + ")";
+        case ErrorCode::MailReaderUnavailable: return "the mail reader could not be loaded (" + f.text + ")";
+        case ErrorCode::MailUnreadable: return "the mail could not be read as one (" + f.text + ")";
         default: return EInOutError::messageFor(code);
     }
 }
@@ -133,7 +135,9 @@ ErrorTopic topicOf(ErrorCode code) noexcept {
         case ErrorCode::UnknownKernelPath:
         case ErrorCode::KernelPathNotRun:
         case ErrorCode::HashFailed:
-        case ErrorCode::HashUnavailable: return ErrorTopic::Run;
+        case ErrorCode::HashUnavailable:
+        case ErrorCode::MailReaderUnavailable:
+        case ErrorCode::MailUnreadable: return ErrorTopic::Run;
         default: break;
     }
     // The file layer's codes, the system's own among them, lie below the

@@ -32,6 +32,8 @@ public:
     InputFile& operator=(const InputFile&) = delete;
 
     const std::string& path() const noexcept { return path_; }
+    // The descriptor every read goes through, for a reader of its own.
+    int fd() const noexcept { return fd_; }
     bool isRegular() const noexcept { return regular_; }
     // Size at opening time; known for a regular file alone.
     std::optional<std::int64_t> size() const override;

@@ -1,0 +1,20 @@
+// How the commands speak of an input read as a mail: where a text lies in
+// it, and a mail that holds none.
+#pragma once
+
+#include <string>
+
+#include "stdin_spool.hpp"
+
+namespace tarvinel::cli {
+
+// "line 12"; in a mail, which text part of which message and the line in
+// that part as decoded: "message 2, part 1, line 5" ("part 1, line 5" in a
+// mail of one message), since the mail's own lines say little of it.
+std::string placeOf(const InputSource& input, const TextPosition& position);
+
+// Fails, saying how much of the mail was read, when the input is a mail
+// and none of its text parts holds a text; else returns.
+void refuseMailWithoutText(const InputSource& input, DecodeMode mode, ProgressSink& progress);
+
+}  // namespace tarvinel::cli
