@@ -16,6 +16,13 @@
 #   times come from /usr/bin/time (or, without it, from wait4 in python3).
 #   Before timing, the decoded text is compared with the file once.
 #
+#   The checksum's cost, side by side in the same rounds: encode --checksum
+#   beside encode, and decode of a text that carries the checksum line
+#   (verified) beside decode of one without, to /dev/null and to files on
+#   disk; and the SHA-256 of the file alone (openssl dgst, the libcrypto the
+#   program hashes with) to /dev/null. The ratios are the time with the
+#   checksum over the time without (1.15: 15% more).
+#
 #   To files on disk (in DIR), the same runs are timed once more beside cp
 #   of the same bytes (the text for encoding, the file for decoding):
 #   tarvinel-cli as it is (it flushes its output to the disk before renaming
@@ -28,9 +35,10 @@
 #   bench/e2e.sh [-n ROUNDS] [-d DIR] [CLI]
 #     CLI     the tarvinel-cli binary (default: build/cli/tarvinel-cli under
 #             the project root); build it in Release for meaningful figures
-#     -d DIR  where the 1 GiB random file, its .trv text and its base64 text
-#             live (default: ${TMPDIR:-/tmp}/tarvinel-e2e); existing files
-#             are reused, so later runs skip the set-up; needs ~3.7 GiB
+#     -d DIR  where the 1 GiB random file, its .trv texts (with and without
+#             the checksum line) and its base64 text live (default:
+#             ${TMPDIR:-/tmp}/tarvinel-e2e); existing files are reused, so
+#             later runs skip the set-up; needs ~5 GiB
 #     -n N    rounds (default 5)
 #     -D      skip the runs to files on disk
 #   Example:
@@ -58,6 +66,7 @@ cli="${1:-$root/build/cli/tarvinel-cli}"
 
 file="$dir/random-1GiB.bin"
 text="$dir/random-1GiB.trv"
+summed="$dir/random-1GiB-checksum.trv"
 b64="$dir/random-1GiB.b64"
 size=$((1024 * 1024 * 1024))
 
@@ -72,13 +81,18 @@ if [[ ! -s "$text" || "$text" -ot "$file" ]]; then
     echo "encoding $text ..."
     "$cli" encode -f -w 4 -o "$text" "$file"
 fi
+if [[ ! -s "$summed" || "$summed" -ot "$file" ]]; then
+    echo "encoding $summed ..."
+    "$cli" encode -f --checksum -w 4 -o "$summed" "$file"
+fi
 if [[ ! -s "$b64" || "$b64" -ot "$file" ]]; then
     echo "encoding $b64 ..."
     base64 -w 76 "$file" > "$b64.part" && mv "$b64.part" "$b64"
 fi
 echo "checking that the text decodes to the file ..."
 "$cli" decode -c "$text" | cmp -s - "$file" || { echo "e2e.sh: decoded text differs from $file" >&2; exit 1; }
-cat "$file" "$text" "$b64" > /dev/null  # into the page cache
+"$cli" decode -c "$summed" | cmp -s - "$file" || { echo "e2e.sh: decoded text differs from $file" >&2; exit 1; }
+cat "$file" "$text" "$summed" "$b64" > /dev/null  # into the page cache
 
 # ---- timing ----------------------------------------------------------------
 
@@ -126,10 +140,12 @@ out="$dir/out.tmp"
 disk_round() {
     run_to_disk cli-encode-disk "$out" "$cli" encode -f -w 4 -o "$out" "$file"
     ((${#nosync[@]})) && run_to_disk cli-encode-noflush "$out" "${nosync[@]}" "$cli" encode -f -w 4 -o "$out" "$file"
+    run_to_disk cli-encode-disk-checksum "$out" "$cli" encode -f --checksum -w 4 -o "$out" "$file"
     run_to_disk cp-text "$out" cp "$text" "$out"
     run_to_disk cp-text-sync "$out" bash -c 'copy_and_sync "$@"' - "$text" "$out"
     run_to_disk cli-decode-disk "$out" "$cli" decode -f -o "$out" "$text"
     ((${#nosync[@]})) && run_to_disk cli-decode-noflush "$out" "${nosync[@]}" "$cli" decode -f -o "$out" "$text"
+    run_to_disk cli-decode-disk-checksum "$out" "$cli" decode -f -o "$out" "$summed"
     run_to_disk cp-file "$out" cp "$file" "$out"
     run_to_disk cp-file-sync "$out" bash -c 'copy_and_sync "$@"' - "$file" "$out"
 }
@@ -148,6 +164,9 @@ for ((round = 1; round <= rounds; round++)); do
         run_timed base64-decode base64 -d "$b64"
         run_timed cli-decode "$cli" decode -c "$text"
     fi
+    run_timed cli-encode-checksum "$cli" encode --checksum -w 4 -c "$file"
+    run_timed cli-decode-checksum "$cli" decode -c "$summed"
+    run_timed sha256-alone openssl dgst -sha256 "$file"
     if ((disk)); then disk_round; fi
 done
 
@@ -180,8 +199,17 @@ for what, goal in [("encode", 6.0), ("decode", 10.0)]:
     print(f"{what}: tarvinel-cli is {by_wall:.2f}x as fast as base64 by wall time, "
           f"{by_cpu:.2f}x by CPU time (goal {goal}x)")
 
-names = ["cli-encode-disk", "cli-encode-noflush", "cp-text", "cp-text-sync",
-         "cli-decode-disk", "cli-decode-noflush", "cp-file", "cp-file-sync"]
+print(f"\n{'the checksum':<27}{'wall s':>8}{'best s':>8}{'cpu s':>8}{'MB/s':>7}")
+for name in ["cli-encode-checksum", "cli-decode-checksum", "sha256-alone"]:
+    times, cpus, _ = load(name)
+    wall[name], cpu[name] = statistics.median(times), statistics.median(cpus)
+    print(f"{name:<27}{wall[name]:>8.2f}{min(times):>8.2f}{cpu[name]:>8.2f}{size / wall[name] / 1e6:>7.0f}")
+for what in ["encode", "decode"]:
+    print(f"{what} --checksum to /dev/null: {wall[f'cli-{what}-checksum'] / wall[f'cli-{what}']:.2f}x the time "
+          f"without it by wall time, {cpu[f'cli-{what}-checksum'] / cpu[f'cli-{what}']:.2f}x by CPU time")
+
+names = ["cli-encode-disk", "cli-encode-disk-checksum", "cli-encode-noflush", "cp-text", "cp-text-sync",
+         "cli-decode-disk", "cli-decode-disk-checksum", "cli-decode-noflush", "cp-file", "cp-file-sync"]
 names = [n for n in names if os.path.exists(f"{results}/{n}")]
 if names:
     print(f"\nto a file on disk{'':<10}{'wall s':>8}{'best s':>8}{'cpu s':>8}")
@@ -196,4 +224,8 @@ if names:
         if f"cli-{what}-noflush" in wall:
             print(f"; without the flush {wall[f'cli-{what}-noflush'] / wall[f'cp-{same}']:.2f}x the time of cp", end="")
         print()
+    for what in ["encode", "decode"]:
+        if f"cli-{what}-disk-checksum" in wall:
+            print(f"{what} to disk with the checksum: "
+                  f"{wall[f'cli-{what}-disk-checksum'] / wall[f'cli-{what}-disk']:.2f}x the time without it (goal 1.15x)")
 PY

@@ -27,7 +27,9 @@ set(TARVINEL_CORE_SOURCES
   src/core/probes.cpp
   src/core/progress_reporter.cpp
   src/core/quoted_envelope.cpp
+  src/core/lenient_reading.cpp
   src/core/recovery.cpp
+  src/core/threaded_sha256.cpp
   src/core/text_check.cpp
   src/core/text_places.cpp
   src/core/text_span.cpp

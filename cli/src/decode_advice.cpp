@@ -23,9 +23,11 @@ bool refusedByTheCount(ErrorCode code) {
     }
 }
 
-// A change of form alone, and how it reads to the user.
+// A change of form alone, and how it reads to the user (empty: a finding
+// that tells no damage of its own).
 std::optional<std::string> lookOf(FindingKind kind) {
     switch (kind) {
+        case FindingKind::Reading: return "";
         case FindingKind::Quoted: return "quoted";
         case FindingKind::LineLength: return "re-wrapped";
         case FindingKind::Blanks: return "spaced out";
@@ -77,7 +79,7 @@ std::optional<std::string> lenientAdvice(const Source& input, DecodeOptions opti
     for (const FindingKind kind : kinds) {
         const auto look = lookOf(kind);
         if (!look) return std::nullopt;  // lenient decoding would lose data too
-        looks.push_back(*look);
+        if (!look->empty()) looks.push_back(*look);
     }
     if (looks.empty()) return std::nullopt;
     return "the text looks " + joinedWords(looks) + "; try --lenient";

@@ -57,6 +57,15 @@ std::string characterOutside(const std::string& text) {
     return joinLines(lines);
 }
 
+// What a mail or chat program leaves after a line's groups: a tag, a soft
+// line break.
+std::string junkAfterGroups(const std::string& text) {
+    auto lines = crlfLines(text);
+    lines[4] += "<br>";
+    lines[9] += "=";
+    return joinLines(lines);
+}
+
 class RecoveryCommand : public CliTest, public ::testing::WithParamInterface<RecoveryCase> {};
 
 TEST_P(RecoveryCommand, WritesWhatItRecoversAndTellsWhy) {
@@ -108,6 +117,18 @@ INSTANTIATE_TEST_SUITE_P(
                      "tarvinel-cli: data.trv: line 83: checksum mismatch: the text was altered\n",
                      5005,
                      2 * 63},
+        RecoveryCase{"JunkAfterGroups",
+                     {"--checksum"},
+                     junkAfterGroups,
+                     0,
+                     "tarvinel-cli: data.trv: line 5: 68 characters where 64 were expected, the 4 after its groups "
+                     "passed over, data read line by line\n"
+                     "tarvinel-cli: data.trv: line 10: 1 more line of another length, read line by line\n"
+                     "tarvinel-cli: data.trv: data read line by line: the pad bytes, the byte count and the checksum "
+                     "confirm it\n"
+                     "tarvinel-cli: data.trv: checksum ok: the recovered bytes are exact\n",
+                     5005,
+                     5005},
         RecoveryCase{"CharacterOutsideTheAlphabet",
                      {"-m", "1.2"},
                      characterOutside,
@@ -117,6 +138,16 @@ INSTANTIATE_TEST_SUITE_P(
                      5005,
                      4 * 63}),
     [](const auto& info) { return info.param.label; });
+
+TEST_F(CliTest, InfoTellsTheReadingRecoveryTakes) {
+    encodeOk("data.bin", randomBytes(5005, 3), {}, "data.trv");
+    writeFile("data.trv", junkAfterGroups(readFile("data.trv")));
+    const CliRun run = runTool({"info", "--lenient", "data.trv"});
+    EXPECT_NE(run.out.find("recovered: 5005 of 5005 bytes\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("problem: data read line by line: the pad bytes and the byte count confirm it\n"),
+              std::string::npos)
+        << run.out;
+}
 
 TEST_F(CliTest, StrictDecodingStillRefusesAQuotedText) {
     encodeOk("data.bin", randomBytes(300), {}, "data.trv");

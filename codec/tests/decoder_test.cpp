@@ -364,16 +364,18 @@ TEST_F(DecoderTest, VeryLongLines) {
     EXPECT_EQ(errorOf(joinLines(longFirst), strict20(100)),
               "Line 2: Wrong line length (" + std::to_string(huge) + " characters, expected 64)");
 
-    // Lenient decoding takes what the reader kept of the line and says that
-    // the rest is lost.
+    // Lenient decoding reads the whole line and, line by line, passes over
+    // what follows its groups.
     std::vector<Finding> findings;
     DecodeOptions options = lenient20(100);
     options.onFinding = [&](const Finding& f) { findings.push_back(f); };
-    const std::string recovered = decode(joinLines(longFirst), options);
-    EXPECT_EQ(recovered.substr(0, 52), bytes.substr(0, 52));
-    ASSERT_FALSE(findings.empty());
-    EXPECT_EQ(findings.front().line, 2);
-    EXPECT_EQ(findings.front().message, "longer than 1,048,576 characters, the rest of it is lost");
+    EXPECT_EQ(decode(joinLines(longFirst), options), bytes);
+    ASSERT_EQ(findings.size(), 2u);
+    EXPECT_EQ(findings[0].line, 2);
+    EXPECT_EQ(findings[0].message,
+              "1,048,586 characters where 64 were expected, the 1,048,522 after its groups passed over, data read "
+              "line by line");
+    EXPECT_EQ(findings[1].message, "data read line by line: the pad bytes and the byte count confirm it");
 }
 
 TEST_F(DecoderTest, ProgressFollowsTheGaugeContract) {

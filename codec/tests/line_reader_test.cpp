@@ -122,6 +122,39 @@ TEST_F(LineReaderTest, KeepsAtMostTheCapOfALongLineButCountsItAll) {
     }
 }
 
+// A line of any length comes in pieces that join to it, each but its last
+// long enough to be told by its start, whatever the block size; bytes
+// given back come first in the next piece.
+TEST_F(LineReaderTest, PiecesJoinToEveryLineAndTakeBackWhatIsGivenBack) {
+    std::string longLine;
+    for (std::size_t i = 0; i < 3 * LineReader::kLeastPiece + 5; ++i) longLine += static_cast<char>('a' + i % 26);
+    const std::string text =
+        "head\r\n" + longLine + "\r\n\r\nshort\n" + longLine + "\rend" + std::string("\x1a", 1) + "junk";
+    const std::vector<std::string> lines{"head", longLine, "", "short", longLine, "end"};
+    for (const std::size_t back : {std::size_t{0}, std::size_t{12}}) {
+        for (const std::size_t block : {std::size_t{1}, std::size_t{3}, std::size_t{4096}, LineReader::kBlockSize}) {
+            SCOPED_TRACE("block " + std::to_string(block) + " giving back " + std::to_string(back));
+            InputFile file(makeFile("t.txt", text));
+            LineReader reader(file, block);
+            std::vector<std::string> joined;
+            detail::LinePiece piece;
+            while (reader.nextPiece(piece)) {
+                if (piece.first) joined.emplace_back();
+                ASSERT_EQ(piece.number, static_cast<std::int64_t>(joined.size()));
+                if (piece.last) {
+                    joined.back() += piece.text;
+                    continue;
+                }
+                ASSERT_GE(piece.text.size(), LineReader::kLeastPiece);
+                joined.back() += piece.text.substr(0, piece.text.size() - back);
+                reader.giveBack(back);
+            }
+            EXPECT_EQ(joined, lines);
+            EXPECT_TRUE(reader.textEnded());
+        }
+    }
+}
+
 TEST_F(LineReaderTest, LinesTakenFromTheBufferCountAndResume) {
     InputFile file(makeFile("t.txt", "aaaa\r\nbbbb\ncc\r\ndd"));
     LineReader reader(file, 64);

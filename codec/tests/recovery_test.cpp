@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "codec_test_support.hpp"
+#include "file_runs.hpp"
+#include "line_reader.hpp"
 #include "named_cases.hpp"
 #include "tarvinel/codec.hpp"
 
@@ -131,14 +133,16 @@ const std::vector<DamageCase> kDamages{
      2000,
      [](Lines l) { return joinLines(refold(l, 76)); },
      same,
-     {"line 2: 76 characters where 80 were expected, data read across line ends"}},
+     {"line 2: 76 characters where 80 were expected, data read across line ends",
+      "line 0: data read across line ends: the pad bytes and the byte count confirm it"}},
     {"lines_joined",
      Method::V12,
      4,
      2000,
      [](Lines l) { return joinLines(refold(l, 720)); },
      same,
-     {"line 2: 720 characters where 72 were expected, data read across line ends"}},
+     {"line 2: 720 characters where 72 were expected, data read across line ends",
+      "line 0: data read across line ends: the pad bytes and the byte count confirm it"}},
     {"quoted_in_a_reply",
      Method::V20,
      3,
@@ -223,6 +227,124 @@ TEST_P(RecoveryTest, RecoversWhatTheTextHoldsAndTellsEachProblem) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Damages, RecoveryTest, ::testing::ValuesIn(kDamages), test::byName);
+
+// The data lines of an encoded text: those between its header and its
+// footer.
+std::pair<std::size_t, std::size_t> dataLines(const Lines& lines) {
+    std::size_t footer = 1;
+    while (!lines[footer].starts_with("*** FINAL ***")) ++footer;
+    return {1, footer};
+}
+
+// The data lines as one line.
+Lines joinedData(Lines l) {
+    const auto [first, footer] = dataLines(l);
+    std::string data;
+    for (std::size_t i = first; i < footer; ++i) data += l[i];
+    l.erase(l.begin() + static_cast<std::ptrdiff_t>(first), l.begin() + static_cast<std::ptrdiff_t>(footer));
+    l.insert(l.begin() + static_cast<std::ptrdiff_t>(first), data);
+    return l;
+}
+
+// What mail and chat programs leave after a line's groups: a soft line
+// break, a tag, a signature, a stray group of another line.
+const std::string kJunk[] = {"=", "<br>", "  -- enviado desde mi m\xC3\xB3vil", "ABCDEFGHIJKLMNOP"};
+
+Lines junkAfterGroups(Lines l) {
+    const auto [first, footer] = dataLines(l);
+    for (std::size_t i = first; i < footer; i += 3) l[i] += kJunk[i % std::size(kJunk)];
+    return l;
+}
+
+struct ReadingCase {
+    const char* name;
+    Method method;
+    int width;
+    std::size_t size;
+    std::function<Lines(Lines)> damage;
+    // The finding that tells the reading taken; empty: both readings agree.
+    std::string told;
+    // The bytes written, from the original's.
+    std::function<std::string(const std::string&)> recovered;
+};
+
+const std::vector<ReadingCase> kReadings{
+    {"neither_sound_text", Method::V20, 4, 5000, [](Lines l) { return l; }, "", same},
+    {"one_long_line", Method::V20, 5, 20000, joinedData,
+     "data read across line ends: the pad bytes, the byte count and the checksum confirm it", same},
+    {"one_long_line_converted_to_utf8", Method::V12, 4, 20000,
+     [](Lines l) {
+         l = joinedData(l);
+         for (auto& line : l) line = toUtf8(line, false);
+         return l;
+     },
+     "data read across line ends: the pad bytes, the byte count and the checksum confirm it", same},
+    {"one_long_line_with_the_footer_joined", Method::V20, 4, 20000,
+     [](Lines l) {
+         l = joinedData(l);
+         l[1] += l[2];
+         l.erase(l.begin() + 2);
+         return l;
+     },
+     "data read across line ends: the pad bytes, the byte count and the checksum confirm it", same},
+    {"junk_after_groups", Method::V20, 4, 5000, junkAfterGroups,
+     "data read line by line: the pad bytes, the byte count and the checksum confirm it", same},
+    {"junk_after_groups_method_12", Method::V12, 4, 5000, junkAfterGroups,
+     "data read line by line: the pad bytes, the byte count and the checksum confirm it", same},
+    // Only the last line's: both readings give the same bytes.
+    {"junk_after_the_last_group", Method::V20, 4, 5000,
+     [](Lines l) {
+         l[dataLines(l).second - 1] += "<br>";
+         return l;
+     },
+     "", same},
+    // Joined after its junk was added, the junk ends the line: read across
+    // the line ends, what follows the pad group is passed over.
+    {"both_one_long_line_ending_in_junk", Method::V20, 4, 5000,
+     [](Lines l) {
+         l = joinedData(l);
+         l[1] += "<br>";
+         return l;
+     },
+     "data read across line ends: the pad bytes and the checksum confirm it", same},
+    // Junk inside the one line shifts every later group either way: neither
+    // reading is exact, and the one across line ends, which keeps more, is
+    // taken.
+    {"both_junk_inside_one_long_line", Method::V20, 4, 5000, [](Lines l) { return joinedData(junkAfterGroups(l)); },
+     "data read across line ends: neither reading is confirmed", nullptr},
+};
+
+class ReadingChoiceTest : public test::FolderTest, public ::testing::WithParamInterface<ReadingCase> {};
+
+// Each reading is checked at block sizes that cut the long lines, their
+// converted characters and their joined footer at other places.
+TEST_P(ReadingChoiceTest, TakesTheReadingTheChecksConfirm) {
+    const ReadingCase& c = GetParam();
+    const std::string bytes = test::randomBytes(c.size, static_cast<std::uint32_t>(c.size));
+    const std::string text = joinLines(c.damage(test::crlfLines(encodedText(bytes, c.method, c.width, "f.bin", true))));
+    const std::string input = makeFile("in.trv", text);
+    for (const std::size_t block : {detail::LineReader::kBlockSize, std::size_t{4099}, std::size_t{5003}}) {
+        SCOPED_TRACE(block);
+        std::vector<std::string> told;
+        DecodeOptions options{c.method, c.width, static_cast<std::int32_t>(c.size), DecodeMode::Lenient};
+        options.onFinding = [&](const Finding& f) {
+            if (f.kind == FindingKind::Reading) told.push_back(f.message);
+        };
+        DecodeResult result;
+        const std::string written = test::writtenTo(
+            [&](const Destination& out) { result = detail::decodeFileInBlocks(input, out, options, nullptr, block); });
+        EXPECT_EQ(told, c.told.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.told});
+        if (c.recovered) {
+            EXPECT_TRUE(written == c.recovered(bytes)) << written.size() << " bytes";
+            EXPECT_EQ(result.checksum, ChecksumStatus::Ok);
+        } else {
+            EXPECT_NE(written, bytes);
+            EXPECT_EQ(result.checksum, ChecksumStatus::Mismatch);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Readings, ReadingChoiceTest, ::testing::ValuesIn(kReadings), test::byName);
 
 class RecoveryLimits : public test::FolderTest {};
 

@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "named_cases.hpp"
 #include "sha256_libcrypto.hpp"
 #include "tarvinel/codec.hpp"
+#include "threaded_sha256.hpp"
 
 namespace tarvinel {
 namespace {
@@ -53,6 +56,64 @@ TEST_P(Sha256Vectors, GivesThePublishedDigestHoweverTheBytesArriveCut) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Published, Sha256Vectors, ::testing::ValuesIn(kVectors), test::byName);
+
+// Hashed on a thread of its own, the bytes give the same digest, in pieces
+// of any size, however many wait in its queue.
+TEST(ThreadedSha256, GivesTheDigestOfTheBytesAsTheyCame) {
+    std::string message;
+    for (int i = 0; i < 300000; ++i) message += static_cast<char>(i * 7 % 251);
+    for (const std::size_t depth : {std::size_t{1}, std::size_t{4}}) {
+        for (const std::size_t piece : {std::size_t{1}, std::size_t{63}, std::size_t{65536}, message.size()}) {
+            SCOPED_TRACE(std::to_string(depth) + " " + std::to_string(piece));
+            detail::ThreadedSha256 threaded(makeSha256(), depth);
+            const auto plain = makeSha256();
+            for (std::size_t at = 0; at < message.size(); at += piece) {
+                const std::size_t n = std::min(piece, message.size() - at);
+                threaded.update(message.data() + at, n);
+                plain->update(message.data() + at, n);
+            }
+            EXPECT_EQ(hex(threaded.finish()), hex(plain->finish()));
+        }
+    }
+}
+
+// A hashing that fails on its third block.
+class FailingSha256 final : public Sha256 {
+public:
+    explicit FailingSha256(std::atomic<int>& blocks) : blocks_(blocks) {}
+    void update(const void*, std::size_t) override {
+        if (++blocks_ == 3) throw Error(ErrorCode::HashFailed, ErrorFields{.text = "update"});
+    }
+    Digest finish() override { return {}; }
+
+private:
+    std::atomic<int>& blocks_;
+};
+
+// The failure reaches the run at its next handing over or at the digest,
+// as the same error, and no block is hashed after it; a run that ends by
+// an error of its own stops the thread whatever it still had to do.
+TEST(ThreadedSha256, AFailureMidRunReachesTheRunAndEndsTheHashing) {
+    const std::string block(4096, 'x');
+    std::atomic<int> blocks = 0;
+    auto threaded = std::make_unique<detail::ThreadedSha256>(std::make_unique<FailingSha256>(blocks), 2);
+    try {
+        for (int i = 0; i < 100; ++i) threaded->update(block.data(), block.size());
+        threaded->finish();
+        ADD_FAILURE() << "no error";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.code(), ErrorCode::HashFailed);
+    }
+    threaded.reset();
+    EXPECT_EQ(blocks, 3);
+
+    std::atomic<int> dropped = 0;
+    {
+        detail::ThreadedSha256 abandoned(std::make_unique<FailingSha256>(dropped), 4);
+        abandoned.update(block.data(), block.size());
+    }
+    EXPECT_LE(dropped, 1);
+}
 
 TEST(Sha256, EachHashingStartsAfresh) {
     const auto first = makeSha256();

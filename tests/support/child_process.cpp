@@ -70,9 +70,11 @@ std::string readToEnd(int fd) {
 // `out` < 0: what came through a pipe is `piped`.
 ChildResult reap(pid_t pid, int out, int err, std::string piped = {}) {
     int status = 0;
-    while (::waitpid(pid, &status, 0) < 0) {
+    struct rusage usage {};
+    while (::wait4(pid, &status, 0, &usage) < 0) {
     }
     ChildResult result;
+    result.peakResidentKib = usage.ru_maxrss;
     if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
     if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
     result.out = out >= 0 ? drain(out) : std::move(piped);

@@ -13,8 +13,9 @@ namespace tarvinel::test {
 struct ChildResult {
     int exitCode = -1;  // -1 when ended by a signal
     int signal = 0;
-    std::string out;  // standard output
-    std::string err;  // standard error
+    std::string out;           // standard output
+    std::string err;           // standard error
+    long peakResidentKib = 0;  // the child's peak resident memory (getrusage's ru_maxrss)
 };
 
 struct ChildSetup {

@@ -447,7 +447,13 @@ enum class DecodeMode {
     // more than byteCount bytes (a text that ends early gives fewer), and
     // tells each problem through DecodeOptions::onFinding. Fails only when
     // nothing at all can be recovered. The width only tells which line
-    // lengths are the encoder's.
+    // lengths are the encoder's. The data are also read line by line, each
+    // line giving the groups the layout puts on it and what follows them
+    // passed over (what a program added after a line's groups); the text is
+    // read once more to weigh the two readings, and the one the pad bytes,
+    // the byte count and the checksum line confirm best is written
+    // (FindingKind::Reading tells which, when they differ). A line of any
+    // length is read in bounded memory.
     Lenient,
 };
 
@@ -596,6 +602,9 @@ enum class FindingKind {
     PadBytes,      // the pad bytes do not match the byte count
     EndsEarly,     // fewer bytes than the byte count
     ChecksumMismatch,
+    // Which reading of the data was taken, across line ends or line by
+    // line, and what confirms it; told only when the two give other bytes.
+    Reading,
 };
 
 // A problem lenient decoding found and worked around.

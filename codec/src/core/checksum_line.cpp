@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "envelope.hpp"
+#include "threaded_sha256.hpp"
 
 namespace tarvinel::detail {
 namespace {
@@ -28,17 +29,6 @@ bool tailMentionsChecksum(ByteReader& in) {
     return std::string_view(tail.data(), got).find(kEitherForm) != std::string_view::npos;
 }
 
-std::string hexOf(const Sha256::Digest& digest) {
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string hex;
-    hex.reserve(2 * digest.size());
-    for (const std::uint8_t byte : digest) {
-        hex += kHex[byte >> 4];
-        hex += kHex[byte & 15];
-    }
-    return hex;
-}
-
 // The digits between `start` and `end`; empty unless the line is exactly
 // that.
 std::optional<std::string> digitsBetween(std::string_view line, std::string_view start, std::string_view end) {
@@ -54,12 +44,23 @@ std::optional<std::string> digitsBetween(std::string_view line, std::string_view
 static_assert(kChecksumLiteral.size() + kDigestDigits <= kMostAddedLine);
 static_assert(!kChecksumLiteral.starts_with(kOldChecksumLiteral));
 
+std::string hexDigest(const Sha256::Digest& digest) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string hex;
+    hex.reserve(2 * digest.size());
+    for (const std::uint8_t byte : digest) {
+        hex += kHex[byte >> 4];
+        hex += kHex[byte & 15];
+    }
+    return hex;
+}
+
 std::string checksumLine(std::string_view hexDigest) {
     std::string line(kChecksumLiteral);
     return line.append(hexDigest).append(kLineEnd);
 }
 
-std::string checksumLine(Sha256& hash) { return checksumLine(hexOf(hash.finish())); }
+std::string checksumLine(Sha256& hash) { return checksumLine(hexDigest(hash.finish())); }
 
 bool isChecksumLine(std::string_view line) noexcept {
     return line.starts_with(kChecksumLiteral) || line.starts_with(kOldChecksumLiteral);
@@ -72,7 +73,7 @@ std::optional<std::string> digestOf(std::string_view line) {
 }
 
 ChecksumCheck::ChecksumCheck(ByteReader& in, bool alwaysHash)
-    : hash_(alwaysHash || tailMentionsChecksum(in) ? makeSha256() : nullptr) {}
+    : hash_(alwaysHash || tailMentionsChecksum(in) ? std::make_unique<ThreadedSha256>(makeSha256()) : nullptr) {}
 
 ChecksumCheck::Verdict ChecksumCheck::verify(LineReader& reader, std::string_view quotePrefix) {
     TextLine next;
@@ -87,7 +88,7 @@ ChecksumCheck::Verdict ChecksumCheck::verifyLine(std::string_view text, std::int
     line_ = number;
     if (!hash_) return Verdict::NotHashed;
     const auto expected = digestOf(text);
-    return expected && *expected == hexOf(hash_->finish()) ? Verdict::Ok : Verdict::Mismatch;
+    return expected && *expected == hexDigest(hash_->finish()) ? Verdict::Ok : Verdict::Mismatch;
 }
 
 ChecksumStatus statusOf(ChecksumCheck::Verdict verdict) noexcept {

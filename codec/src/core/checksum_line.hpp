@@ -33,6 +33,9 @@ std::string checksumLine(std::string_view hexDigest);
 // The line for the digest of the bytes `hash` was fed; ends the hashing.
 std::string checksumLine(Sha256& hash);
 
+// The 64 lowercase hexadecimal digits of a digest.
+std::string hexDigest(const Sha256::Digest& digest);
+
 // Either form.
 bool isChecksumLine(std::string_view line) noexcept;
 

@@ -287,8 +287,20 @@ ChecksumCheck::Verdict verifyBySecondDecode(const ByteInput& input, const Decode
 
 Reading::Reading(const ByteInput& input, DecodeMode mode, std::int64_t lenientTakes, std::size_t readBlock,
                  bool alwaysHash, ProgressReporter& progress)
-    : in_(input, &progress), checksum_(in_, alwaysHash), reader_(in_, readBlock) {
+    : input_(input),
+      mode_(mode),
+      lenientTakes_(lenientTakes),
+      readBlock_(readBlock),
+      alwaysHash_(alwaysHash),
+      progress_(progress),
+      in_(input, &progress),
+      checksum_(in_, alwaysHash),
+      reader_(in_, readBlock) {
     header_ = mode == DecodeMode::Strict ? strictHeader(reader_) : findQuotedHeader(reader_, lenientTakes);
+}
+
+std::unique_ptr<Reading> Reading::anew() const {
+    return std::make_unique<Reading>(input_, mode_, lenientTakes_, readBlock_, alwaysHash_, progress_);
 }
 
 std::optional<Method> Reading::footerMethodAfterFault() {
@@ -301,8 +313,16 @@ DecodeResult decodeReading(Reading& reading, const ByteInput& input, ByteOutput&
                            const DecodeOptions& options, ProgressReporter& progress, std::size_t readBlock) {
     const LineShape shape = shapeFor(layout);
     const DecodeOptions settled = optionsFor(layout, options);
-    LineReader& reader = reading.reader();
     const QuotedHeader& header = *reading.header();
+    // Recovery reads the data twice, the second time through a reading of
+    // its own; the header stays the same.
+    std::unique_ptr<Reading> again;
+    std::optional<ReadingChoice> choice;
+    if (options.mode == DecodeMode::Lenient) {
+        choice = chooseReading(shape.kernels, shape.lineGroups, settled, header, reading.reader(), progress);
+        again = reading.anew();
+    }
+    LineReader& reader = again ? again->reader() : reading.reader();
     const std::unique_ptr<ByteWriter> writer = output.open();
     ByteWriter& out = *writer;
     DecodeResult result;
@@ -316,7 +336,7 @@ DecodeResult decodeReading(Reading& reading, const ByteInput& input, ByteOutput&
         result.bytesWritten = bytes.written();
     } else {
         const Recovered recovered =
-            recoverData(shape.kernels, shape.lineGroups, settled, header, reader, out, progress, reading.checksum());
+            recoverData(shape.kernels, shape.lineGroups, settled, header, reader, out, progress, *choice);
         verdict = recovered.checksum;
         result.bytesWritten = recovered.bytesWritten;
         result.damaged = recovered.damaged;

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -56,7 +57,18 @@ public:
     // neither method.
     std::optional<Method> footerMethodAfterFault();
 
+    // The same text opened anew and read up to its header, for a decode
+    // that reads it once more; this one is done with (a descriptor's
+    // readers share its position).
+    std::unique_ptr<Reading> anew() const;
+
 private:
+    const ByteInput& input_;
+    DecodeMode mode_;
+    std::int64_t lenientTakes_;
+    std::size_t readBlock_;
+    bool alwaysHash_;
+    ProgressReporter& progress_;
     InputPass in_;
     ChecksumCheck checksum_;
     LineReader reader_;

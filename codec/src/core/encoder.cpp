@@ -12,6 +12,7 @@
 #include "kernels/kernel_table.hpp"
 #include "line_reader.hpp"
 #include "progress_reporter.hpp"
+#include "threaded_sha256.hpp"
 
 namespace tarvinel::detail {
 namespace {
@@ -56,7 +57,8 @@ void encodeInBlocks(const ByteInput& input, ByteOutput& output, const EncodeOpti
     const std::string name = headerNameFor(options.name ? *options.name : input.name());
     const std::string header = headerLine(method, name, size, lineGroups);
     const std::string footer = footerLine(name, method);
-    const std::unique_ptr<Sha256> hash = options.checksum ? makeSha256() : nullptr;
+    // Hashed beside the encoding, which it would otherwise add half to.
+    const std::unique_ptr<Sha256> hash = options.checksum ? std::make_unique<ThreadedSha256>(makeSha256()) : nullptr;
 
     const std::size_t groupBytes = kernels.groupBytes;
     blockGroups = blockGroupsFor(blockGroups, lineGroups, static_cast<std::size_t>(size) / groupBytes + 1);

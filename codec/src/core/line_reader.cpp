@@ -54,27 +54,50 @@ const char* findLineEnd(const char* p, const char* e) noexcept {
 
 LineReader::LineReader(ByteReader& file, std::size_t blockSize, TextPosition start)
     : file_(file),
-      block_(std::make_unique_for_overwrite<char[]>(std::max<std::size_t>(blockSize, 1))),
+      block_(std::make_unique_for_overwrite<char[]>(std::max<std::size_t>(blockSize, 1) + kLeastPiece)),
       blockSize_(std::max<std::size_t>(blockSize, 1)),
+      capacity_(blockSize_ + kLeastPiece),
       lineNumber_(start.line - 1),
       blockOffset_(start.offset),
       lastLine_(start) {}
 
 bool LineReader::refill() {
+    pos_ = end_;
+    return readMore();
+}
+
+// Reads a block after the bytes not yet taken, which move to the front.
+bool LineReader::readMore() {
     if (atEnd_) return false;
-    blockOffset_ += static_cast<std::int64_t>(end_);
+    const std::size_t kept = end_ - pos_;
+    if (kept > 0 && pos_ > 0) std::memmove(block_.get(), block_.get() + pos_, kept);
+    blockOffset_ += static_cast<std::int64_t>(pos_);
     pos_ = 0;
-    end_ = file_.read(block_.get(), blockSize_);
-    if (end_ == 0) {
+    end_ = kept;
+    char* fresh = block_.get() + kept;
+    const std::size_t got = file_.read(fresh, std::min(blockSize_, capacity_ - kept));
+    if (got == 0) {
         atEnd_ = true;
         return false;
     }
     ++blocksRead_;
-    if (const void* stop = std::memchr(block_.get(), kEndOfText, end_)) {
+    end_ = kept + got;
+    if (const void* stop = std::memchr(fresh, kEndOfText, got)) {
         end_ = static_cast<std::size_t>(static_cast<const char*>(stop) - block_.get());
         atEnd_ = true;
     }
-    return end_ > 0;
+    return end_ > kept;
+}
+
+// Reads on until the bytes not yet taken hold a line end, or kLeastPiece
+// bytes, or the rest of the text.
+void LineReader::gatherPiece() {
+    for (;;) {
+        const char* begin = block_.get() + pos_;
+        const char* stop = block_.get() + end_;
+        if (end_ - pos_ >= kLeastPiece || findLineEnd(begin, stop) != stop) return;
+        if (!readMore()) return;
+    }
 }
 
 void LineReader::skipPendingLineFeed() {
@@ -126,6 +149,34 @@ bool LineReader::next(TextLine& line) {
     lastLine_ = {line.offset, line.number};
     return true;
 }
+
+bool LineReader::nextPiece(LinePiece& piece) {
+    piece.first = !inLine_;
+    if (piece.first) {
+        skipPendingLineFeed();
+        if (pos_ == end_ && !refill()) return false;
+        ++lineNumber_;
+        lastLine_ = {blockOffset_ + static_cast<std::int64_t>(pos_), lineNumber_};
+    }
+    piece.number = lineNumber_;
+    gatherPiece();
+    const char* begin = block_.get() + pos_;
+    const char* stop = block_.get() + end_;
+    const char* lineEnd = findLineEnd(begin, stop);
+    const auto n = static_cast<std::size_t>(lineEnd - begin);
+    piece.text = std::string_view(begin, n);
+    // A piece that reached the text's end ends its line too.
+    piece.last = lineEnd != stop || atEnd_;
+    inLine_ = !piece.last;
+    pos_ += n;
+    if (lineEnd != stop) {
+        pendingLineFeed_ = *lineEnd == '\r';
+        ++pos_;
+    }
+    return true;
+}
+
+void LineReader::giveBack(std::size_t bytes) noexcept { pos_ -= bytes; }
 
 TextPosition LineReader::position() {
     skipPendingLineFeed();
