@@ -133,6 +133,37 @@ class PageTests:
             self.case("encode, " + label, encode)
             self.case("decode, " + label, decode)
 
+    def test_large_round_trip(self):
+        """A file past the worker's read-ahead and output parts (16 MiB each),
+        of a size that ends neither on a part nor on a group: every seam
+        between the browser's slices, the module's blocks and the Blob's parts
+        is crossed, in both directions."""
+        source = os.path.join(self.work, "grande.bin")
+        original = random.Random(16).randbytes((18 << 20) + 12_345)
+        with open(source, "wb") as f:
+            f.write(original)
+        text = os.path.join(self.work, "grande.trv")
+        expected = self.cli("encode", "-m", "2.0", "-w", "3", "-c", "--", source)
+        with open(text, "wb") as f:
+            f.write(expected)
+
+        def encode():
+            self.choose("encode", source)
+            self.select("method", "0")
+            self.select("width", "3")
+            saved, message = self.run_and_save()
+            assert saved, message
+            assert saved[1] == expected, f"{len(saved[1])} bytes against the CLI's {len(expected)}"
+
+        def decode():
+            self.choose("decode", text)
+            saved, message = self.run_and_save()
+            assert saved, message
+            assert saved[1] == original, f"{len(saved[1])} bytes against {len(original)}"
+
+        self.case("encode, past the read-ahead and the output's parts", encode)
+        self.case("decode, past the read-ahead and the output's parts", decode)
+
     def test_damaged_texts(self):
         source = os.path.join(self.work, "datos.bin")
         with open(source, "wb") as f:
@@ -295,6 +326,7 @@ class PageTests:
             if message:
                 raise AssertionError("the page did not start: " + message)
             self.test_round_trips()
+            self.test_large_round_trip()
             self.test_damaged_texts()
             self.test_hostile_name()
             self.test_cancel()

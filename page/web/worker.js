@@ -4,11 +4,12 @@
 // (Cancelar), so nothing here has to look for a cancel between blocks.
 'use strict';
 
-// Bytes asked of the browser at a time: the codec reads in blocks of a few
-// hundred KiB, and each synchronous read of a slice costs a round trip.
-const READ_AHEAD = 4 << 20;
-// Output blocks gathered before they go into a Blob of their own, which the
-// browser may keep outside the worker's memory.
+// Bytes asked of the browser at a time: each synchronous read of a slice
+// costs a round trip to the browser's process, which larger slices share
+// out (the codec itself asks for a few hundred KiB at a time).
+const READ_AHEAD = 16 << 20;
+// Output gathered before it becomes a Blob of its own, which the browser may
+// keep outside the worker's memory: one copy per part, not one per block.
 const OUTPUT_PART = 16 << 20;
 
 // A File, read where the codec asks (it reads a text's envelope before its
@@ -23,13 +24,18 @@ class FileSource {
   size() {
     return this.file.size;
   }
-  read(offset, n) {
+  // Copies the bytes at `offset` into `into` (a view of the module's
+  // memory); the count copied.
+  readInto(offset, into) {
+    const n = into.length;
     if (offset < this.start || offset + n > this.start + this.bytes.length) {
       const end = Math.min(this.file.size, offset + Math.max(n, READ_AHEAD));
       this.bytes = new Uint8Array(this.reader.readAsArrayBuffer(this.file.slice(offset, end)));
       this.start = offset;
     }
-    return this.bytes.subarray(offset - this.start, offset - this.start + n);
+    const bytes = this.bytes.subarray(offset - this.start, offset - this.start + n);
+    into.set(bytes);
+    return bytes.length;
   }
 }
 
@@ -41,38 +47,47 @@ class BytesSource {
   size() {
     return this.bytes.length;
   }
-  read(offset, n) {
-    return this.bytes.subarray(offset, offset + n);
+  readInto(offset, into) {
+    const bytes = this.bytes.subarray(offset, offset + into.length);
+    into.set(bytes);
+    return bytes.length;
   }
 }
 
-// One writing's blocks. The codec opens a new writing when a decode starts
-// over, and drops one that fails; only a committed writing is a result.
+// One writing's bytes. The codec opens a new writing when a decode starts
+// over, and drops one that fails; only a committed writing is a result. The
+// blocks are copied into one buffer, kept from run to run, and each full
+// buffer into a Blob part (a Blob copies what it is made from).
 class BlobSink {
   constructor() {
     this.result = null;
+    this.buffer = null;
     this.reset();
   }
   reset() {
     this.parts = [];
-    this.pending = [];
-    this.pendingSize = 0;
+    this.used = 0;
     this.size = 0;
   }
   open() {
     this.reset();
     this.result = null;
   }
+  // `bytes` is a view of the module's memory, gone after the call.
   write(bytes) {
-    this.pending.push(bytes);
-    this.pendingSize += bytes.length;
+    if (!this.buffer) this.buffer = new Uint8Array(OUTPUT_PART);
     this.size += bytes.length;
-    if (this.pendingSize >= OUTPUT_PART) this.flush();
+    while (bytes.length > 0) {
+      const n = Math.min(bytes.length, OUTPUT_PART - this.used);
+      this.buffer.set(bytes.subarray(0, n), this.used);
+      this.used += n;
+      bytes = bytes.subarray(n);
+      if (this.used === OUTPUT_PART) this.flush();
+    }
   }
   flush() {
-    if (this.pending.length > 0) this.parts.push(new Blob(this.pending));
-    this.pending = [];
-    this.pendingSize = 0;
+    if (this.used > 0) this.parts.push(new Blob([this.buffer.subarray(0, this.used)]));
+    this.used = 0;
   }
   commit() {
     this.flush();
@@ -90,8 +105,8 @@ const host = {
   inputSize() {
     return this.source.size();
   },
-  read(offset, n) {
-    return this.source.read(offset, n);
+  readInto(offset, into) {
+    return this.source.readInto(offset, into);
   },
   openOutput() {
     this.sink.open();
