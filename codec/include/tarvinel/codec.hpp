@@ -39,6 +39,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -355,6 +356,53 @@ struct GivenPartFile {
 // joinParts of the core, from the parts' texts to one output.
 DecodeResult joinPartFiles(const std::vector<GivenPartFile>& parts, const Destination& output,
                            const DecodeOptions& options, ProgressSink* progress = nullptr);
+
+// A file in a part's folder, named as a part of its set, that is not one of
+// the parts found there, and why.
+struct UnusedPartFile {
+    enum class Reason {
+        NotRegular,  // a link, folder, FIFO, device or socket: never opened
+        NoPart,      // no text with part lines
+        Damaged,     // its part lines cannot be read (error says why)
+        OtherFile,   // a part of another file under the same name (other id)
+        Repeat,      // a second text of a part already found (number)
+    };
+    std::string name;  // in the folder, raw
+    Reason reason = Reason::Damaged;
+    std::int64_t number = 0;
+    std::exception_ptr error;
+};
+
+// The parts of the set a part belongs to that lie beside it: a part given
+// alone (a download, a saved attachment) finds its siblings where they were
+// saved with it. Only the names the set gives its parts are looked at,
+// NAME.001.trv, ... up to its count (NAME: the file's name from the part's
+// header), each opened relative to the folder, never through a link, and
+// read only when it is a regular file: a folder others may write to can hold
+// anything under those names, and nothing else there is touched. The
+// descriptors stay open while this lives, so that the join reads what was
+// looked at.
+class PartsInFolder {
+public:
+    // folderFd: the folder, opened (O_PATH will do); known: the part given,
+    // which comes first and is not looked at again under its name. progress
+    // sees each file read for its part lines, and may cancel.
+    PartsInFolder(int folderFd, std::string_view wholeName, const GivenPartFile& known,
+                  ProgressSink* progress = nullptr);
+    ~PartsInFolder();
+    PartsInFolder(const PartsInFolder&) = delete;
+    PartsInFolder& operator=(const PartsInFolder&) = delete;
+
+    // By part number, one text for each number found.
+    const std::vector<GivenPartFile>& parts() const noexcept { return parts_; }
+    // In the order of their names.
+    const std::vector<UnusedPartFile>& unused() const noexcept { return unused_; }
+
+private:
+    std::vector<GivenPartFile> parts_;
+    std::vector<UnusedPartFile> unused_;
+    std::vector<int> fds_;
+};
 
 // checkText of the core, for a file.
 TextCheck checkText(const Source& input, ProgressSink* progress = nullptr);
