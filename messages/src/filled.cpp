@@ -19,6 +19,12 @@ std::string filled(std::string_view pattern, std::initializer_list<std::string> 
 
 std::string number(std::int64_t n) { return std::to_string(n); }
 
+std::string partAndRange(std::int64_t number, std::int64_t count, std::int64_t offset, std::int64_t length) {
+    return filled("la parte %1 de %2, los bytes %3 a %4",
+                  {messages::number(number), messages::number(count), messages::number(offset),
+                   messages::number(offset + length - 1)});
+}
+
 std::string quoted(std::string_view file) { return "«" + std::string(file) + "»"; }
 
 }  // namespace tarvinel::messages

@@ -168,9 +168,8 @@ std::string spanishMessage(ErrorCode code, const ErrorFields& fields, std::strin
             return filled("Las líneas de parte tras el pie de %1 están dañadas (línea %2)",
                           {quoted(file), number(fields.line)});
         case ErrorCode::PartMissing:
-            return filled("Falta la parte %1 de %2, los bytes %3 a %4: no se ha escrito nada",
-                          {number(fields.got), number(fields.expected), number(fields.offset),
-                           number(fields.offset + fields.length - 1)});
+            return "Falta " + partAndRange(fields.got, fields.expected, fields.offset, fields.length) +
+                   ": no se ha escrito nada";
         case ErrorCode::PartMismatch:
             return filled("La parte %1 de %2 fue alterada: no concuerda con su suma de comprobación SHA-256",
                           {number(fields.got), number(fields.expected)});

@@ -3,6 +3,7 @@
 #include "filled.hpp"
 
 #include <tarvinel/codec.hpp>
+#include <tarvinel/run_status.hpp>
 
 namespace tarvinel::messages {
 
@@ -68,6 +69,43 @@ std::string laterTextsDoneStatus(const std::vector<std::string>& written, std::i
     const std::string rest =
         notWritten == 1 ? "1 texto no se ha escrito" : number(notWritten) + " textos no se han escrito";
     return filled("Hecho: %1; %2", {names, rest});
+}
+
+std::string partSetDoneStatus(std::string_view file, std::int64_t parts, std::int64_t bytes) {
+    const std::string partsText = parts == 1 ? "1 parte" : number(parts) + " partes";
+    return filled("Hecho: %1, %2, %3", {visibleText(file), partsText, sizeText(bytes)});
+}
+
+std::string partsMissingStatus(std::string_view file, std::int64_t missingCount, std::int64_t parts) {
+    const std::string which = missingCount == 1
+                                  ? filled("falta 1 de sus %1 partes", {number(parts)})
+                                  : filled("faltan %1 de sus %2 partes", {number(missingCount), number(parts)});
+    return filled("Detenido: %1; %2, no se ha escrito nada", {visibleText(file), which});
+}
+
+std::string partsMissingMessage(std::string_view file, std::string_view folder, const std::vector<FilePart>& missing,
+                                std::int64_t missingCount) {
+    std::string text = filled("No se ha escrito %1: en la carpeta %2 faltan partes.",
+                              {quoted(visibleText(file)), quoted(visibleText(folder))});
+    for (const FilePart& part : missing)
+        text += "\nFalta " + partAndRange(part.number, part.count, part.offset, part.length) + ".";
+    const std::int64_t unnamed = missingCount - static_cast<std::int64_t>(missing.size());
+    if (unnamed > 0) text += filled("\nY faltan %1 partes más.", {number(unnamed)});
+    return text;
+}
+
+std::string unusedPartFileMessage(const UnusedPartFile& file, std::string_view reason) {
+    const std::string name = quoted(visibleText(file.name));
+    switch (file.reason) {
+        case UnusedPartFile::Reason::NotRegular: return filled("%1 no es un archivo regular: no se ha usado.", {name});
+        case UnusedPartFile::Reason::NoPart: return filled("%1 no es una parte: no se ha usado.", {name});
+        case UnusedPartFile::Reason::Damaged: return filled("%1 no se ha usado: %2", {name, std::string(reason)});
+        case UnusedPartFile::Reason::OtherFile:
+            return filled("%1 es parte de otro archivo con el mismo nombre: no se ha usado.", {name});
+        case UnusedPartFile::Reason::Repeat:
+            return filled("%1 repite la parte %2: no se ha usado.", {name, number(file.number)});
+    }
+    return filled("%1 no se ha usado.", {name});
 }
 
 }  // namespace tarvinel::messages

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include <tarvinel/codec.hpp>
+
 namespace tarvinel::messages {
 
 // A box left empty, named by its label.
@@ -35,5 +37,18 @@ std::string laterTextFailedMessage(std::int64_t line, std::string_view reason);
 // The status line after the later texts: the files written, and how many
 // texts were not.
 std::string laterTextsDoneStatus(const std::vector<std::string>& written, std::int64_t notWritten);
+
+// A part of a split file given alone, joined with the parts beside it: the
+// status line names the file and how many parts made it.
+std::string partSetDoneStatus(std::string_view file, std::int64_t parts, std::int64_t bytes);
+// Not every part was in the folder: nothing was written. The message names
+// each missing part (`missing`, the first `missing.size()` of
+// `missingCount`) by number and byte range.
+std::string partsMissingStatus(std::string_view file, std::int64_t missingCount, std::int64_t parts);
+std::string partsMissingMessage(std::string_view file, std::string_view folder, const std::vector<FilePart>& missing,
+                                std::int64_t missingCount);
+// A file under the name of one of the parts that was not used, and why;
+// reason: what was wrong with its part lines (Damaged).
+std::string unusedPartFileMessage(const UnusedPartFile& file, std::string_view reason);
 
 }  // namespace tarvinel::messages
