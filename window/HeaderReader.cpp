@@ -2,6 +2,7 @@
 
 #include "ErrorText.hpp"
 #include "InputKind.hpp"
+#include "PartSet.hpp"
 #include "PathText.hpp"
 
 #include <QMetaObject>
@@ -31,6 +32,17 @@ private:
     const std::uint64_t reading_;
 };
 
+// Damaged part lines are told when the text is decoded; the header's
+// fields are filled all the same.
+std::optional<FilePart> partOf(const Source& input, ProgressSink& stop) {
+    try {
+        return partLinesOf(input, stop);
+    } catch (const Error& error) {
+        if (error.code() == ErrorCode::Cancelled) throw;
+        return std::nullopt;
+    }
+}
+
 }  // namespace
 
 HeaderReader::~HeaderReader() {
@@ -45,6 +57,7 @@ void HeaderReader::start(const QString& path, NextStep then) {
     goHeld_ = false;
     threads_.start([this, reading, path] {
         EnvelopeInfo envelope;
+        std::optional<FilePart> part;
         QString message;
         bool ok = false;
         try {
@@ -53,6 +66,7 @@ void HeaderReader::start(const QString& path, NextStep then) {
             const std::unique_ptr<OpenedInput> input = openRegularInput(toPath(path));
             StaleReadingStop stop(latest_, reading);
             envelope = readEnvelope(input->source(), &stop);
+            part = partOf(input->source(), stop);
             ok = true;
         } catch (const Error& error) {
             message = errorText(error, path);
@@ -60,7 +74,7 @@ void HeaderReader::start(const QString& path, NextStep then) {
             message = errorText(error, path);
         }
         QMetaObject::invokeMethod(
-            this, [this, reading, envelope, message, ok] { report(reading, envelope, message, ok); },
+            this, [this, reading, envelope, part, message, ok] { report(reading, envelope, part, message, ok); },
             Qt::QueuedConnection);
     });
 }
@@ -77,7 +91,8 @@ bool HeaderReader::holdGo() {
     return goHeld_;
 }
 
-void HeaderReader::report(std::uint64_t reading, const EnvelopeInfo& envelope, const QString& message, bool ok) {
+void HeaderReader::report(std::uint64_t reading, const EnvelopeInfo& envelope, const std::optional<FilePart>& part,
+                          const QString& message, bool ok) {
     if (reading != latest_) return;
     reading_ = false;
     const NextStep then = std::exchange(then_, {});
@@ -86,7 +101,7 @@ void HeaderReader::report(std::uint64_t reading, const EnvelopeInfo& envelope, c
         emit failed(message);
         return;
     }
-    emit read(envelope, then);
+    emit read(envelope, part, then);
     // Unless the step started another reading, which dropped the GO!.
     if (std::exchange(goHeld_, false)) emit goReleased();
 }

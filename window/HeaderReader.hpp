@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 namespace tarvinel::window {
 
@@ -48,15 +49,18 @@ public:
 
 signals:
     // The fields are to be filled from envelope, and then the step given to
-    // start() taken (when there is one).
-    void read(const tarvinel::EnvelopeInfo& envelope, const tarvinel::window::HeaderReader::NextStep& then);
+    // start() taken (when there is one). part: the text's part lines, when
+    // it is a part of a split file.
+    void read(const tarvinel::EnvelopeInfo& envelope, const std::optional<tarvinel::FilePart>& part,
+              const tarvinel::window::HeaderReader::NextStep& then);
     // message: the error's text, as the error box shows it.
     void failed(const QString& message);
     // After read(): the held GO! runs now, on the fields just filled.
     void goReleased();
 
 private:
-    void report(std::uint64_t reading, const EnvelopeInfo& envelope, const QString& message, bool ok);
+    void report(std::uint64_t reading, const EnvelopeInfo& envelope, const std::optional<FilePart>& part,
+                const QString& message, bool ok);
 
     // Written on the window's thread, read by the readings too: a reading
     // that is no longer the latest stops at its next block.

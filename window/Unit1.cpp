@@ -109,6 +109,7 @@ TfrmMain::TfrmMain(Dialogs& dialogs, QStringList arguments, QWidget* parent)
         {ProgressBar, btnGO, kCancelar, LabelEstado, heldDuringRuns},
         [this](const QString& message) { showErrorBox(message); }, this);
     laterTexts_.emplace(this, dialogs_, *run_);
+    partSets_.emplace(this, dialogs_);
     // The window itself stays enabled during a run, so it refuses drops
     // while the fields are held for one.
     takeDroppedFiles(
@@ -249,13 +250,14 @@ void TfrmMain::connectHandlers() {
     onUser(TabControl, &TabbedPage::changed, &TfrmMain::TabControlChange);
     onUser(EditArchivoEntrada, &QLineEdit::editingFinished, &TfrmMain::inputEditingFinished);
 
-    connect(headerReader_, &HeaderReader::read, this,
-            [this](const EnvelopeInfo& envelope, const HeaderReader::NextStep& then) {
-                guarded([&] {
-                    fillFieldsFromEnvelope(envelope);
-                    if (then) then();
-                });
+    connect(
+        headerReader_, &HeaderReader::read, this,
+        [this](const EnvelopeInfo& envelope, const std::optional<FilePart>& part, const HeaderReader::NextStep& then) {
+            guarded([&] {
+                fillFieldsFromEnvelope(envelope, part);
+                if (then) then();
             });
+        });
     connect(headerReader_, &HeaderReader::failed, this, &TfrmMain::showErrorBox);
     connect(headerReader_, &HeaderReader::goReleased, this, [this] { guarded([this] { btnGOClick(); }); });
 }
@@ -334,9 +336,11 @@ void TfrmMain::btnGOClick() {
         run.mayReplace = true;
     }
     auto later = std::make_shared<std::vector<TextPosition>>();
-    run_->start([run, later](ProgressSink& progress) { return executeRun(run, progress, later.get()); }, input,
-                QFileInfo(EditArchivoSalida->text()).fileName(),
-                run.decode ? laterTexts_->afterDecode(run, later) : FormRun::Then{});
+    auto partSet = std::make_shared<std::optional<PartSetOutcome>>();
+    run_->start(
+        [run, later, partSet](ProgressSink& progress) { return executeRun(run, progress, later.get(), partSet.get()); },
+        input, QFileInfo(EditArchivoSalida->text()).fileName(),
+        run.decode ? partSets_->afterDecode(run, partSet, laterTexts_->afterDecode(run, later)) : FormRun::Then{});
 }
 
 void TfrmMain::btnBuscarEntradaClick() {
@@ -475,12 +479,14 @@ void TfrmMain::LeerCabecera(const QString& path, std::function<void()> then) {
 
 bool TfrmMain::headerInspectionPending() const { return headerReader_->isReading(); }
 
-void TfrmMain::fillFieldsFromEnvelope(const EnvelopeInfo& envelope) {
+void TfrmMain::fillFieldsFromEnvelope(const EnvelopeInfo& envelope, const std::optional<FilePart>& part) {
     if (envelope.status != EnvelopeStatus::Found) return;
     ComboBoxAncho->setEditText(QString(QLatin1Char(envelope.widthChar)));
+    // A part is decoded into the file its set was cut from.
+    const std::string headerName = part ? wholeNameOf(envelope.name).value_or(envelope.name) : envelope.name;
     // Only a bare file name from the header, put beside the input: a crafted
     // header cannot point the output anywhere else.
-    if (const auto name = outputNameFromHeader(envelope.name)) {
+    if (const auto name = outputNameFromHeader(headerName)) {
         const QString folder = fromPath(folderPart(toPath(EditArchivoEntrada->text())));
         EditArchivoSalida->setText(folder + QString::fromStdString(*name));
     }

@@ -4,6 +4,7 @@
 #include "FormRun.hpp"
 #include "LaterTextsOffer.hpp"
 #include "MethodWidth.hpp"
+#include "PartSetReport.hpp"
 #include "RunRequest.hpp"
 #include "RunWorker.hpp"
 #include "TabNames.hpp"
@@ -97,7 +98,7 @@ private:
     void fileDropped(const QString& path);
     void inputEditingFinished();
     void folderUsed(const QString& chosen);
-    void fillFieldsFromEnvelope(const EnvelopeInfo& envelope);
+    void fillFieldsFromEnvelope(const EnvelopeInfo& envelope, const std::optional<FilePart>& part);
     void tabSwitched(int from, int to);
 
     Dialogs& dialogs_;
@@ -105,6 +106,7 @@ private:
     HeaderReader* headerReader_ = nullptr;
     FormRun* run_ = nullptr;
     std::optional<LaterTextsOffer> laterTexts_;
+    std::optional<PartSetReport> partSets_;
     MethodWidth methodWidth_;
     std::optional<TabNames> tabNames_;
     // The text whose header was last read and found without a footer.

@@ -32,6 +32,17 @@ std::int64_t decode(const CodecRun& run, const Source& input, const Destination&
     return result.bytesWritten;
 }
 
+// A part alone is a slice nobody wants: the file it was cut from is made
+// of it and its siblings, each decoded by its own header.
+std::optional<std::int64_t> joinWhenAPart(const OpenedInput& opened, const Destination& output, ProgressSink& progress,
+                                          std::optional<PartSetOutcome>& partSet) {
+    const Source input = opened.source();
+    const std::optional<FilePart> part = partLinesOf(input, progress);
+    if (!part) return std::nullopt;
+    partSet = joinPartSet(input, opened.folderFd(), *part, output, progress, beforeOutput);
+    return partSet->bytesWritten;
+}
+
 // Looked up where the run wrote it, without opening it: only its size is
 // wanted, and what stands there now is never waited on.
 std::int64_t writtenSize(const Destination& output) {
@@ -60,12 +71,16 @@ Destination destinationOf(const CodecRun& run, const OpenedInput& input) {
     return run.mayReplace ? Destination::file(run.output) : Destination::newFile(run.output);
 }
 
-std::int64_t executeRun(const CodecRun& run, ProgressSink& progress, std::vector<TextPosition>* laterTexts) {
+std::int64_t executeRun(const CodecRun& run, ProgressSink& progress, std::vector<TextPosition>* laterTexts,
+                        std::optional<PartSetOutcome>* partSet) {
     // The window looked at the input when GO! was pressed; what is read is
     // what is opened here, checked again on its descriptor.
     const std::unique_ptr<OpenedInput> opened = openRegularInput(run.input);
     const Source input = opened->source();
     const Destination output = destinationOf(run, *opened);
+    if (run.decode && partSet != nullptr)
+        if (const std::optional<std::int64_t> written = joinWhenAPart(*opened, output, progress, *partSet))
+            return *written;
     if (run.decode) return decode(run, input, output, progress, laterTexts);
     EncodeOptions options;
     options.method = run.method;

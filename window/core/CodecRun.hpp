@@ -1,9 +1,12 @@
 #pragma once
 
+#include "PartSet.hpp"
+
 #include <tarvinel/codec.hpp>
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,8 +30,11 @@ struct CodecRun {
 // ErrorCode::HeaderMismatch. Returns the size of the file written, for the
 // user to see; -1 when it is not a regular file of known size. A decode
 // writes the input's first text; laterTexts, when given, receives where
-// each text after it starts.
-std::int64_t executeRun(const CodecRun& run, ProgressSink& progress, std::vector<TextPosition>* laterTexts = nullptr);
+// each text after it starts. When partSet is given, an input that is a part
+// of a split file is joined with the other parts beside it instead (see
+// joinPartSet), and partSet receives what came of it.
+std::int64_t executeRun(const CodecRun& run, ProgressSink& progress, std::vector<TextPosition>* laterTexts = nullptr,
+                        std::optional<PartSetOutcome>* partSet = nullptr);
 
 // Where run.output goes: beside the input, in the folder opened with it,
 // when the output box names that folder; by its path otherwise.
