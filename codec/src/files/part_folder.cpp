@@ -80,6 +80,8 @@ int openRegular(int folderFd, const std::string& name, struct stat& st) {
         return -1;
     }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    // Read from start to end, as any input its opener advises.
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
     return fd;
 }
 
