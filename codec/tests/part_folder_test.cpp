@@ -33,7 +33,9 @@ protected:
     }
 
     // The part at `path`, as a run given that file would hold it.
-    static GivenPartFile given(const std::string& path) { return {Source(path), *readFilePart(Source(path))}; }
+    static std::vector<GivenPartFile> given(const std::string& path) {
+        return {{Source(path), *readFilePart(Source(path))}};
+    }
 
     static std::vector<std::int64_t> numbersOf(const PartsInFolder& found) {
         std::vector<std::int64_t> numbers;

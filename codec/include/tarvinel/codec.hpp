@@ -357,6 +357,9 @@ struct GivenPartFile {
 DecodeResult joinPartFiles(const std::vector<GivenPartFile>& parts, const Destination& output,
                            const DecodeOptions& options, ProgressSink* progress = nullptr);
 
+// Whether two parts are of one file's set: its id, count and size.
+bool samePartSet(const FilePart& a, const FilePart& b) noexcept;
+
 // A file in a part's folder, named as a part of its set, that is not one of
 // the parts found there, and why.
 struct UnusedPartFile {
@@ -384,10 +387,12 @@ struct UnusedPartFile {
 // looked at.
 class PartsInFolder {
 public:
-    // folderFd: the folder, opened (O_PATH will do); known: the part given,
-    // which comes first and is not looked at again under its name. progress
-    // sees each file read for its part lines, and may cancel.
-    PartsInFolder(int folderFd, std::string_view wholeName, const GivenPartFile& known,
+    // folderFd: the folder, opened (O_PATH will do); known: the parts
+    // given (at least one; a saved mail may hold several), of the set of the
+    // first, which come first; the files they are in are not looked at
+    // again under their names. progress sees each file read for its part
+    // lines, and may cancel.
+    PartsInFolder(int folderFd, std::string_view wholeName, std::vector<GivenPartFile> known,
                   ProgressSink* progress = nullptr);
     ~PartsInFolder();
     PartsInFolder(const PartsInFolder&) = delete;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <string_view>
+#include <utility>
 
 #include "os_error.hpp"
 #include "tarvinel/codec.hpp"
@@ -16,10 +17,6 @@ namespace tarvinel {
 namespace {
 
 constexpr std::string_view kPartSuffix = ".trv";
-
-bool sameSet(const FilePart& a, const FilePart& b) {
-    return a.id == b.id && a.count == b.count && a.wholeSize == b.wholeSize;
-}
 
 // The number a folder entry's name gives when it is a name the set of
 // `count` parts of `wholeName` gives one of its parts; 0 otherwise. Only
@@ -87,20 +84,32 @@ int openRegular(int folderFd, const std::string& name, struct stat& st) {
 
 }  // namespace
 
-PartsInFolder::PartsInFolder(int folderFd, std::string_view wholeName, const GivenPartFile& known,
-                             ProgressSink* progress) {
-    parts_.push_back(known);
-    struct stat knownFile {};
-    const bool knownStat = statOf(known.text, knownFile);
+bool samePartSet(const FilePart& a, const FilePart& b) noexcept {
+    return a.id == b.id && a.count == b.count && a.wholeSize == b.wholeSize;
+}
+
+PartsInFolder::PartsInFolder(int folderFd, std::string_view wholeName, std::vector<GivenPartFile> known,
+                             ProgressSink* progress)
+    : parts_(std::move(known)) {
+    if (parts_.empty()) throw EDataError(ErrorCode::NoEnvelope);
+    const FilePart set = parts_.front().part;
+    std::vector<struct stat> knownFiles;
+    for (const GivenPartFile& part : parts_) {
+        struct stat st {};
+        if (statOf(part.text, st)) knownFiles.push_back(st);
+    }
+    const auto isKnown = [&](const struct stat& st) {
+        return std::any_of(knownFiles.begin(), knownFiles.end(), [&](const struct stat& k) { return sameFile(st, k); });
+    };
     try {
-        for (const std::string& name : partNamesIn(folderFd, wholeName, known.part.count)) {
+        for (const std::string& name : partNamesIn(folderFd, wholeName, set.count)) {
             struct stat st {};
             const int fd = openRegular(folderFd, name, st);
             if (fd < 0) {
                 unused_.push_back(unusedAs(name, UnusedPartFile::Reason::NotRegular));
                 continue;
             }
-            if (knownStat && sameFile(st, knownFile)) {
+            if (isKnown(st)) {
                 ::close(fd);
                 continue;
             }
@@ -118,7 +127,7 @@ PartsInFolder::PartsInFolder(int folderFd, std::string_view wholeName, const Giv
                 unused_.push_back(unusedAs(name, UnusedPartFile::Reason::NoPart));
                 continue;
             }
-            if (!sameSet(*part, known.part)) {
+            if (!samePartSet(*part, set)) {
                 unused_.push_back(unusedAs(name, UnusedPartFile::Reason::OtherFile, part->number));
                 continue;
             }
