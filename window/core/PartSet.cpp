@@ -1,5 +1,7 @@
 #include "PartSet.hpp"
 
+#include <algorithm>
+
 namespace tarvinel::window {
 
 std::optional<FilePart> partLinesOf(const Source& input, ProgressSink& progress) {
@@ -13,12 +15,38 @@ std::string wholeNameOfPart(const Source& input, ProgressSink& progress) {
     return wholeNameOf(name).value_or(name);
 }
 
+namespace {
+
+// The input's own parts of the set of its first text, that text's first: a
+// saved mail may carry several parts, or all of them. Its other texts are
+// not this join's.
+std::vector<GivenPartFile> partsWithin(const Source& input, const FilePart& first, ProgressSink& progress) {
+    std::vector<GivenPartFile> parts{{input, first}};
+    const std::vector<TextPlace> places = findTexts(input, DecodeMode::Strict, &progress);
+    for (std::size_t i = 1; i < places.size(); ++i) {
+        const Source text = input.within(TextSpan{places[i].header});
+        std::optional<FilePart> part;
+        try {
+            part = readFilePart(text, &progress);
+        } catch (const Error& error) {
+            if (error.code() == ErrorCode::Cancelled) throw;
+            continue;
+        }
+        const bool had = std::any_of(parts.begin(), parts.end(),
+                                     [&](const GivenPartFile& p) { return part && p.part.number == part->number; });
+        if (part && samePartSet(*part, first) && !had) parts.push_back({text, *part});
+    }
+    return parts;
+}
+
+}  // namespace
+
 PartSetOutcome joinPartSet(const Source& input, int folderFd, const FilePart& part, const Destination& output,
                            ProgressSink& progress, const std::function<void()>& beforeOutput) {
     PartSetOutcome outcome;
     outcome.wholeName = wholeNameOfPart(input, progress);
     outcome.count = part.count;
-    const PartsInFolder found(folderFd, outcome.wholeName, {input, part}, &progress);
+    const PartsInFolder found(folderFd, outcome.wholeName, partsWithin(input, part, progress), &progress);
     outcome.unused = found.unused();
     std::vector<FilePart> given;
     for (const GivenPartFile& each : found.parts()) given.push_back(each.part);

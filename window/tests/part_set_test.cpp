@@ -123,6 +123,33 @@ TEST_F(PartSetTest, AFileOfAnotherSetUnderAPartsNameIsLeftOutAndTheRestJoin) {
     EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join('\n').toStdString();
 }
 
+TEST_F(PartSetTest, PartsSavedTogetherInOneFileJoinWithThoseBesideIt) {
+    struct Case {
+        const char* name;
+        std::string saved;        // the one file given
+        std::vector<int> beside;  // the parts in the folder too
+    };
+    const Case cases[] = {
+        {"every part, in another order", "Hola,\r\n" + parts_[2] + parts_[0] + "\r\n" + parts_[1], {}},
+        {"two of them, the third beside", parts_[1] + parts_[0], {3}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QString& name : allParts_ + QStringList({"x.bin", "saved.eml"})) QFile::remove(pathOf(name));
+        writeBytes(pathOf("saved.eml"), c.saved);
+        for (const int number : c.beside) writeParts(parts_, {number});
+        nameTextToDecode(pathOf("saved.eml"));
+        EXPECT_EQ(output()->text(), pathOf("x.bin"));
+        EXPECT_EQ(clickGoAndWait(), RunWorker::Outcome::Finished);
+        QTest::qWait(50);
+        EXPECT_EQ(readBytes(pathOf("x.bin")), bytes_);
+        EXPECT_EQ(status(), "Hecho: x.bin, 3 partes, 5,0 kB");
+        // Nothing more is offered: the other texts were the file's parts.
+        EXPECT_TRUE(dialogs.questions.isEmpty()) << dialogs.questions.join('\n').toStdString();
+        EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join('\n').toStdString();
+    }
+}
+
 TEST_F(PartSetTest, AnExistingFileIsReplacedOnlyWhenTheUserSaysSo) {
     struct Case {
         bool replace;
