@@ -170,14 +170,6 @@ std::string severalTexts(std::size_t count) {
     return "holds " + std::to_string(count) + " texts; choose one with --text N (info lists them)";
 }
 
-// A text decoded, as a later one that repeats it is told by.
-struct Decoded {
-    std::string name;
-    Source text;
-    std::string place;
-    mutable std::optional<Sha256::Digest> digest;
-};
-
 }  // namespace
 
 std::optional<TextSpan> DecodeCommand::chosenText(const InputSource& input, ProgressSink& progress) const {
@@ -278,7 +270,9 @@ int DecodeCommand::decodeTexts(const BatchItem& item, const InputSource& input, 
 
     const std::vector<TextPlace> places =
         lenient_ ? findTexts(input.source(), mode(), &search) : std::vector<TextPlace>{};
-    std::vector<Decoded> decoded;
+    // The texts decoded, as a later one that repeats one is told by.
+    RepeatedTexts earlier(chooseOptions());
+    std::vector<std::string> earlierPlaces;
     int status = kExitSuccess;
     std::optional<TextPlace> place = lenient_ ? (places.empty() ? std::nullopt : std::optional(places[0]))
                                               : findText(input.source(), {}, mode(), &search);
@@ -288,30 +282,19 @@ int DecodeCommand::decodeTexts(const BatchItem& item, const InputSource& input, 
         const Source text = input.source().within(span);
         const EnvelopeInfo header =
             lenient_ ? readEnvelope(text, DecodeMode::Lenient, &search) : readHeader(text, &search);
-        const DecodeOptions options = chooseOptions();
-        const auto repeated = std::find_if(decoded.begin(), decoded.end(), [&](const Decoded& earlier) {
-            if (header.status != EnvelopeStatus::Found || earlier.name != header.name) return false;
-            try {
-                if (!earlier.digest) earlier.digest = decodedDigest(earlier.text, options);
-                return decodedDigest(text, options) == *earlier.digest;
-            } catch (const Error& error) {
-                if (error.code() == ErrorCode::Cancelled) throw;
-                return false;
-            }
-        });
-        // Another text under a name an earlier one was written to: even
-        // with -f, one output of this command never replaces another.
-        const auto sameName = std::find_if(decoded.begin(), decoded.end(), [&](const Decoded& earlier) {
-            return header.status == EnvelopeStatus::Found && earlier.name == header.name;
-        });
+        const bool found = header.status == EnvelopeStatus::Found;
+        const RepeatedTexts::Verdict verdict = found ? earlier.classify(header.name, text) : RepeatedTexts::Verdict{};
         readUpTo = place->afterHeader;
-        if (repeated != decoded.end()) {
+        if (verdict.kind == RepeatedTexts::Kind::Repeat) {
             console.err << kProgramName << ": " << visible(input.displayName()) << ": " << placeOf(input, place->header)
-                        << ": " << visible(header.name) << " again, as the text on " << repeated->place
+                        << ": " << visible(header.name) << " again, as the text on " << earlierPlaces[verdict.earlier]
                         << " gives it; skipped\n";
-        } else if (sameName != decoded.end()) {
+        } else if (verdict.kind == RepeatedTexts::Kind::NameTaken) {
+            // Even with -f, one output of this command never replaces
+            // another.
             console.err << kProgramName << ": " << visible(input.displayName()) << ": " << placeOf(input, place->header)
-                        << ": " << visible(header.name) << " was written from the text on " << sameName->place
+                        << ": " << visible(header.name) << " was written from the text on "
+                        << earlierPlaces[verdict.earlier]
                         << ", whose bytes differ; not replaced (decode it with --text " << index + 1 << " -o FILE)\n";
             status = worseStatus(status, kExitFailure);
         } else {
@@ -320,7 +303,7 @@ int DecodeCommand::decodeTexts(const BatchItem& item, const InputSource& input, 
             status = worseStatus(status, one);
             if (one != kExitFailure) readUpTo = stopped;
             // Compared by its bytes, not by whether they could be written.
-            decoded.push_back({header.name, text, placeOf(input, place->header), std::nullopt});
+            if (found) earlierPlaces.push_back(placeOf(input, place->header));
         }
         // A signal stops the texts left as it stops the inputs left.
         if (console.interrupted != nullptr && console.interrupted()) break;
