@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -38,18 +39,27 @@ private:
     // any input is read.
     void refuseTerminal(const Console& console) const;
     bool writesToStandardOutput() const;
-    int runOne(const BatchItem& item, const Console& console) const;
-    // The inputs that hold parts of split files, taken out of `inputs` and
-    // gathered by file; an input whose part lines are damaged is reported
-    // and taken out too (status).
-    std::vector<std::vector<GatheredPart>> gatherParts(std::vector<std::string>& inputs, const Console& console,
-                                                       int& status) const;
+    // The texts of a mail that are parts go to `parts`, to be joined once
+    // every input is read.
+    int runOne(const BatchItem& item, const Console& console, std::vector<GatheredPart>& parts) const;
+    // The inputs that hold parts of split files, taken out of `inputs`; an
+    // input whose part lines are damaged is reported and taken out too
+    // (status).
+    std::vector<GatheredPart> gatherParts(std::vector<std::string>& inputs, const Console& console, int& status) const;
+    // The parts among a mail's texts, added to `parts`; the offsets of the
+    // headers of the texts taken (or told damaged), which are not decoded
+    // as they stand. Empty when every text is decoded as it stands;
+    // `othersLeft` false when no text is.
+    std::vector<std::int64_t> gatherMailParts(const std::shared_ptr<const InputSource>& input,
+                                              const std::string& argument, const Console& console,
+                                              std::vector<GatheredPart>& parts, int& status, bool& othersLeft) const;
     // One file's parts joined into it; its exit status.
     int joinFile(const std::vector<GatheredPart>& group, const Console& console,
                  std::vector<std::string>& written) const;
     // Every text of the input, or the one chosen; the worst status of them.
-    int decodeTexts(const BatchItem& item, const InputSource& input, const Console& console,
-                    FailureSubject& subject) const;
+    // `taken`: the offsets of headers whose texts were dealt with already.
+    int decodeTexts(const BatchItem& item, const InputSource& input, const Console& console, FailureSubject& subject,
+                    const std::vector<std::int64_t>& taken) const;
     // Where the one text to write to -o, -c or standard output stands.
     std::optional<TextSpan> chosenText(const InputSource& input, ProgressSink& progress) const;
     // Decodes the text at `span`; a failure is reported here, with its

@@ -1,0 +1,205 @@
+// The parts of a split file sent by mail, as Python's email package writes
+// the mails: gathered from every text of every mail (and part file) of one
+// command, joined once all are there, and named when one is missing.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "cli_test_support.hpp"
+#include "mail_files.hpp"
+
+namespace tarvinel::cli::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using test::makeMail;
+
+class MailPartsTest : public CliTest {
+protected:
+    // f.bin split in three; width 5 makes a mail program send a part's
+    // body quoted-printable.
+    void SetUp() override {
+        CliTest::SetUp();
+        writeFile("f.bin", bytes_);
+        const CliRun split = runTool({"encode", "--split", "5000", "-w", "5", "f.bin"});
+        ASSERT_EQ(split.status, 0) << split.err;
+        ASSERT_EQ(folderEntries("."),
+                  (std::vector<std::string>{"f.bin", "f.bin.001.trv", "f.bin.002.trv", "f.bin.003.trv"}));
+        fs::remove("f.bin");
+        fs::create_directory("out");
+    }
+
+    // Runs `command` on `inputs`, each a name in out/.
+    static CliRun run(std::vector<std::string> command, const std::vector<std::string>& inputs) {
+        for (const std::string& input : inputs) command.push_back("out/" + input);
+        return runTool(command);
+    }
+
+    // The part's text, its data lines `a` and `b` swapped: each decodes,
+    // but the slice is no longer the one the part's hash names.
+    static void swapDataLines(const std::string& part, std::size_t a, std::size_t b) {
+        std::vector<std::string> lines = crlfLines(readFile(part));
+        std::swap(lines.at(a), lines.at(b));
+        writeFile(part, joinLines(lines));
+    }
+
+    std::string bytes_ = randomBytes(9000, 21);
+};
+
+// Each case: how the parts travel, and the inputs given, in no order.
+TEST_F(MailPartsTest, PartsInMailsAreJoinedToTheExactFile) {
+    struct Mail {
+        std::string kind;
+        std::string name;
+        std::vector<std::string> texts;
+    };
+    struct Case {
+        std::string name;
+        std::vector<Mail> mails;
+        std::vector<std::string> partFiles;  // moved to out/ as they are
+        std::vector<std::string> inputs;
+        std::string mustHold;  // in the first mail, so that the case tests it
+    };
+    const std::vector<Case> cases{
+        {"each part in its own mail, one quoted-printable",
+         {{"body", "m3.eml", {"f.bin.003.trv"}},
+          {"attachment", "m1.eml", {"f.bin.001.trv"}},
+          {"body", "m2.eml", {"f.bin.002.trv"}}},
+         {},
+         {"m3.eml", "m1.eml", "m2.eml"},
+         "Content-Transfer-Encoding: quoted-printable"},
+        {"three parts in one mbox",
+         {{"mbox", "box.mbox", {"f.bin.002.trv", "f.bin.003.trv", "f.bin.001.trv"}}},
+         {},
+         {"box.mbox"},
+         "\nFrom "},
+        {"two parts in one body",
+         {{"body", "m.eml", {"f.bin.003.trv", "f.bin.001.trv"}}},
+         {"f.bin.002.trv"},
+         {"f.bin.002.trv", "m.eml"},
+         "f.bin.003"},
+        {"a part file between two mails",
+         {{"attachment", "m3.eml", {"f.bin.003.trv"}}, {"body", "m2.eml", {"f.bin.002.trv"}}},
+         {"f.bin.001.trv"},
+         {"m3.eml", "f.bin.001.trv", "m2.eml"},
+         "Content-Transfer-Encoding: base64"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const std::string& entry : folderEntries("out")) fs::remove("out/" + entry);
+        for (const Mail& mail : c.mails) makeMail(mail.kind, "out/" + mail.name, mail.texts);
+        for (const std::string& part : c.partFiles) fs::copy_file(part, "out/" + part);
+        ASSERT_NE(readFile("out/" + c.mails.front().name).find(c.mustHold), std::string::npos);
+        const std::string firstMail = readFile("out/" + c.mails.front().name);
+
+        const CliRun decoded = run({"decode"}, c.inputs);
+        EXPECT_EQ(decoded.status, 0) << decoded.err;
+        EXPECT_EQ(decoded.err, "tarvinel-cli: wrote out/f.bin from 3 parts\n");
+        EXPECT_EQ(readFile("out/f.bin"), bytes_);
+        std::vector<std::string> entries = c.inputs;
+        entries.push_back("f.bin");
+        std::sort(entries.begin(), entries.end());
+        EXPECT_EQ(folderEntries("out"), entries) << "no part is written as a file of its own";
+        EXPECT_EQ(readFile("out/" + c.mails.front().name), firstMail) << "the input is never altered";
+    }
+}
+
+// A mbox of every part gives the file to standard output, as one text does.
+TEST_F(MailPartsTest, AMailOfEveryPartGoesToStandardOutput) {
+    makeMail("mbox", "out/box.mbox", {"f.bin.003.trv", "f.bin.001.trv", "f.bin.002.trv"});
+    const CliRun decoded = run({"decode", "-c"}, {"box.mbox"});
+    EXPECT_EQ(decoded.status, 0) << decoded.err;
+    EXPECT_EQ(decoded.data, bytes_);
+    EXPECT_EQ(folderEntries("out"), std::vector<std::string>{"box.mbox"});
+}
+
+TEST_F(MailPartsTest, AMissingMailIsNamedAndNothingIsWritten) {
+    makeMail("body", "out/m3.eml", {"f.bin.003.trv"});
+    makeMail("attachment", "out/m1.eml", {"f.bin.001.trv"});
+    const CliRun strict = run({"decode"}, {"m3.eml", "m1.eml"});
+    EXPECT_EQ(strict.status, 1);
+    EXPECT_EQ(strict.err,
+              "tarvinel-cli: f.bin: part 2 of 3, bytes 3,691\u20137,381, is missing\n"
+              "tarvinel-cli: f.bin: nothing written; give every part, or --lenient\n");
+    EXPECT_EQ(folderEntries("out"), (std::vector<std::string>{"m1.eml", "m3.eml"}));
+
+    const CliRun lenient = run({"decode", "--lenient"}, {"m3.eml", "m1.eml"});
+    EXPECT_EQ(lenient.status, 3) << lenient.err;
+    EXPECT_NE(lenient.err.find("part 2 of 3, bytes 3,691\u20137,381, is missing: written as zeros"), std::string::npos)
+        << lenient.err;
+    EXPECT_NE(lenient.err.find("wrote out/f.bin from 2 of 3 parts"), std::string::npos) << lenient.err;
+    std::string expected = bytes_;
+    std::fill(expected.begin() + 3691, expected.begin() + 7382, '\0');
+    EXPECT_EQ(readFile("out/f.bin"), expected);
+}
+
+// A mail may carry a part beside a text of its own: that text is written
+// as ever, the part joins its siblings.
+TEST_F(MailPartsTest, AMailOfAPartAndAnotherTextGivesBoth) {
+    const std::string other = randomBytes(700, 22);
+    encodeOk("b.zip", other, {}, "b.trv");
+    fs::remove("b.zip");
+    makeMail("body", "out/m2.eml", {"b.trv", "f.bin.002.trv"});
+    makeMail("mbox", "out/box.mbox", {"f.bin.001.trv", "f.bin.003.trv"});
+    const CliRun decoded = run({"decode"}, {"m2.eml", "box.mbox"});
+    EXPECT_EQ(decoded.status, 0) << decoded.err;
+    EXPECT_EQ(decoded.err, "tarvinel-cli: wrote out/b.zip\ntarvinel-cli: wrote out/f.bin from 3 parts\n");
+    EXPECT_EQ(readFile("out/b.zip"), other);
+    EXPECT_EQ(readFile("out/f.bin"), bytes_);
+
+    // One output takes one text: the mail holds two.
+    const CliRun one = run({"decode", "-c"}, {"m2.eml"});
+    EXPECT_EQ(one.status, 1);
+    EXPECT_EQ(one.err, "tarvinel-cli: out/m2.eml: holds 2 texts; choose one with --text N (info lists them)\n");
+}
+
+// A part at fault is named by its place in the mail it came in, not by the
+// decoded copy's lines nor by the mail of another part.
+TEST_F(MailPartsTest, APartAtFaultIsNamedByItsPlaceInTheMail) {
+    makeMail("attachment", "out/m1.eml", {"f.bin.001.trv"});
+    makeMail("body", "out/m3.eml", {"f.bin.003.trv"});
+
+    swapDataLines("f.bin.002.trv", 2, 3);
+    makeMail("mbox", "out/box.mbox", {"f.bin.001.trv", "f.bin.002.trv"});
+    const CliRun mismatch = run({"decode"}, {"m1.eml", "box.mbox", "m3.eml"});
+    EXPECT_EQ(mismatch.status, 1);
+    EXPECT_EQ(mismatch.err,
+              "tarvinel-cli: out/box.mbox: message 2, part 1, line 4: part 2 of 3, bytes 3,691\u20137,381, does "
+              "not match its hash: the part was altered\n")
+        << mismatch.err;
+    EXPECT_FALSE(fs::exists("out/f.bin"));
+
+    // Part lines that no longer read: that text is told, and its part is
+    // missing from the set.
+    std::vector<std::string> lines = crlfLines(readFile("f.bin.002.trv"));
+    const auto at =
+        std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.starts_with("*** AT "); });
+    ASSERT_NE(at, lines.end());
+    *at = "*** AT twelve";
+    writeFile("f.bin.002.trv", joinLines(lines));
+    makeMail("body", "out/m2.eml", {"f.bin.002.trv"});
+    const CliRun damaged = run({"decode"}, {"m1.eml", "m2.eml", "m3.eml"});
+    EXPECT_EQ(damaged.status, 1);
+    // The body's words take its first three lines.
+    const std::string line = std::to_string(3 + (at - lines.begin()) + 1);
+    EXPECT_NE(
+        damaged.err.find("tarvinel-cli: out/m2.eml: part 1, line " + line + ": Damaged part lines after the footer\n"),
+        std::string::npos)
+        << damaged.err;
+    EXPECT_NE(damaged.err.find("part 2 of 3, bytes 3,691\u20137,381, is missing"), std::string::npos) << damaged.err;
+    EXPECT_EQ(folderEntries("out"), (std::vector<std::string>{"box.mbox", "m1.eml", "m2.eml", "m3.eml"}));
+}
+
+TEST_F(MailPartsTest, InfoTellsThePartsOfMailsAndTheMissingOnes) {
+    makeMail("body", "out/m3.eml", {"f.bin.003.trv"});
+    makeMail("attachment", "out/m1.eml", {"f.bin.001.trv"});
+    const CliRun info = run({"info"}, {"m3.eml", "m1.eml"});
+    EXPECT_EQ(info.status, 0) << info.err;
+    EXPECT_NE(info.out.find("part: 3 of 3, bytes 7,382\u20138,999 of 9,000, id "), std::string::npos) << info.out;
+    EXPECT_NE(info.out.find("part: 1 of 3, bytes 0\u20133,690 of 9,000, id "), std::string::npos) << info.out;
+    EXPECT_NE(info.out.find(": 2 of 3 given\npart 2 of 3, bytes 3,691\u20137,381, is missing\n"), std::string::npos)
+        << info.out;
+}
+
+}  // namespace
+}  // namespace tarvinel::cli::testing
