@@ -22,13 +22,13 @@ void refuseAsInput(mode_t mode, const std::string& path) {
 InputFile::InputFile(const Source& source) : path_(source.path), hasOwnMode_(source.hasOwnMode) {
     try {
         if (source.fd >= 0) {
-            takeDescriptor(source.fd);
+            fd_ = source.fd;
         } else {
             openPath();
         }
         checkKind();
     } catch (...) {
-        if (fd_ >= 0) ::close(fd_);
+        if (ownsFd_) ::close(fd_);
         throw;
     }
 }
@@ -39,13 +39,7 @@ void InputFile::openPath() {
     if (::stat(path_.c_str(), &st) == 0 && refusedKind(st.st_mode)) refuseAsInput(st.st_mode, path_);
     fd_ = ::open(path_.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
     if (fd_ < 0) throwOsError(errno, path_);
-}
-
-void InputFile::takeDescriptor(int fd) {
-    fd_ = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
-    if (fd_ < 0) throwOsError(errno, path_);
-    // A descriptor that cannot seek (a pipe) is read once, from where it is.
-    if (::lseek(fd_, 0, SEEK_SET) < 0 && errno != ESPIPE) throwOsError(errno, path_);
+    ownsFd_ = true;
 }
 
 void InputFile::checkKind() {
@@ -55,11 +49,18 @@ void InputFile::checkKind() {
     regular_ = S_ISREG(st.st_mode);
     if (regular_ && hasOwnMode_) mode_ = st.st_mode & 07777;
     size_ = st.st_size;
-    if (regular_) ::posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
+    // The advice belongs to the open file, which the opener of a borrowed
+    // descriptor advised already.
+    if (regular_ && ownsFd_) ::posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
 }
 
 InputFile::~InputFile() {
-    if (fd_ >= 0) ::close(fd_);
+    if (ownsFd_) ::close(fd_);
+}
+
+int InputFile::descriptorAtStart() const {
+    if (regular_ && ::lseek(fd_, 0, SEEK_SET) < 0) throwOsError(errno, path_);
+    return fd_;
 }
 
 std::int32_t InputFile::byteCount() const { return byteCountOfSize(size_); }
@@ -92,6 +93,14 @@ std::size_t readUntilFullOrEnd(void* buffer, std::size_t n, const std::string& p
 }  // namespace
 
 std::size_t InputFile::read(void* buffer, std::size_t n) {
+    if (!regular_) return readFromDescriptor(buffer, n);
+    const std::size_t got = readAt(position_, buffer, n);
+    position_ += static_cast<std::int64_t>(got);
+    return got;
+}
+
+// A pipe is read once, from where it is: what went before is gone.
+std::size_t InputFile::readFromDescriptor(void* buffer, std::size_t n) {
     return readUntilFullOrEnd(buffer, n, path_,
                               [this](char* out, std::size_t count, std::size_t) { return ::read(fd_, out, count); });
 }

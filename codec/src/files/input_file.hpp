@@ -23,17 +23,21 @@ bool refusedKind(mode_t mode);
 
 class InputFile final : public ByteReader {
 public:
-    // Opens the source's path, or takes a duplicate of its descriptor and
-    // reads from its start. EInOutError when it cannot be opened; a folder,
-    // a character device or a block device gives AccessDenied.
+    // Opens the source's path, or reads through its descriptor: a regular
+    // file from its start, by positioned reads that leave the descriptor's
+    // offset alone (several readers of one input cost no descriptor each);
+    // anything else from where it is. A borrowed descriptor is left open.
+    // EInOutError when it cannot be opened; a folder, a character device or
+    // a block device gives AccessDenied.
     explicit InputFile(const Source& source);
     ~InputFile();
     InputFile(const InputFile&) = delete;
     InputFile& operator=(const InputFile&) = delete;
 
     const std::string& path() const noexcept { return path_; }
-    // The descriptor every read goes through, for a reader of its own.
-    int fd() const noexcept { return fd_; }
+    // The descriptor every read goes through, for a reader of its own; a
+    // regular file's offset is set to its start first.
+    int descriptorAtStart() const;
     bool isRegular() const noexcept { return regular_; }
     // Size at opening time; known for a regular file alone.
     std::optional<std::int64_t> size() const override;
@@ -52,11 +56,14 @@ public:
 
 private:
     void openPath();
-    void takeDescriptor(int fd);
     void checkKind();
+    std::size_t readFromDescriptor(void* buffer, std::size_t n);
 
     std::string path_;
     int fd_ = -1;
+    bool ownsFd_ = false;
+    // Where the next read() starts, in a regular file.
+    std::int64_t position_ = 0;
     bool regular_ = false;
     bool hasOwnMode_ = true;
     std::optional<mode_t> mode_;

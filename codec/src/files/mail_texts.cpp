@@ -119,7 +119,7 @@ MailTexts writeMailTexts(const Source& input, MailForm form, int outputFd, Progr
     Callbacks callbacks{progress, &texts.parts};
     const tarvinel_mail_calls calls{&callbacks, &Callbacks::cancelled, &Callbacks::partStarted};
     tarvinel_mail_result result{};
-    const int status = reader.writeTexts(file.fd(), form == MailForm::Mbox ? TARVINEL_MAIL_MBOX : TARVINEL_MAIL_MESSAGE,
+    const int status = reader.writeTexts(file.descriptorAtStart(), form == MailForm::Mbox ? TARVINEL_MAIL_MBOX : TARVINEL_MAIL_MESSAGE,
                                          outputFd, &calls, &result);
     switch (status) {
         case TARVINEL_MAIL_OK: break;

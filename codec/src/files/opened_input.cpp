@@ -40,7 +40,10 @@ OpenedInput::OpenedInput(const std::string& path) : path_(path) {
         regular_ = S_ISREG(st.st_mode);
         device_ = st.st_dev;
         inode_ = st.st_ino;
-        if (regular_) ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
+        if (regular_) {
+            ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
+            ::posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
+        }
     } catch (...) {
         if (fd_ >= 0) ::close(fd_);
         ::close(folderFd_);
