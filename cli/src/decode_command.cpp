@@ -252,7 +252,7 @@ int DecodeCommand::decodeText(const BatchItem& item, const InputSource& input, c
 }
 
 int DecodeCommand::decodeTexts(const BatchItem& item, const InputSource& input, const Console& console,
-                               FailureSubject& subject, const std::vector<std::int64_t>& taken) const {
+                               FailureSubject& subject, const TakenTexts& taken) const {
     ProgressBar search(console.err, item.progressLabel("reading", input.displayName()), progressPolicyFor(console));
     TextPosition readUpTo;
     // One output, or a chosen text: that text alone. Only -o of a strict
@@ -274,13 +274,18 @@ int DecodeCommand::decodeTexts(const BatchItem& item, const InputSource& input, 
     // The texts decoded, as a later one that repeats one is told by.
     RepeatedTexts earlier(chooseOptions());
     std::vector<std::string> earlierPlaces;
+    // A reply may quote a part it attaches: a copy that --lenient finds.
+    for (const GatheredPart& part : taken.parts)
+        if (earlier.classify(part.headerName, part.text).kind == RepeatedTexts::Kind::New)
+            earlierPlaces.push_back(part.place);
     int status = kExitSuccess;
     std::optional<TextPlace> place = lenient_ ? (places.empty() ? std::nullopt : std::optional(places[0]))
                                               : findText(input.source(), {}, mode(), &search);
     if (!place) return decodeText(item, input, TextSpan{}, console, subject, readUpTo);  // says why, as above
     for (std::size_t index = 0; place; ++index) {
         const TextSpan span = lenient_ ? textSpanOf(places, index) : TextSpan{place->header};
-        const bool wasTaken = std::find(taken.begin(), taken.end(), place->header.offset) != taken.end();
+        const bool wasTaken =
+            std::find(taken.headers.begin(), taken.headers.end(), place->header.offset) != taken.headers.end();
         const Source text = input.source().within(span);
         const EnvelopeInfo header =
             lenient_ ? readEnvelope(text, DecodeMode::Lenient, &search) : readHeader(text, &search);
@@ -320,11 +325,8 @@ int DecodeCommand::decodeTexts(const BatchItem& item, const InputSource& input, 
     return status;
 }
 
-std::vector<std::int64_t> DecodeCommand::gatherMailParts(const std::shared_ptr<const InputSource>& input,
-                                                         const std::string& argument, const Console& console,
-                                                         std::vector<GatheredPart>& parts, int& status,
-                                                         bool& othersLeft) const {
-    othersLeft = true;
+TakenTexts DecodeCommand::gatherMailParts(const std::shared_ptr<const InputSource>& input, const std::string& argument,
+                                          const Console& console, std::vector<GatheredPart>& parts, int& status) const {
     // A chosen text is decoded as it stands, a part as its slice.
     if (!input->mail() || textNumber_ > 0) return {};
     const MailParts found = partsOfMail(input, argument, mode());
@@ -333,19 +335,20 @@ std::vector<std::int64_t> DecodeCommand::gatherMailParts(const std::shared_ptr<c
     // refused as any input of several texts is.
     if (writesOneOutput(*input) && found.others > 0) return {};
     const std::string shown = visible(input->displayName());
-    std::vector<std::int64_t> taken;
+    TakenTexts taken;
     // A text told damaged is not decoded as it stands either: its part
     // lines say it is a part.
     for (const DamagedMailPart& damage : found.damaged) {
         console.err << kProgramName << ": " << shown << ": " << visible(damage.reason) << '\n';
         status = worseStatus(status, kExitFailure);
-        taken.push_back(damage.header);
+        taken.headers.push_back(damage.header);
     }
     for (const GatheredPart& part : found.parts) {
         parts.push_back(part);
-        taken.push_back(part.text.text.start.offset);
+        taken.headers.push_back(part.text.text.start.offset);
     }
-    othersLeft = found.others > 0;
+    taken.parts = found.parts;
+    taken.othersLeft = found.others > 0;
     return taken;
 }
 
@@ -358,9 +361,8 @@ int DecodeCommand::runOne(const BatchItem& item, const Console& console, std::ve
         ProgressBar search(console.err, item.progressLabel("reading", input->displayName()),
                            progressPolicyFor(console));
         refuseMailWithoutText(*input, mode(), search);
-        bool othersLeft = true;
-        const std::vector<std::int64_t> taken = gatherMailParts(input, item.input, console, parts, texts, othersLeft);
-        if (!othersLeft) return;
+        const TakenTexts taken = gatherMailParts(input, item.input, console, parts, texts);
+        if (!taken.othersLeft) return;
         texts = worseStatus(texts, decodeTexts(item, *input, console, subject, taken));
     });
     return worseStatus(status, texts);

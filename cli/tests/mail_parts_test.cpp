@@ -153,6 +153,33 @@ TEST_F(MailPartsTest, AMailOfAPartAndAnotherTextGivesBoth) {
     EXPECT_EQ(one.err, "tarvinel-cli: out/m2.eml: holds 2 texts; choose one with --text N (info lists them)\n");
 }
 
+// A reply quotes the part it attaches: the quoted copy, which a recovery
+// finds, is the part again, not a file of its own.
+TEST_F(MailPartsTest, AReplyQuotingAPartGivesTheFileAlone) {
+    makeMail("body", "out/m1.eml", {"f.bin.001.trv"});
+    makeMail("reply", "out/re.eml", {"f.bin.002.trv"});
+    makeMail("body", "out/m3.eml", {"f.bin.003.trv"});
+    const std::string wrote = "tarvinel-cli: wrote out/f.bin from 3 parts\n";
+    const std::vector<std::pair<std::string, std::string>> runs{
+        {"", wrote},
+        {"--lenient",
+         "tarvinel-cli: out/re.eml: part 1, line 4: f.bin.002 again, as the text on part 2, line 1 "
+         "gives it; skipped\n" +
+             wrote},
+    };
+    for (const auto& [option, err] : runs) {
+        SCOPED_TRACE(option);
+        fs::remove("out/f.bin");
+        std::vector<std::string> command{"decode"};
+        if (!option.empty()) command.push_back(option);
+        const CliRun decoded = run(command, {"m1.eml", "re.eml", "m3.eml"});
+        EXPECT_EQ(decoded.status, 0) << decoded.err;
+        EXPECT_EQ(decoded.err, err);
+        EXPECT_EQ(readFile("out/f.bin"), bytes_);
+        EXPECT_EQ(folderEntries("out"), (std::vector<std::string>{"f.bin", "m1.eml", "m3.eml", "re.eml"}));
+    }
+}
+
 // A part at fault is named by its place in the mail it came in, not by the
 // decoded copy's lines nor by the mail of another part.
 TEST_F(MailPartsTest, APartAtFaultIsNamedByItsPlaceInTheMail) {
