@@ -1,5 +1,7 @@
 #include "decode_command.hpp"
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <memory>
 #include <optional>
@@ -166,6 +168,16 @@ std::vector<std::string> DecodeCommand::adviceAfter(const Error& error, const So
 }
 
 namespace {
+
+// Each mail that gave a part stays open until the join (its folder, the
+// mail, its decoded copy): a file sent in hundreds of mails must not run
+// out of descriptors where the system would allow them.
+void allowEveryDescriptor() {
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == limit.rlim_max) return;
+    limit.rlim_cur = limit.rlim_max;
+    ::setrlimit(RLIMIT_NOFILE, &limit);
+}
 
 std::string severalTexts(std::size_t count) {
     return "holds " + std::to_string(count) + " texts; choose one with --text N (info lists them)";
@@ -334,6 +346,7 @@ TakenTexts DecodeCommand::gatherMailParts(const std::shared_ptr<const InputSourc
     // One output takes one text: a mail of parts and other texts is
     // refused as any input of several texts is.
     if (writesOneOutput(*input) && found.others > 0) return {};
+    if (!found.parts.empty()) allowEveryDescriptor();
     const std::string shown = visible(input->displayName());
     TakenTexts taken;
     // A text told damaged is not decoded as it stands either: its part

@@ -1,7 +1,10 @@
 // The parts of a split file sent by mail, as Python's email package writes
 // the mails: gathered from every text of every mail (and part file) of one
 // command, joined once all are there, and named when one is missing.
+#include <sys/resource.h>
+
 #include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -215,6 +218,37 @@ TEST_F(MailPartsTest, APartAtFaultIsNamedByItsPlaceInTheMail) {
         << damaged.err;
     EXPECT_NE(damaged.err.find("part 2 of 3, bytes 3,691\u20137,381, is missing"), std::string::npos) << damaged.err;
     EXPECT_EQ(folderEntries("out"), (std::vector<std::string>{"box.mbox", "m1.eml", "m2.eml", "m3.eml"}));
+}
+
+// Each mail of a part stays open until the join: many mails need more
+// descriptors than a low soft limit gives, which the hard limit allows.
+TEST_F(MailPartsTest, AFileInManyMailsIsJoinedUnderALowDescriptorLimit) {
+    for (const std::string& entry : folderEntries(".")) fs::remove_all(entry);
+    const std::string bytes = bytes_.substr(0, 3000);
+    writeFile("g.bin", bytes);
+    ASSERT_EQ(runTool({"encode", "--split", "1000", "-w", "1", "g.bin"}).status, 0);
+    fs::remove("g.bin");
+    fs::create_directory("out");
+    std::vector<std::string> mails;
+    for (const std::string& part : folderEntries(".")) {
+        if (!part.ends_with(".trv")) continue;
+        mails.push_back(part + ".eml");
+        makeMail("body", "out/" + mails.back(), {part});
+    }
+    std::reverse(mails.begin(), mails.end());
+    ASSERT_GE(mails.size(), 6u);
+
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+    const auto open = static_cast<rlim_t>(std::distance(fs::directory_iterator("/proc/self/fd"), {}));
+    rlimit low = saved;
+    low.rlim_cur = open + mails.size();  // one a mail, where each keeps three
+    if (low.rlim_cur >= low.rlim_max) GTEST_SKIP() << "the hard limit is as low";
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
+    const CliRun decoded = run({"decode"}, mails);
+    ::setrlimit(RLIMIT_NOFILE, &saved);
+    EXPECT_EQ(decoded.status, 0) << decoded.err;
+    EXPECT_EQ(readFile("out/g.bin"), bytes);
 }
 
 TEST_F(MailPartsTest, InfoTellsThePartsOfMailsAndTheMissingOnes) {
