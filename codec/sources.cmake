@@ -60,6 +60,7 @@ set(TARVINEL_FILES_SOURCES
   src/files/opened_input.cpp
   src/files/os_error.cpp
   src/files/part_files.cpp
+  src/files/repeated_texts.cpp
   src/files/special_output.cpp
   src/files/unfinished_outputs.cpp)
 set(TARVINEL_SHA256_SOURCES
