@@ -61,6 +61,7 @@ set(TARVINEL_FILES_SOURCES
   src/files/os_error.cpp
   src/files/part_files.cpp
   src/files/part_folder.cpp
+  src/files/repeated_texts.cpp
   src/files/special_output.cpp
   src/files/unfinished_outputs.cpp)
 set(TARVINEL_SHA256_SOURCES

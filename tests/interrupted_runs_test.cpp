@@ -1,9 +1,10 @@
 // tarvinel-cli stopped in the middle of encoding or decoding a large file,
 // once its temporary output has started to fill: the output path holds its
 // old content, or nothing when there was none; the input is unchanged.
-// Killed (SIGKILL), a process cannot clean up, so its temporary may remain;
-// it must lie in the output's folder under the codec's temporary name
-// (".NAME.XXXXXX"), never anywhere else. Interrupted (Ctrl-C, SIGTERM,
+// Killed (SIGKILL), a process cannot clean up: the temporary of an output
+// that replaces a file may remain, in the output's folder under the codec's
+// temporary name (".NAME.XXXXXX"), never anywhere else; a new output fills
+// a file with no name, which leaves nothing. Interrupted (Ctrl-C, SIGTERM,
 // SIGHUP), it removes its temporary and ends by the same signal.
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -74,6 +75,14 @@ std::string filledTemporary(const std::string& folder, const std::string& output
     return {};
 }
 
+// A new output fills a file with no name in the folder; one that replaces
+// a file fills a named temporary. Either, once it holds bytes, or "".
+std::string filledOutputUnderWay(const RunningCli& run, const std::string& folder, const std::string& output) {
+    const std::vector<std::string> unnamed = unnamedFilesOpenIn(run.pid(), folder, true);
+    if (!unnamed.empty()) return unnamed.front();
+    return filledTemporary(folder, output);
+}
+
 class InterruptedRunTest : public ::testing::TestWithParam<KillCase> {
 protected:
     static void SetUpTestSuite() { bytes_ = new std::string(randomBytes(kLargeInput, 99)); }
@@ -103,7 +112,7 @@ TEST_P(InterruptedRunTest, OutputKeepsItsOldContentAndInputIsUnchanged) {
 
     RunningCli run({c.decode ? "decode" : "encode", "-f", "-o", folder / output, input});
     std::string temporary;
-    while (temporary.empty() && !run.finished()) temporary = filledTemporary(folder.path(), output);
+    while (temporary.empty() && !run.finished()) temporary = filledOutputUnderWay(run, folder.path(), output);
     const ChildResult r = interrupt(run, c);
     const int endedBy = c.secondSignal != 0 ? c.secondSignal : c.signal;
     ASSERT_EQ(r.signal, endedBy) << "the run ended by itself (exit " << r.exitCode << "): " << r.err;
@@ -135,7 +144,7 @@ TEST_P(InterruptedRunTest, OutputKeepsItsOldContentAndInputIsUnchanged) {
         EXPECT_TRUE(left == privateMode || left == finalMode) << name;
         ++leftovers;
     }
-    EXPECT_LE(leftovers, c.signal == SIGKILL ? 1 : 0);
+    EXPECT_LE(leftovers, c.signal == SIGKILL && c.existingOutput ? 1 : 0);
     RecordProperty("leftover_temporaries", leftovers);
 }
 

@@ -1,6 +1,9 @@
 #include "decode_command.hpp"
 
+#include <sys/resource.h>
+
 #include <algorithm>
+#include <memory>
 #include <optional>
 
 #include <CLI/CLI.hpp>
@@ -52,9 +55,9 @@ DecodeCommand::DecodeCommand(CLI::App& program)
         "attachments. An input that holds several texts gives each\n"
         "its file, in order; a text that repeats an earlier one (a reply quoting it) is\n"
         "told and skipped. The parts of a file that encode split, given in any\n"
-        "order, are joined into the file once every part is there; a missing part is\n"
-        "named and nothing is written (--lenient writes zeros in its place). No\n"
-        "existing file is replaced without -f, and\n"
+        "order, as files or inside mails, are joined into the file once every part\n"
+        "is there; a missing part is named and nothing is written (--lenient writes\n"
+        "zeros in its place). No existing file is replaced without -f, and\n"
         "decoded data is not written to a terminal without it. A checksum line after\n"
         "the footer is checked and a mismatch fails; it finds accidental damage only:\n"
         "whoever alters a text can recompute it, and it does not cover the name in the\n"
@@ -166,17 +169,19 @@ std::vector<std::string> DecodeCommand::adviceAfter(const Error& error, const So
 
 namespace {
 
+// Each mail that gave a part stays open until the join (its folder, the
+// mail, its decoded copy): a file sent in hundreds of mails must not run
+// out of descriptors where the system would allow them.
+void allowEveryDescriptor() {
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == limit.rlim_max) return;
+    limit.rlim_cur = limit.rlim_max;
+    ::setrlimit(RLIMIT_NOFILE, &limit);
+}
+
 std::string severalTexts(std::size_t count) {
     return "holds " + std::to_string(count) + " texts; choose one with --text N (info lists them)";
 }
-
-// A text decoded, as a later one that repeats it is told by.
-struct Decoded {
-    std::string name;
-    Source text;
-    std::string place;
-    mutable std::optional<Sha256::Digest> digest;
-};
 
 }  // namespace
 
@@ -259,7 +264,7 @@ int DecodeCommand::decodeText(const BatchItem& item, const InputSource& input, c
 }
 
 int DecodeCommand::decodeTexts(const BatchItem& item, const InputSource& input, const Console& console,
-                               FailureSubject& subject) const {
+                               FailureSubject& subject, const TakenTexts& taken) const {
     ProgressBar search(console.err, item.progressLabel("reading", input.displayName()), progressPolicyFor(console));
     TextPosition readUpTo;
     // One output, or a chosen text: that text alone. Only -o of a strict
@@ -278,40 +283,40 @@ int DecodeCommand::decodeTexts(const BatchItem& item, const InputSource& input, 
 
     const std::vector<TextPlace> places =
         lenient_ ? findTexts(input.source(), mode(), &search) : std::vector<TextPlace>{};
-    std::vector<Decoded> decoded;
+    // The texts decoded, as a later one that repeats one is told by.
+    RepeatedTexts earlier(chooseOptions());
+    std::vector<std::string> earlierPlaces;
+    // A reply may quote a part it attaches: a copy that --lenient finds.
+    for (const GatheredPart& part : taken.parts)
+        if (earlier.classify(part.headerName, part.text).kind == RepeatedTexts::Kind::New)
+            earlierPlaces.push_back(part.place);
     int status = kExitSuccess;
     std::optional<TextPlace> place = lenient_ ? (places.empty() ? std::nullopt : std::optional(places[0]))
                                               : findText(input.source(), {}, mode(), &search);
     if (!place) return decodeText(item, input, TextSpan{}, console, subject, readUpTo);  // says why, as above
     for (std::size_t index = 0; place; ++index) {
         const TextSpan span = lenient_ ? textSpanOf(places, index) : TextSpan{place->header};
+        const bool wasTaken =
+            std::find(taken.headers.begin(), taken.headers.end(), place->header.offset) != taken.headers.end();
         const Source text = input.source().within(span);
         const EnvelopeInfo header =
             lenient_ ? readEnvelope(text, DecodeMode::Lenient, &search) : readHeader(text, &search);
-        const DecodeOptions options = chooseOptions();
-        const auto repeated = std::find_if(decoded.begin(), decoded.end(), [&](const Decoded& earlier) {
-            if (header.status != EnvelopeStatus::Found || earlier.name != header.name) return false;
-            try {
-                if (!earlier.digest) earlier.digest = decodedDigest(earlier.text, options);
-                return decodedDigest(text, options) == *earlier.digest;
-            } catch (const Error& error) {
-                if (error.code() == ErrorCode::Cancelled) throw;
-                return false;
-            }
-        });
-        // Another text under a name an earlier one was written to: even
-        // with -f, one output of this command never replaces another.
-        const auto sameName = std::find_if(decoded.begin(), decoded.end(), [&](const Decoded& earlier) {
-            return header.status == EnvelopeStatus::Found && earlier.name == header.name;
-        });
+        const bool found = header.status == EnvelopeStatus::Found;
+        const RepeatedTexts::Verdict verdict =
+            wasTaken || !found ? RepeatedTexts::Verdict{} : earlier.classify(header.name, text);
         readUpTo = place->afterHeader;
-        if (repeated != decoded.end()) {
+        if (wasTaken) {
+            // Joined with its siblings, or told damaged.
+        } else if (verdict.kind == RepeatedTexts::Kind::Repeat) {
             console.err << kProgramName << ": " << visible(input.displayName()) << ": " << placeOf(input, place->header)
-                        << ": " << visible(header.name) << " again, as the text on " << repeated->place
+                        << ": " << visible(header.name) << " again, as the text on " << earlierPlaces[verdict.earlier]
                         << " gives it; skipped\n";
-        } else if (sameName != decoded.end()) {
+        } else if (verdict.kind == RepeatedTexts::Kind::NameTaken) {
+            // Even with -f, one output of this command never replaces
+            // another.
             console.err << kProgramName << ": " << visible(input.displayName()) << ": " << placeOf(input, place->header)
-                        << ": " << visible(header.name) << " was written from the text on " << sameName->place
+                        << ": " << visible(header.name) << " was written from the text on "
+                        << earlierPlaces[verdict.earlier]
                         << ", whose bytes differ; not replaced (decode it with --text " << index + 1 << " -o FILE)\n";
             status = worseStatus(status, kExitFailure);
         } else {
@@ -320,7 +325,7 @@ int DecodeCommand::decodeTexts(const BatchItem& item, const InputSource& input, 
             status = worseStatus(status, one);
             if (one != kExitFailure) readUpTo = stopped;
             // Compared by its bytes, not by whether they could be written.
-            decoded.push_back({header.name, text, placeOf(input, place->header), std::nullopt});
+            if (found) earlierPlaces.push_back(placeOf(input, place->header));
         }
         // A signal stops the texts left as it stops the inputs left.
         if (console.interrupted != nullptr && console.interrupted()) break;
@@ -332,20 +337,52 @@ int DecodeCommand::decodeTexts(const BatchItem& item, const InputSource& input, 
     return status;
 }
 
-int DecodeCommand::runOne(const BatchItem& item, const Console& console) const {
+TakenTexts DecodeCommand::gatherMailParts(const std::shared_ptr<const InputSource>& input, const std::string& argument,
+                                          const Console& console, std::vector<GatheredPart>& parts, int& status) const {
+    // A chosen text is decoded as it stands, a part as its slice.
+    if (!input->mail() || textNumber_ > 0) return {};
+    const MailParts found = partsOfMail(input, argument, mode());
+    if (found.parts.empty() && found.damaged.empty()) return {};
+    // One output takes one text: a mail of parts and other texts is
+    // refused as any input of several texts is.
+    if (writesOneOutput(*input) && found.others > 0) return {};
+    if (!found.parts.empty()) allowEveryDescriptor();
+    const std::string shown = visible(input->displayName());
+    TakenTexts taken;
+    // A text told damaged is not decoded as it stands either: its part
+    // lines say it is a part.
+    for (const DamagedMailPart& damage : found.damaged) {
+        console.err << kProgramName << ": " << shown << ": " << visible(damage.reason) << '\n';
+        status = worseStatus(status, kExitFailure);
+        taken.headers.push_back(damage.header);
+    }
+    for (const GatheredPart& part : found.parts) {
+        parts.push_back(part);
+        taken.headers.push_back(part.text.text.start.offset);
+    }
+    taken.parts = found.parts;
+    taken.othersLeft = found.others > 0;
+    return taken;
+}
+
+int DecodeCommand::runOne(const BatchItem& item, const Console& console, std::vector<GatheredPart>& parts) const {
     int texts = kExitSuccess;
     const int status = runReportingFailures(console.err, item.input, [&](FailureSubject& subject) {
-        const InputSource input(item.input, console, InputSource::Use::Decode);
-        subject = input.subject();
-        ProgressBar search(console.err, item.progressLabel("reading", input.displayName()), progressPolicyFor(console));
-        refuseMailWithoutText(input, mode(), search);
-        texts = decodeTexts(item, input, console, subject);
+        // Kept while parts of it wait to be joined.
+        const auto input = std::make_shared<const InputSource>(item.input, console, InputSource::Use::Decode);
+        subject = input->subject();
+        ProgressBar search(console.err, item.progressLabel("reading", input->displayName()),
+                           progressPolicyFor(console));
+        refuseMailWithoutText(*input, mode(), search);
+        const TakenTexts taken = gatherMailParts(input, item.input, console, parts, texts);
+        if (!taken.othersLeft) return;
+        texts = worseStatus(texts, decodeTexts(item, *input, console, subject, taken));
     });
     return worseStatus(status, texts);
 }
 
-std::vector<std::vector<GatheredPart>> DecodeCommand::gatherParts(std::vector<std::string>& inputs,
-                                                                  const Console& console, int& status) const {
+std::vector<GatheredPart> DecodeCommand::gatherParts(std::vector<std::string>& inputs, const Console& console,
+                                                     int& status) const {
     std::vector<GatheredPart> parts;
     // A chosen text is decoded as it stands, a part as its slice.
     if (textNumber_ > 0) return {};
@@ -360,7 +397,7 @@ std::vector<std::vector<GatheredPart>> DecodeCommand::gatherParts(std::vector<st
         if (console.interrupted != nullptr && console.interrupted()) break;
     }
     inputs = others;
-    return byFile(parts);
+    return parts;
 }
 
 int DecodeCommand::joinFile(const std::vector<GatheredPart>& group, const Console& console,
@@ -369,7 +406,10 @@ int DecodeCommand::joinFile(const std::vector<GatheredPart>& group, const Consol
     int status = kExitSuccess;
     bool damaged = false;
     const int failure = runReportingFailures(console.err, first.input, [&](FailureSubject& subject) {
-        const InputSource input(first.input, console, InputSource::Use::Decode);
+        // A mail is read once: its parts keep it.
+        std::unique_ptr<InputSource> opened;
+        if (!first.mail) opened = std::make_unique<InputSource>(first.input, console, InputSource::Use::Decode);
+        const InputSource& input = first.mail ? *first.mail : *opened;
         subject = input.subject();
         const std::string wholeName = wholeNameOf(group);
         // Nothing of a file is written while a part of it is missing.
@@ -381,8 +421,9 @@ int DecodeCommand::joinFile(const std::vector<GatheredPart>& group, const Consol
         }
         const auto name = outputNameFromHeader(wholeName);
         if (!name) throw CliFailure("the header names no usable file name; give -o FILE", input.displayName());
-        const OutputChoice output = output_.named() || output_.toStandardOutput()
-                                        ? output_.chosen(console, subject)
+        const OutputChoice output = output_.named() || output_.toStandardOutput() ? output_.chosen(console, subject)
+                                    : input.fromStandardInput()
+                                        ? standardOutput(console, subject)
                                         : output_.beside(input, *name, folderPart(first.input) + *name);
         // One output of this command never replaces another.
         if (output.namedByTheText && std::find(written.begin(), written.end(), output.shownName) != written.end())
@@ -397,6 +438,11 @@ int DecodeCommand::joinFile(const std::vector<GatheredPart>& group, const Consol
         try {
             writeRefusingExisting(output,
                                   [&] { damaged = joinPartFiles(parts, output.destination, options, &bar).damaged; });
+        } catch (const Error& error) {
+            findings.print();
+            // A fault of one part is told where that part came from.
+            if (const GatheredPart* part = partNamedBy(group, error)) subject.displayName = originOf(*part);
+            throw;
         } catch (...) {
             findings.print();
             throw;
@@ -418,12 +464,12 @@ int DecodeCommand::run(const Console& console) const {
     refuseTerminal(console);
     std::vector<std::string> inputs = inputs_;
     int status = kExitSuccess;
-    const std::vector<std::vector<GatheredPart>> files = gatherParts(inputs, console, status);
+    std::vector<GatheredPart> parts = gatherParts(inputs, console, status);
     if (!inputs.empty())
-        status = worseStatus(status,
-                             runBatch(inputs, console, [&](const BatchItem& item) { return runOne(item, console); }));
+        status = worseStatus(
+            status, runBatch(inputs, console, [&](const BatchItem& item) { return runOne(item, console, parts); }));
     std::vector<std::string> written;
-    for (const std::vector<GatheredPart>& file : files) {
+    for (const std::vector<GatheredPart>& file : byFile(parts)) {
         if (console.interrupted != nullptr && console.interrupted()) {
             InterruptSignals::noteCancelled();
             break;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,6 +24,15 @@ namespace tarvinel::cli {
 class InputSource;
 struct BatchItem;
 
+// The texts of an input dealt with before the others are decoded one by
+// one: the parts of a mail, gathered to be joined, and those whose part
+// lines are damaged.
+struct TakenTexts {
+    std::vector<std::int64_t> headers;  // the offsets of their header lines
+    std::vector<GatheredPart> parts;
+    bool othersLeft = true;  // false: the input holds no other text
+};
+
 class DecodeCommand {
 public:
     explicit DecodeCommand(CLI::App& program);
@@ -38,18 +48,23 @@ private:
     // any input is read.
     void refuseTerminal(const Console& console) const;
     bool writesToStandardOutput() const;
-    int runOne(const BatchItem& item, const Console& console) const;
-    // The inputs that hold parts of split files, taken out of `inputs` and
-    // gathered by file; an input whose part lines are damaged is reported
-    // and taken out too (status).
-    std::vector<std::vector<GatheredPart>> gatherParts(std::vector<std::string>& inputs, const Console& console,
-                                                       int& status) const;
+    // The texts of a mail that are parts go to `parts`, to be joined once
+    // every input is read.
+    int runOne(const BatchItem& item, const Console& console, std::vector<GatheredPart>& parts) const;
+    // The inputs that hold parts of split files, taken out of `inputs`; an
+    // input whose part lines are damaged is reported and taken out too
+    // (status).
+    std::vector<GatheredPart> gatherParts(std::vector<std::string>& inputs, const Console& console, int& status) const;
+    // The parts among a mail's texts, added to `parts` too.
+    TakenTexts gatherMailParts(const std::shared_ptr<const InputSource>& input, const std::string& argument,
+                               const Console& console, std::vector<GatheredPart>& parts, int& status) const;
     // One file's parts joined into it; its exit status.
     int joinFile(const std::vector<GatheredPart>& group, const Console& console,
                  std::vector<std::string>& written) const;
-    // Every text of the input, or the one chosen; the worst status of them.
-    int decodeTexts(const BatchItem& item, const InputSource& input, const Console& console,
-                    FailureSubject& subject) const;
+    // Every text of the input, or the one chosen, but those `taken`; the
+    // worst status of them.
+    int decodeTexts(const BatchItem& item, const InputSource& input, const Console& console, FailureSubject& subject,
+                    const TakenTexts& taken) const;
     // Where the one text to write to -o, -c or standard output stands.
     std::optional<TextSpan> chosenText(const InputSource& input, ProgressSink& progress) const;
     // Decodes the text at `span`; a failure is reported here, with its

@@ -7,6 +7,8 @@
 
 #include "cli_common.hpp"
 #include "failure_reasons.hpp"
+#include "mail_places.hpp"
+#include "stdin_spool.hpp"
 
 namespace tarvinel::cli {
 
@@ -16,13 +18,58 @@ bool sameFile(const FilePart& a, const FilePart& b) {
     return std::tie(a.id, a.count, a.wholeSize) == std::tie(b.id, b.count, b.wholeSize);
 }
 
+// A text of a mail ends with its mail part at the latest: its part lines
+// are then near its end, where mentionsPartLines looks, whatever follows
+// in the mail's other parts.
+TextSpan mailTextSpan(const std::vector<TextPlace>& places, std::size_t i, const std::vector<MailPart>& mailParts) {
+    TextSpan span = textSpanOf(places, i);
+    const auto next = std::upper_bound(mailParts.begin(), mailParts.end(), span.start.offset,
+                                       [](std::int64_t offset, const MailPart& part) { return offset < part.offset; });
+    if (next != mailParts.end() && (!span.end || next->offset < *span.end)) span.end = next->offset;
+    return span;
+}
+
+// The line's number in the decoded copy says nothing to the user: its
+// place in the mail says where the damage is.
+std::string withoutLine(const Error& error) {
+    ErrorFields fields = error.fields();
+    fields.line = 0;
+    return englishMessage(error.code(), fields);
+}
+
 }  // namespace
+
+MailParts partsOfMail(const std::shared_ptr<const InputSource>& mail, const std::string& argument, DecodeMode mode) {
+    MailParts found;
+    const Source copy = mail->source();
+    const std::vector<TextPlace> places = findTexts(copy, mode);
+    for (std::size_t i = 0; i < places.size(); ++i) {
+        const Source text = copy.within(mailTextSpan(places, i, mail->mail()->parts));
+        std::optional<FilePart> part;
+        try {
+            if (mentionsPartLines(text)) part = readFilePart(text);
+        } catch (const Error& error) {
+            if (error.code() != ErrorCode::DamagedPartLines) throw;
+            const TextPosition line{places[i].header.offset, error.fields().line};
+            found.damaged.push_back({places[i].header.offset, placeOf(*mail, line) + ": " + withoutLine(error)});
+            continue;
+        }
+        if (!part) {
+            ++found.others;
+            continue;
+        }
+        found.parts.push_back({argument, text, *part, readHeader(text).name, mail, placeOf(*mail, places[i].header)});
+    }
+    return found;
+}
 
 std::vector<GatheredPart> partsOf(const std::string& input, DecodeMode mode) {
     // A pipe is read once, by its decode: only regular files are looked at.
     struct stat info {};
     if (isStandardStream(input) || ::stat(input.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return {};
     const Source file(input);
+    // A mail's parts are found in its decoded text parts, as it is read.
+    if (mailFormOf(file) != MailForm::None) return {};
     // Most inputs are no parts: their end tells, which a part's lines
     // close, so that a text is still read once by its decode.
     std::vector<TextPlace> places;
@@ -71,6 +118,18 @@ std::vector<FilePart> filePartsOf(const std::vector<GatheredPart>& group) {
 std::string wholeNameOf(const std::vector<GatheredPart>& group) {
     const std::string& name = group.front().headerName;
     return tarvinel::wholeNameOf(name).value_or(name);
+}
+
+std::string originOf(const GatheredPart& part) {
+    if (!part.mail) return part.input;
+    return part.mail->displayName() + ": " + part.place;
+}
+
+const GatheredPart* partNamedBy(const std::vector<GatheredPart>& group, const Error& error) {
+    if (error.code() != ErrorCode::PartMismatch && error.code() != ErrorCode::PartsDisagree) return nullptr;
+    const auto part = std::find_if(group.begin(), group.end(),
+                                   [&](const GatheredPart& p) { return p.part.number == error.fields().got; });
+    return part == group.end() ? nullptr : &*part;
 }
 
 std::vector<std::string> missingPartLines(const std::vector<GatheredPart>& group) {

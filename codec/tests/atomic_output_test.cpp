@@ -90,6 +90,39 @@ TEST_F(AtomicOutputTest, TargetUntouchedUntilCommitAndTemporaryInItsFolder) {
     EXPECT_EQ(entries(), std::vector<std::string>{"out.trv"});
 }
 
+// A new output takes no name in its folder until it is complete, and is
+// private while it fills, whatever mode it will get.
+TEST_F(AtomicOutputTest, ANewOutputHasNoNameInItsFolderUntilTheCommit) {
+    const test::UmaskGuard guard(022);
+    {
+        AtomicOutput out(Destination::newFile(path("new.trv")));
+        out.write("content", 7);
+        EXPECT_TRUE(out.temporaryName().empty());
+        const std::vector<std::string> filling = test::unnamedFilesOpenIn(::getpid(), folder(), true);
+        ASSERT_EQ(filling.size(), 1u);
+        EXPECT_EQ(test::statOf(filling.front()).st_mode & 07777, 0600u);
+        out.finishWriting();
+        EXPECT_TRUE(entries().empty());
+        out.commit();
+    }
+    EXPECT_EQ(test::readFile(path("new.trv")), "content");
+    EXPECT_EQ(test::statOf(path("new.trv")).st_mode & 07777, 0644u);
+    EXPECT_EQ(entries(), std::vector<std::string>{"new.trv"});
+    EXPECT_TRUE(test::unnamedFilesOpenIn(::getpid(), folder()).empty());
+}
+
+// With leave to replace, a file that appears at a new output's path while
+// it fills is replaced at the commit, as one found there at the start is.
+TEST_F(AtomicOutputTest, AFileAppearingAtAReplaceableOutputIsReplaced) {
+    const std::string target = path("out.bin");
+    AtomicOutput out(Destination::file(target));
+    out.write("ours", 4);
+    test::writeFile(target, "theirs");
+    out.commit();
+    EXPECT_EQ(test::readFile(target), "ours");
+    EXPECT_EQ(entries(), std::vector<std::string>{"out.bin"});
+}
+
 TEST_F(AtomicOutputTest, DestroyedWithoutCommitLeavesNothing) {
     const std::string target = makeFile("out.trv", "before");
     {
@@ -115,11 +148,14 @@ TEST_F(AtomicOutputTest, AProcessEndingAtOnceRemovesOnlyTheTemporariesUnderWay) 
     AtomicOutput done(Destination::file(path("done.trv")));
     done.write("done", 4);
     done.commit();
+    // Outputs that replace files, which fill named temporaries.
+    std::vector<std::string> replaced;
+    while (replaced.size() < kListedOutputsMax + 9)
+        replaced.push_back(makeFile("many" + std::to_string(replaced.size()), "old"));
     std::vector<std::unique_ptr<AtomicOutput>> underWay;
     underWay.push_back(std::make_unique<AtomicOutput>(Destination::file(kept)));
-    while (underWay.size() < kListedOutputsMax + 10)
-        underWay.push_back(
-            std::make_unique<AtomicOutput>(Destination::file(path("many" + std::to_string(underWay.size())))));
+    for (const std::string& file : replaced)
+        underWay.push_back(std::make_unique<AtomicOutput>(Destination::file(file)));
     for (const auto& out : underWay) out->write("half", 4);
     const auto temporaries = [&] {
         const auto names = entries();
@@ -134,7 +170,8 @@ TEST_F(AtomicOutputTest, AProcessEndingAtOnceRemovesOnlyTheTemporariesUnderWay) 
     EXPECT_EQ(test::readFile(path("done.trv")), "done");
 
     underWay.clear();
-    EXPECT_EQ(entries(), (std::vector<std::string>{"done.trv", "kept.trv"}));
+    for (const std::string& file : replaced) EXPECT_EQ(test::readFile(file), "old");
+    EXPECT_EQ(entries().size(), 2 + replaced.size()) << "a temporary was left";
 }
 
 TEST_F(AtomicOutputTest, RefusedTargets) {

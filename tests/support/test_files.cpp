@@ -82,6 +82,26 @@ std::int64_t bytesReadSoFar() {
     throw std::runtime_error("/proc/self/io has no rchar");
 }
 
+std::vector<std::string> unnamedFilesOpenIn(pid_t pid, const std::string& folder, bool filledOnly) {
+    // The kernel names such a file by its folder and " (deleted)".
+    const std::string prefix = fs::weakly_canonical(folder).string() + "/";
+    const std::string suffix = " (deleted)";
+    std::vector<std::string> found;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ec)) {
+        const fs::path target = fs::read_symlink(entry.path(), ec);
+        if (ec) continue;
+        const std::string text = target.string();
+        if (!text.starts_with(prefix) || !text.ends_with(suffix)) continue;
+        if (text.find('/', prefix.size()) != std::string::npos) continue;
+        struct stat st {};
+        if (::stat(entry.path().c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        if (filledOnly && st.st_size == 0) continue;
+        found.push_back(entry.path().string());
+    }
+    return found;
+}
+
 void removeTree(const std::string& path) {
     std::error_code ec;
     const fs::file_status status = fs::symlink_status(path, ec);

@@ -69,6 +69,12 @@ Snapshot snapshot(const std::string& folder);
 // run read, however fast the machine.
 std::int64_t bytesReadSoFar();
 
+// Files that process `pid` holds open in `folder` without a name there
+// (created with O_TMPFILE, or unlinked), as /proc/PID/fd/N paths through
+// which they can be looked at; those holding no bytes are left out when
+// `filledOnly`.
+std::vector<std::string> unnamedFilesOpenIn(pid_t pid, const std::string& folder, bool filledOnly = false);
+
 // Removes a file or a whole tree, making folders writable first; nothing
 // at the path is no error.
 void removeTree(const std::string& path);

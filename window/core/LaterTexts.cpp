@@ -1,6 +1,5 @@
 #include "LaterTexts.hpp"
 
-#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -22,25 +21,8 @@ private:
     ProgressSink& run_;
 };
 
-// A text of the input already dealt with, as a later one is compared to it.
-struct Earlier {
-    std::string headerName;
-    Source text;
-    std::optional<Sha256::Digest> digest;
-};
-
-bool sameBytes(Earlier& earlier, const Source& text, ProgressSink& progress) {
-    try {
-        if (!earlier.digest) earlier.digest = decodedDigest(earlier.text, DecodeOptions{}, &progress);
-        return decodedDigest(text, DecodeOptions{}, &progress) == *earlier.digest;
-    } catch (const Error& error) {
-        if (error.code() == ErrorCode::Cancelled) throw;
-        return false;  // a text that does not decode repeats nothing
-    }
-}
-
 LaterTextOutcome decodeOne(const CodecRun& run, const OpenedInput& input, const TextPosition& at,
-                           std::vector<Earlier>& earlier, ProgressSink& progress) {
+                           RepeatedTexts& earlier, ProgressSink& progress) {
     LaterTextOutcome outcome;
     outcome.line = at.line;
     const Source text = input.source().within(TextSpan{at});
@@ -49,14 +31,11 @@ LaterTextOutcome decodeOne(const CodecRun& run, const OpenedInput& input, const 
         const std::optional<std::string> name = outputNameFromHeader(header.name);
         if (!name) throw EInOutError(ErrorCode::InvalidFilename, visibleText(header.name), ENOENT);
         outcome.name = *name;
-        const auto sameName =
-            std::find_if(earlier.begin(), earlier.end(), [&](const Earlier& e) { return e.headerName == header.name; });
-        if (sameName != earlier.end()) {
-            outcome.kind = sameBytes(*sameName, text, progress) ? LaterTextOutcome::Kind::Repeat
-                                                                : LaterTextOutcome::Kind::NameTaken;
-            return outcome;
+        switch (earlier.classify(header.name, text, &progress).kind) {
+            case RepeatedTexts::Kind::Repeat: outcome.kind = LaterTextOutcome::Kind::Repeat; return outcome;
+            case RepeatedTexts::Kind::NameTaken: outcome.kind = LaterTextOutcome::Kind::NameTaken; return outcome;
+            case RepeatedTexts::Kind::New: break;
         }
-        earlier.push_back({header.name, text, std::nullopt});
         CodecRun one = run;
         one.output = folderPart(run.output) + *name;
         one.mayReplace = false;
@@ -85,11 +64,11 @@ std::vector<TextPosition> textsAfter(const Source& input, TextPosition from, Pro
 std::vector<LaterTextOutcome> decodeLaterTexts(const CodecRun& run, const std::vector<TextPosition>& texts,
                                                ProgressSink& progress) {
     const std::unique_ptr<OpenedInput> input = openRegularInput(run.input);
-    std::vector<Earlier> earlier;
+    RepeatedTexts earlier;
     // The first text, which the window's run decoded.
     if (const std::optional<TextPlace> first = findText(input->source(), {}, DecodeMode::Strict, &progress)) {
         const Source text = input->source().within(TextSpan{first->header});
-        earlier.push_back({readHeader(text, &progress).name, text, std::nullopt});
+        earlier.classify(readHeader(text, &progress).name, text, &progress);
     }
     std::vector<LaterTextOutcome> outcomes;
     for (const TextPosition& at : texts) outcomes.push_back(decodeOne(run, *input, at, earlier, progress));

@@ -155,7 +155,7 @@ bool AtomicOutput::openedTarget() {
     struct stat st {};
     if (::fstatat(folderFd_, name_.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
         if (errno != ENOENT) throwOsError(errno, path_);
-        createTemporary();
+        createTemporary(true);
         return true;
     }
     // A link, even a dangling one, is something at the path. Writing into
@@ -171,7 +171,7 @@ bool AtomicOutput::openedTarget() {
     }
     // A link is itself replaced, whatever it leads to.
     if (S_ISREG(st.st_mode)) checkReplaceable(st);
-    createTemporary();
+    createTemporary(false);
     return true;
 }
 
@@ -190,18 +190,55 @@ void AtomicOutput::checkReplaceable(const struct stat& target) {
     replaced_ = {static_cast<mode_t>(target.st_mode & 0777), target.st_uid, target.st_gid};
 }
 
-void AtomicOutput::createTemporary() {
-    unfinished_.createListed(folderFd_, [this] {
+void AtomicOutput::createTemporary(bool targetIsFree) {
+    if (targetIsFree && createUnnamedTemporary()) return;
+    createNamedTemporary([this](const std::string& candidate) {
+        // Readable by nobody else while it fills: its final mode is set at
+        // the commit, when the content is complete.
+        fd_ = ::openat(folderFd_, candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd_ >= 0) ownsFd_ = true;
+        return fd_;
+    });
+}
+
+namespace {
+
+// An unnamed file is linked in through its /proc/self/fd name, which needs
+// /proc; without it the temporary gets a name.
+bool unnamedFilesLinkable() {
+    static const bool linkable = ::access("/proc/self/fd", X_OK) == 0;
+    return linkable;
+}
+
+std::string descriptorName(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
+
+}  // namespace
+
+// A new output takes no name in the folder until it is complete: nothing
+// is left behind however the process ends, even killed, and the folder
+// changes once per output rather than three times, which makes many small
+// outputs cheaper to flush. False where the file system or kernel has no
+// unnamed files, or on any other refusal, which the named temporary then
+// meets and reports.
+bool AtomicOutput::createUnnamedTemporary() {
+    if (!unnamedFilesLinkable()) return false;
+    fd_ = ::openat(folderFd_, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd_ < 0) return false;
+    ownsFd_ = true;
+    unnamed_ = true;
+    return true;
+}
+
+// `makeAt(candidate)` makes the temporary under that name and gives its
+// descriptor, or -1 with errno; EEXIST tries another name.
+void AtomicOutput::createNamedTemporary(const std::function<int(const std::string&)>& makeAt) {
+    unfinished_.createListed(folderFd_, [&] {
         std::string stem = name_;
         if (stem.size() > kMaxTempStem) stem.resize(kMaxTempStem);
         for (int attempt = 0;; ++attempt) {
             std::string candidate = "." + stem + "." + randomSuffix();
-            // Readable by nobody else while it fills: its final mode is set
-            // at the commit, when the content is complete.
-            fd_ = ::openat(folderFd_, candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-            if (fd_ >= 0) {
+            if (makeAt(candidate) >= 0) {
                 temp_ = candidate;
-                ownsFd_ = true;
                 return candidate;
             }
             if (errno != EEXIST || attempt == 100) throwOsError(errno, path_);
@@ -248,26 +285,29 @@ void AtomicOutput::setOwnerAndMode() {
 }
 
 void AtomicOutput::finishWriting() {
-    if (finished_ || temp_.empty()) return;
+    if (finished_ || (temp_.empty() && !unnamed_)) return;
     setOwnerAndMode();
     if (::fsync(fd_) != 0) throwOsError(errno, path_);
-    const int fd = fd_;
-    fd_ = -1;
-    if (::close(fd) != 0) throwOsError(errno, path_);
+    // An unnamed file is linked in through its descriptor.
+    if (!unnamed_) {
+        const int fd = fd_;
+        fd_ = -1;
+        if (::close(fd) != 0) throwOsError(errno, path_);
+    }
     finished_ = true;
 }
 
 void AtomicOutput::commit() {
     if (committed_) return;
-    if (!temp_.empty()) {
+    if (!temp_.empty() || unnamed_) {
         finishWriting();
-        rename();
+        putInPlace();
         UnfinishedOutput::notePutInPlace();
         unfinished_.withdraw();
         committed_ = true;
         temp_.clear();
         if (const CommitHook hook = commitHook.load()) hook();
-        // Makes the rename durable. The new content is already in place, so
+        // Makes the new name durable. The content is already in place, so
         // a folder that cannot be synced (some file systems refuse) is no
         // failure.
         if (folderFlushes_ != nullptr) return folderFlushes_->add(folderFd_);
@@ -284,6 +324,28 @@ void AtomicOutput::commit() {
         if (::close(fd) != 0) throwOsError(errno, path_);
     }
     committed_ = true;
+}
+
+void AtomicOutput::putInPlace() {
+    if (!unnamed_) return rename();
+    linkIntoPlace();
+    const int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0) throwOsError(errno, path_);
+}
+
+// A link is only ever made where no name is: what appeared at the target
+// meanwhile stays, unless this output may replace it; then the content
+// gets a temporary name and is renamed over it with the usual checks.
+void AtomicOutput::linkIntoPlace() {
+    const std::string self = descriptorName(fd_);
+    if (::linkat(AT_FDCWD, self.c_str(), folderFd_, name_.c_str(), AT_SYMLINK_FOLLOW) == 0) return;
+    if (errno != EEXIST) throwOsError(errno, path_);
+    if (!mayReplace_) throw EInOutError(ErrorCode::OutputExists, path_, EEXIST);
+    createNamedTemporary([&](const std::string& candidate) {
+        return ::linkat(AT_FDCWD, self.c_str(), folderFd_, candidate.c_str(), AT_SYMLINK_FOLLOW);
+    });
+    rename();
 }
 
 void AtomicOutput::rename() {

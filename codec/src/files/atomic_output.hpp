@@ -1,9 +1,13 @@
 // Where a run's output goes. A path receives its content all at once: the
-// bytes go to a uniquely named temporary file, created for the owner alone
-// in the target's folder, which is flushed to disk and renamed onto the
-// target by commit(). Until then the target is untouched, and an output
-// destroyed without commit() (an error or a cancellation) removes its
-// temporary file. A descriptor, or a name the user gave of one the process
+// bytes go to a temporary file created for the owner alone in the target's
+// folder, which is flushed to disk and put in the target's place by
+// commit(). Where the target's name is free, the temporary has no name at
+// all (O_TMPFILE) and commit() links it in, which can never replace
+// anything and leaves nothing behind however the process ends; where a
+// file is to be replaced, or the file system has no unnamed files, it is a
+// uniquely named file renamed onto the target. Until the commit the target
+// is untouched, and an output destroyed without commit() (an error or a
+// cancellation) removes its temporary file. A descriptor, or a name the user gave of one the process
 // holds open (/dev/stdout, /dev/fd/N, /proc/self/fd/N), is written straight
 // and left open; so is a FIFO or character device the user named that
 // belongs to the user or to root (see special_output.hpp).
@@ -18,6 +22,7 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -50,7 +55,7 @@ public:
     void commit() override;
 
     // The temporary file's name in the target's folder; empty when writing
-    // straight.
+    // straight or into a file with no name.
     const std::string& temporaryName() const noexcept { return temp_; }
 
 private:
@@ -65,8 +70,12 @@ private:
     void openTarget();
     bool openedTarget();
     void checkReplaceable(const struct stat& target);
-    void createTemporary();
+    void createTemporary(bool targetIsFree);
+    bool createUnnamedTemporary();
+    void createNamedTemporary(const std::function<int(const std::string&)>& makeAt);
     void setOwnerAndMode();
+    void putInPlace();
+    void linkIntoPlace();
     void rename();
     void renameWithoutReplacing();
 
@@ -75,6 +84,7 @@ private:
     int folderFd_ = -1;
     bool ownsFolderFd_ = false;
     std::string temp_;
+    bool unnamed_ = false;  // the temporary is an O_TMPFILE file, linked in by the commit
     int fd_ = -1;
     bool ownsFd_ = false;
     bool finished_ = false;
