@@ -15,6 +15,7 @@
 
 #include <pthread.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -45,6 +46,9 @@ public:
     void progressChanged(std::int32_t) override {}
     void runFinished() override {}
     bool cancelRequested() override {
+        // A new output fills a file with no name; one that replaces a file,
+        // a named temporary.
+        if (!shared::unnamedFilesOpenIn(::getpid(), folder_, true).empty()) ::raise(signal_);
         for (const std::string& name : shared::listFolder(folder_)) {
             if (name.starts_with(".out.trv.")) ::raise(signal_);
         }
@@ -60,18 +64,27 @@ class EndingSignalTest : public ::testing::TestWithParam<int> {};
 
 TEST_P(EndingSignalTest, ARunUnderWayLeavesNoTemporaryOutput) {
     const int signal = GetParam();
-    shared::TempFolder folder;
-    shared::writeFile(folder / "in.bin", randomBytes(std::size_t{4} << 20, 5));
-    const shared::ChildResult child = shared::runForked([&] {
-        defaultEndingSignals();
-        removeUnfinishedOutputsOnEndingSignals();
-        SignalWhileTheOutputFills sink(folder.path(), signal);
-        encodeFile(folder / "in.bin", Destination::file(folder / "out.trv"), EncodeOptions{}, &sink);
-        return 0;
-    });
-    // Ended by the signal, so the temporary was there when it came.
-    EXPECT_EQ(child.signal, signal) << "exit " << child.exitCode << ": " << child.err;
-    EXPECT_EQ(shared::listFolder(folder.path()), std::vector<std::string>{"in.bin"});
+    for (const bool replacing : {false, true}) {
+        SCOPED_TRACE(replacing ? "replacing a file" : "a new output");
+        shared::TempFolder folder;
+        shared::writeFile(folder / "in.bin", randomBytes(std::size_t{4} << 20, 5));
+        if (replacing) shared::writeFile(folder / "out.trv", "the old output");
+        const shared::ChildResult child = shared::runForked([&] {
+            defaultEndingSignals();
+            removeUnfinishedOutputsOnEndingSignals();
+            SignalWhileTheOutputFills sink(folder.path(), signal);
+            encodeFile(folder / "in.bin", Destination::file(folder / "out.trv"), EncodeOptions{}, &sink);
+            return 0;
+        });
+        // Ended by the signal, so the temporary was there when it came.
+        EXPECT_EQ(child.signal, signal) << "exit " << child.exitCode << ": " << child.err;
+        const std::vector<std::string> left =
+            replacing ? std::vector<std::string>{"in.bin", "out.trv"} : std::vector<std::string>{"in.bin"};
+        EXPECT_EQ(shared::listFolder(folder.path()), left);
+        if (replacing) {
+            EXPECT_EQ(shared::readFile(folder / "out.trv"), "the old output");
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, EndingSignalTest, ::testing::ValuesIn(endingSignals()),
