@@ -5,7 +5,8 @@ the command line's text byte for byte, what it decodes the original bytes,
 for both methods and every width; a damaged or altered text gets its
 Spanish message and nothing to save; a header's name reaches the page as
 text only; a page whose self-test fails refuses to run; its
-Content-Security-Policy blocks a fetch. The save picker cannot be answered
+Content-Security-Policy blocks a fetch; a large output without a save
+dialog is asked for first. The save picker cannot be answered
 from here: the page is opened without showSaveFilePicker and takes the
 download path, whose files are compared."""
 import argparse
@@ -59,9 +60,11 @@ class PageTests:
             "return document.getElementById('form').getAttribute('aria-busy') === 'false' &&"
             " document.getElementById('input-name').textContent === arguments[0]", os.path.basename(path)))
 
-    def run_and_save(self):
-        """GO!, then the saved file's bytes, or the page's message."""
-        self.driver.click("#go")
+    def run_and_save(self, clicked=False):
+        """GO! (unless `clicked` already), then the saved file's bytes, or the
+        page's message."""
+        if not clicked:
+            self.driver.click("#go")
         outcome = wait_for("the run's end", lambda: self.driver.js(
             "if (!document.getElementById('save-row').hidden) return 'saved';"
             " const m = document.getElementById('message').textContent; return m ? 'message' : null"))
@@ -268,6 +271,45 @@ class PageTests:
 
         self.case("Cancelar ends a run, offers nothing, and the next run works", cancelled)
 
+    def test_large_output_warning(self):
+        """Without a save dialog a large output is asked for before GO! runs:
+        "No" leaves no run and nothing to save, "Sí" runs as usual. The limit
+        is lowered through the page's test hook; a file of 512 MiB is not."""
+        source = os.path.join(self.work, "mediano.bin")
+        with open(source, "wb") as f:
+            f.write(random.Random(5).randbytes(3000))
+
+        def asked():
+            self.driver.js("window.tarvinelTest.setLargeOutputBytes(2000)")
+            self.choose("encode", source)
+            status = self.form_text("status")
+            self.driver.click("#go")
+            question = wait_for("the question", lambda: self.alert_text())
+            assert question.startswith("La salida ocupará más de lo que este navegador"), question
+            self.driver.call("POST", self.driver.session + "/alert/dismiss", {})
+            time.sleep(0.3)
+            # No run started: the last run's status stays, and nothing is offered.
+            assert self.form_text("status") == status, self.form_text("status")
+            assert self.driver.js("return document.getElementById('save-row').hidden") is True
+            assert self.driver.js("return document.getElementById('go').disabled") is False
+
+            self.driver.click("#go")
+            wait_for("the question", lambda: self.alert_text())
+            self.driver.call("POST", self.driver.session + "/alert/accept", {})
+            saved, message = self.run_and_save(clicked=True)
+            assert saved and saved[1] == self.cli("encode", "-c", "--", source), message
+
+        try:
+            self.case("a large output in memory is asked for first, and No runs nothing", asked)
+        finally:
+            self.driver.js("window.tarvinelTest.setLargeOutputBytes(512 * 1024 * 1024)")
+
+    def alert_text(self):
+        try:
+            return self.driver.call("GET", self.driver.session + "/alert/text")
+        except RuntimeError:
+            return None
+
     def test_csp_blocks_fetch(self):
         hits = []
 
@@ -330,6 +372,7 @@ class PageTests:
             self.test_damaged_texts()
             self.test_hostile_name()
             self.test_cancel()
+            self.test_large_output_warning()
             self.test_csp_blocks_fetch()
             self.test_self_test_refuses()
         finally:

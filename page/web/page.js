@@ -40,6 +40,9 @@
     'Esta copia de la página de Tarvinel está dañada y no se usará: su prueba al abrirse no da el ' +
     'resultado conocido (%1). Pida otra copia de tarvinel.html a quien se la envió.';
   const NO_WORKER = 'Este navegador no puede ejecutar la página de Tarvinel (%1).';
+  // Without a save dialog the output is gathered in memory until it is
+  // saved: above this it is asked for first.
+  let largeOutputBytes = 512 * 1024 * 1024;
 
   function say(text) {
     form.message.textContent = text;
@@ -125,6 +128,17 @@
     updateForm();
   }
 
+  // A bound from above of the output's size: a text is at most 1.4 times
+  // its file (16 characters for 13 bytes, a line end after each group at
+  // width 1), and a file less than its text.
+  function outputBytesAtMost(tab) {
+    return current === 'encode' ? Math.ceil(tab.file.size * 1.4) : tab.file.size;
+  }
+
+  function gatheredInMemory() {
+    return typeof window.showSaveFilePicker !== 'function';
+  }
+
   function go() {
     keepForm();
     const tab = tabs[current];
@@ -134,6 +148,7 @@
     if (!tab.output.trim()) return say(text.missingOutput);
     if (current === 'decode' && !tab.hasFooter) return say(tab.endsEarly);
     if (tab.method === '-1') return say(text.unknownMethod);
+    if (gatheredInMemory() && outputBytesAtMost(tab) > largeOutputBytes && !window.confirm(text.largeOutput)) return;
     running = { output: tab.output, cancelled: '' };
     setGauge(0);
     updateForm();
@@ -260,6 +275,14 @@
     form.main.classList.remove('dragging');
     const files = event.dataTransfer ? event.dataTransfer.files : [];
     if (files.length > 0) chosen(files[0], looksLikeText(files[0]) ? 'decode' : 'encode');
+  });
+  // For the page's tests, which cannot make a file of 512 MiB: the size above
+  // which go() asks before gathering an output in memory. A property of
+  // the page's own object, not something a link or a text can set.
+  window.tarvinelTest = Object.freeze({
+    setLargeOutputBytes(bytes) {
+      largeOutputBytes = bytes;
+    },
   });
   updateForm();
   startWorker();
