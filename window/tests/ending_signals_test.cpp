@@ -2,7 +2,9 @@
 // Ctrl-C in the terminal it was started from, any other signal that ends a
 // process) leaves no temporary output in the user's folder, whichever of
 // its threads takes the signal; a write past the file-size limit fails and
-// is reported instead of ending it.
+// is reported instead of ending it. The runs here replace a file, so that
+// their temporaries have names: a new output fills a file with no name,
+// which no ending can leave behind.
 #include "EndingSignals.hpp"
 #include "EnvelopeFiles.hpp"
 #include "child_process.hpp"
@@ -62,6 +64,7 @@ TEST_P(EndingSignalTest, ARunUnderWayLeavesNoTemporaryOutput) {
     const int signal = GetParam();
     shared::TempFolder folder;
     shared::writeFile(folder / "in.bin", randomBytes(std::size_t{4} << 20, 5));
+    shared::writeFile(folder / "out.trv", "the old content\n");
     const shared::ChildResult child = shared::runForked([&] {
         defaultEndingSignals();
         removeUnfinishedOutputsOnEndingSignals();
@@ -71,7 +74,8 @@ TEST_P(EndingSignalTest, ARunUnderWayLeavesNoTemporaryOutput) {
     });
     // Ended by the signal, so the temporary was there when it came.
     EXPECT_EQ(child.signal, signal) << "exit " << child.exitCode << ": " << child.err;
-    EXPECT_EQ(shared::listFolder(folder.path()), std::vector<std::string>{"in.bin"});
+    EXPECT_EQ(shared::listFolder(folder.path()), (std::vector<std::string>{"in.bin", "out.trv"}));
+    EXPECT_EQ(shared::readFile(folder / "out.trv"), "the old content\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, EndingSignalTest, ::testing::ValuesIn(endingSignals()),
@@ -93,6 +97,7 @@ void signalTheWaitingThread() {
 TEST(EndingSignalDuringCreationTest, ASignalTakenByAnotherThreadLeavesNoTemporary) {
     shared::TempFolder folder;
     shared::writeFile(folder / "in.bin", randomBytes(std::size_t{1} << 20, 6));
+    shared::writeFile(folder / "out.trv", "the old content\n");
     const shared::ChildResult child = shared::runForked([&] {
         defaultEndingSignals();
         removeUnfinishedOutputsOnEndingSignals();
@@ -113,7 +118,8 @@ TEST(EndingSignalDuringCreationTest, ASignalTakenByAnotherThreadLeavesNoTemporar
         return 0;
     });
     EXPECT_EQ(child.signal, SIGTERM) << "exit " << child.exitCode << ": " << child.err;
-    EXPECT_EQ(shared::listFolder(folder.path()), std::vector<std::string>{"in.bin"});
+    EXPECT_EQ(shared::listFolder(folder.path()), (std::vector<std::string>{"in.bin", "out.trv"}));
+    EXPECT_EQ(shared::readFile(folder / "out.trv"), "the old content\n");
 }
 
 // Under `ulimit -f` SIGXFSZ keeps its default action, which would end the
