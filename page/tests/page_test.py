@@ -154,9 +154,11 @@ class PageTests:
             self.choose("encode", source)
             self.select("method", "0")
             self.select("width", "3")
+            self.record_gauge()
             saved, message = self.run_and_save()
             assert saved, message
             assert saved[1] == expected, f"{len(saved[1])} bytes against the CLI's {len(expected)}"
+            self.check_gauge_pace()
 
         def decode():
             self.choose("decode", text)
@@ -166,6 +168,24 @@ class PageTests:
 
         self.case("encode, past the read-ahead and the output's parts", encode)
         self.case("decode, past the read-ahead and the output's parts", decode)
+
+    def record_gauge(self):
+        """From here on the page keeps the time of each change of the gauge."""
+        self.driver.js(
+            "window.gaugeChanges = []; const gauge = document.getElementById('gauge');"
+            " new MutationObserver(() => window.gaugeChanges.push([performance.now(),"
+            "  gauge.getAttribute('aria-valuenow')])).observe(gauge, {attributes: true,"
+            "  attributeFilter: ['aria-valuenow']});")
+
+    def check_gauge_pace(self):
+        """The gauge moved at least 4 times a second over the run, counted
+        from its first change to its last (the whole run, not one interval,
+        so that a loaded machine's pause does not fail it)."""
+        changes = self.driver.js("return window.gaugeChanges")
+        moving = [t for t, value in changes if value != "0"]
+        assert len(moving) >= 2, changes
+        seconds = (moving[-1] - moving[0]) / 1000
+        assert len(moving) - 1 >= 4 * seconds, f"{len(moving)} changes in {seconds:.2f} s"
 
     def test_damaged_texts(self):
         source = os.path.join(self.work, "datos.bin")
@@ -249,11 +269,23 @@ class PageTests:
                 self.driver.click("#go")
                 wait_for("the gauge to move", lambda: self.driver.js(
                     "return document.getElementById('gauge').getAttribute('aria-valuenow') !== '0'"))
+                self.driver.js(
+                    "if (window.cancelObserver) window.cancelObserver.disconnect(); window.cancelAnswer = null;"
+                    " window.addEventListener('click', (event) => { if (event.target.id !== 'cancel') return;"
+                    "  const clicked = performance.now();"
+                    "  window.cancelObserver = new MutationObserver((changes, observer) => { observer.disconnect();"
+                    "   window.cancelAnswer = [performance.now() - clicked]; });"
+                    "  window.cancelObserver.observe(document.getElementById('status'), {childList: true,"
+                    "   characterData: true, subtree: true}); }, {capture: true, once: true});")
                 self.driver.click("#cancel")
                 if not self.form_text("status").startswith("Hecho"):
                     break
             assert self.form_text("status") == "Cancelado: no se ha escrito nada en grande.trv", self.form_text("status")
             assert self.driver.js("return document.getElementById('save-row').hidden") is True
+            # The page's answer, timed inside the page from the click to the
+            # status that says so.
+            answer = wait_for("the cancel's answer", lambda: self.driver.js("return window.cancelAnswer"))[0]
+            assert answer < 500, f"Cancelar answered after {answer:.0f} ms"
             # The run is over, not just hidden: its gauge stays still.
             time.sleep(0.5)
             assert self.driver.js("return document.getElementById('gauge').getAttribute('aria-valuenow')") == "0"
