@@ -10,6 +10,7 @@ dialog is asked for first. The save picker cannot be answered
 from here: the page is opened without showSaveFilePicker and takes the
 download path, whose files are compared."""
 import argparse
+import base64
 import http.server
 import os
 import random
@@ -336,6 +337,61 @@ class PageTests:
         finally:
             self.driver.js("window.tarvinelTest.setLargeOutputBytes(512 * 1024 * 1024)")
 
+    FAKE_PICKER = (
+        "const fake = window.fakeFile = {chunks: [], closes: 0, aborts: 0, hold: arguments[0], release: null};"
+        " window.showSaveFilePicker = async () => ({ createWritable: async () => ({"
+        "  write: async (chunk) => { fake.chunks.push(new Uint8Array(chunk));"
+        "   if (fake.hold && fake.chunks.length === 1) await new Promise((go) => { fake.release = go; }); },"
+        "  close: async () => { fake.closes += 1; }, abort: async () => { fake.aborts += 1; } }) });")
+
+    def test_save_dialog_writer(self):
+        """The save dialog's path, with a fake file handle whose writable
+        records its calls: the bytes written are the CLI's text and the file
+        is closed once; Cancelar while it writes aborts it and never closes."""
+        source = os.path.join(self.work, "dialogo.bin")
+        with open(source, "wb") as f:
+            f.write(random.Random(9).randbytes(300_001))
+        expected = self.cli("encode", "-c", "--", source)
+
+        def offered():
+            self.choose("encode", source)
+            self.select("method", "0")
+            self.select("width", "4")
+            self.driver.click("#go")
+            wait_for("the offer to save", lambda: self.driver.js(
+                "return !document.getElementById('save-row').hidden"))
+
+        def written():
+            offered()
+            self.driver.js(self.FAKE_PICKER, False)
+            self.driver.click("#save")
+            wait_for("the close", lambda: self.driver.js("return window.fakeFile.closes > 0"))
+            time.sleep(0.2)
+            fake = self.driver.js(
+                "const f = window.fakeFile; let s = ''; for (const c of f.chunks) for (const b of c)"
+                " s += String.fromCharCode(b); return {bytes: btoa(s), writes: f.chunks.length,"
+                " closes: f.closes, aborts: f.aborts}")
+            assert base64.b64decode(fake["bytes"]) == expected, "the written bytes differ from the CLI's"
+            assert (fake["closes"], fake["aborts"]) == (1, 0), fake
+
+        def aborted():
+            offered()
+            self.driver.js(self.FAKE_PICKER, True)
+            self.driver.click("#save")
+            wait_for("the first write", lambda: self.driver.js("return window.fakeFile.release !== null"))
+            self.driver.click("#cancel")
+            self.driver.js("window.fakeFile.release()")
+            wait_for("the abort", lambda: self.driver.js("return window.fakeFile.aborts > 0"))
+            time.sleep(0.2)
+            fake = self.driver.js("const f = window.fakeFile; return [f.chunks.length, f.closes, f.aborts]")
+            assert fake == [1, 0, 1], fake
+
+        try:
+            self.case("the save dialog's file gets the CLI's bytes and one close", written)
+            self.case("Cancelar while the save dialog's file is written aborts it", aborted)
+        finally:
+            self.driver.js("delete window.showSaveFilePicker")
+
     def alert_text(self):
         try:
             return self.driver.call("GET", self.driver.session + "/alert/text")
@@ -405,6 +461,7 @@ class PageTests:
             self.test_hostile_name()
             self.test_cancel()
             self.test_large_output_warning()
+            self.test_save_dialog_writer()
             self.test_csp_blocks_fetch()
             self.test_self_test_refuses()
         finally:

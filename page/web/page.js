@@ -34,6 +34,7 @@
   let running = null;
   let describing = 0;
   let saved = null;
+  let saving = null;
   // Said when the worker cannot be started or its self-test fails: the page
   // is the one thing that cannot ask the codec for its words.
   const BROKEN =
@@ -61,7 +62,7 @@
     form.outputName.value = tab.output;
     form.method.value = tab.method;
     form.width.value = tab.width;
-    const busy = running !== null;
+    const busy = running !== null || saving !== null;
     form.width.disabled = busy || tab.method !== '0';
     for (const control of [form.browse, form.outputName, form.method, form.tabs.encode, form.tabs.decode])
       control.disabled = busy || !ready;
@@ -165,6 +166,7 @@
 
   // Ending the worker ends the run at once; its blocks were never offered.
   function cancel() {
+    if (saving) saving.stopped = true;
     if (!running) return;
     const status = running.cancelled;
     worker.terminate();
@@ -198,15 +200,39 @@
     form.save.focus();
   }
 
+  // The save dialog's file is written as the output is read, block by
+  // block; Cancelar meanwhile aborts it, which leaves the file as it was.
+  async function writeTo(handle, blob, saving) {
+    const writable = await handle.createWritable();
+    const reader = blob.stream().getReader();
+    try {
+      for (;;) {
+        const block = await reader.read();
+        if (saving.stopped) throw new DOMException('cancelled', 'AbortError');
+        if (block.done) break;
+        await writable.write(block.value);
+      }
+    } catch (error) {
+      reader.cancel().catch(() => {});
+      await writable.abort();
+      throw error;
+    }
+    await writable.close();
+  }
+
   async function save() {
-    if (!saved) return;
+    if (!saved || saving) return;
     if (typeof window.showSaveFilePicker === 'function') {
+      saving = { stopped: false };
       try {
         const handle = await window.showSaveFilePicker({ suggestedName: saved.name });
-        const writable = await handle.createWritable();
-        await saved.blob.stream().pipeTo(writable);
+        updateForm();
+        await writeTo(handle, saved.blob, saving);
       } catch (error) {
         if (error.name !== 'AbortError') say(String(error));
+      } finally {
+        saving = null;
+        updateForm();
       }
       return;
     }
