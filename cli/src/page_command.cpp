@@ -17,7 +17,12 @@ PageCommand::PageCommand(CLI::App& program)
         "-c is needed; no existing file is replaced without -f.\n"
         "\n"
         "Example:\n"
-        "  tarvinel-cli page -o tarvinel.html\n");
+        "  tarvinel-cli page -o tarvinel.html\n"
+        "\n"
+        "Exit status:\n"
+        "  0  the page was written\n"
+        "  1  the page could not be written, or this program was built without it\n"
+        "  2  wrong usage; nothing was written\n");
 }
 
 bool PageCommand::selected() const { return command_->parsed(); }
