@@ -7,7 +7,7 @@
 #             tarvinel-cli decode DIR/*.trv          vs  gzip -d -k --synchronous DIR/*.gz
 #             1,000 files of 200 to 1,200 random bytes, in a folder on disk.
 #             Both keep every output durable: its bytes are flushed before
-#             it is renamed into place and its folder is flushed (gzip's
+#             it is put in place and its folder is flushed (gzip's
 #             --synchronous does as much); gzip without it is shown too.
 #   start-up: tarvinel-cli encode -c ONE.dat         vs  base64 ONE.dat
 #             one 600-byte file, output to /dev/null: what a process costs

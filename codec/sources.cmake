@@ -53,6 +53,7 @@ set(TARVINEL_FILES_SOURCES
   src/files/ending_signals.cpp
   src/files/file_bytes.cpp
   src/files/file_runs.cpp
+  src/files/held_bytes.cpp
   src/files/folder_flushes.cpp
   src/files/input_file.cpp
   src/files/mail_form.cpp

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Puts the page together: the form, its style and script, the worker with
 the codec's module inside it, and the self-test's vectors, which the native
-command line encodes here so that the page checks its module against the
-other build of the same codec. The Content-Security-Policy allows only the
+build of the codec's core encodes here so that the page checks its module
+against the other build of the same codec. The Content-Security-Policy allows only the
 page's own script and style (by their hashes), the worker made from the page
 itself, and compiling the module: nothing is fetched."""
 import argparse
@@ -21,13 +21,13 @@ VECTOR_INPUT = bytes((i * 37 + 11) % 256 for i in range(301))
 VECTOR_CASES = [("2.0", 0, w) for w in range(1, 6)] + [("1.2", 1, 0)]
 
 
-def encoded_by_cli(cli, folder):
+def encoded_natively(encoder, folder):
     source = os.path.join(folder, VECTOR_NAME)
     with open(source, "wb") as f:
         f.write(VECTOR_INPUT)
     cases = []
     for label, method, width in VECTOR_CASES:
-        args = [cli, "encode", "-m", label, "-c"] + (["-w", str(width)] if width else []) + ["--", source]
+        args = [encoder, label, str(width), VECTOR_NAME, source]
         text = subprocess.run(args, check=True, stdout=subprocess.PIPE).stdout
         name = "Tarvinel " + label + (f", ancho {width}" if width else "")
         cases.append({"label": name, "method": method, "width": width, "text": base64.b64encode(text).decode()})
@@ -47,7 +47,7 @@ def digest(text):
 
 def main():
     parser = argparse.ArgumentParser()
-    for name in ("template", "style", "script", "worker", "module", "cli", "version", "output"):
+    for name in ("template", "style", "script", "worker", "module", "encoder", "version", "output"):
         parser.add_argument("--" + name, required=True)
     args = parser.parse_args()
     read = lambda path: open(path, encoding="utf-8").read()
@@ -55,7 +55,7 @@ def main():
     script = inline(read(args.script), args.script)
     worker = inline(read(args.module) + "\n" + read(args.worker), "the worker")
     with tempfile.TemporaryDirectory() as folder:
-        vectors = inline(json.dumps(encoded_by_cli(args.cli, folder)), "the self-test")
+        vectors = inline(json.dumps(encoded_natively(args.encoder, folder)), "the self-test")
     csp = "; ".join([
         "default-src 'none'",
         f"script-src {digest(script)} 'wasm-unsafe-eval'",

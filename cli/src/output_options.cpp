@@ -7,13 +7,18 @@
 
 namespace tarvinel::cli {
 
-void OutputOptions::addTo(CLI::App& command, const std::string& what) {
+void OutputOptions::addTo(CLI::App& command, const std::string& what, Inputs inputs) {
+    const bool each = inputs == Inputs::EachWritten;
     outputOption_ =
         command
-            .add_option("-o,--output", output_, "write the " + what + " to FILE (one INPUT only); - is standard output")
+            .add_option("-o,--output", output_,
+                        "write the " + what + " to FILE" + (each ? " (one INPUT only)" : "") + "; - is standard output")
             ->type_name("FILE");
-    command.add_flag("-c,--stdout", stdout_, "write to standard output, every INPUT in turn");
-    command.add_flag("-f,--force", force_, "replace an existing output, whether named by -o or made beside INPUT");
+    command.add_flag("-c,--stdout", stdout_,
+                     each ? "write to standard output, every INPUT in turn" : "write to standard output");
+    command.add_flag(
+        "-f,--force", force_,
+        each ? "replace an existing output, whether named by -o or made beside INPUT" : "replace an existing FILE");
 }
 
 void OutputOptions::checkUsage(const std::vector<std::string>& inputs) const {

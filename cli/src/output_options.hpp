@@ -20,9 +20,12 @@ struct BatchItem;
 
 class OutputOptions {
 public:
+    // Whether the command writes one output per INPUT or a single one of
+    // its own, which its help tells.
+    enum class Inputs { EachWritten, None };
     // Adds -o, -c and -f to `command`; `what` names its output in the help
     // ("text", "file").
-    void addTo(CLI::App& command, const std::string& what);
+    void addTo(CLI::App& command, const std::string& what, Inputs inputs = Inputs::EachWritten);
 
     // -o with several inputs, -o with -c: wrong usage.
     void checkUsage(const std::vector<std::string>& inputs) const;

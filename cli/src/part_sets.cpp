@@ -1,6 +1,8 @@
 #include "part_sets.hpp"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <tuple>
@@ -63,18 +65,35 @@ MailParts partsOfMail(const std::shared_ptr<const InputSource>& mail, const std:
     return found;
 }
 
-std::vector<GatheredPart> partsOf(const std::string& input, DecodeMode mode) {
-    // A pipe is read once, by its decode: only regular files are looked at.
+namespace {
+
+// Whether a regular file is a file's part rather than a mail, from a look
+// at its start and at its end through one descriptor. A pipe is read once,
+// by its decode, and a device is not opened here.
+bool looksLikeAPartFile(const std::string& input) {
     struct stat info {};
-    if (isStandardStream(input) || ::stat(input.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return {};
-    const Source file(input);
+    if (isStandardStream(input) || ::stat(input.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+    const int fd = ::open(input.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    const struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) return false;
+    const Source look = Source::descriptor(fd, input);
     // A mail's parts are found in its decoded text parts, as it is read.
-    if (mailFormOf(file) != MailForm::None) return {};
     // Most inputs are no parts: their end tells, which a part's lines
     // close, so that a text is still read once by its decode.
+    return mailFormOf(look) == MailForm::None && mentionsPartLines(look) && readFilePart(look);
+}
+
+}  // namespace
+
+std::vector<GatheredPart> partsOf(const std::string& input, DecodeMode mode) {
+    const Source file(input);
     std::vector<TextPlace> places;
     try {
-        if (!mentionsPartLines(file) || !readFilePart(file)) return {};
+        if (!looksLikeAPartFile(input)) return {};
         places = findTexts(file, mode);
     } catch (const Error& error) {
         // Damaged part lines are this input's failure; any other fault is

@@ -11,6 +11,7 @@
 #include "encode_command.hpp"
 #include "help_formatter.hpp"
 #include "info_command.hpp"
+#include "page_command.hpp"
 #include "usage_errors.hpp"
 
 namespace tarvinel::cli {
@@ -74,6 +75,7 @@ int runCli(int argc, const char* const* argv, const Console& console) {
     EncodeCommand encode(program);
     DecodeCommand decode(program);
     InfoCommand info(program);
+    PageCommand page(program);
     if (const auto problem = commandWordProblem(argc, argv, commandNames(program))) {
         reportUsageError(console.err, *problem);
         return kExitUsage;
@@ -85,6 +87,7 @@ int runCli(int argc, const char* const* argv, const Console& console) {
         encode.addInputs(split.operands);
         decode.addInputs(split.operands);
         info.addInputs(split.operands);
+        page.addInputs(split.operands);
     } catch (const CLI::ParseError& error) {
         return finishParse(program, error, console);
     } catch (const UsageError& error) {
@@ -105,6 +108,8 @@ int runCli(int argc, const char* const* argv, const Console& console) {
             status = encode.run(console);
         else if (decode.selected())
             status = decode.run(console);
+        else if (page.selected())
+            status = page.run(console);
         else
             status = info.run(console);
     });

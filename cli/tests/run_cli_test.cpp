@@ -228,6 +228,7 @@ TEST_F(CliTest, HelpFollowsTheGnuLayout) {
     EXPECT_EQ(program.out.rfind("Usage: tarvinel-cli encode [OPTION]... INPUT...\n"
                                 "  or:  tarvinel-cli decode [OPTION]... INPUT...\n"
                                 "  or:  tarvinel-cli info [OPTION]... INPUT...\n"
+                                "  or:  tarvinel-cli page [OPTION]...\n"
                                 "  or:  tarvinel-cli OPTION\n",
                                 0),
               0u)
@@ -248,6 +249,9 @@ TEST_F(CliTest, HelpFollowsTheGnuLayout) {
           "      --lenient        ", "  -f, --force          ",
           "Examples:", "  3  bytes were written from a damaged text"}},
         {"info", {"Usage: tarvinel-cli info [OPTION]... INPUT...", "  INPUT  ", "Exit status:"}},
+        {"page",
+         {"Usage: tarvinel-cli page [OPTION]...", "  -o, --output=FILE   ", "  -f, --force         ",
+          "Exit status:", "  1  the page could not be written, or this program was built without it"}},
     };
     for (const auto& [command, lines] : cases) {
         SCOPED_TRACE(command);

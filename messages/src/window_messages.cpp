@@ -22,6 +22,11 @@ std::string outputIsFolderMessage(std::string_view folder) {
 
 std::string unknownMethodMessage() { return "Método de codificación incorrecto"; }
 
+std::string largeOutputInMemoryQuestion() {
+    return "La salida ocupará más de lo que este navegador suele guardar bien en memoria: no puede escribirla "
+           "en el disco mientras se hace, y la tendrá entera en memoria hasta que la guarde. ¿Desea continuar?";
+}
+
 std::string textEndsBeforeFooterMessage(std::string_view file) {
     return filled(
         "El texto %1 termina antes de su pie, la última línea, que dice con qué método se codificó: "

@@ -4,7 +4,7 @@
 # fish completion is made from these functions, so they are the one place
 # that names the commands, the options and their values.
 _tarvinel_cli_commands() {
-    echo "encode decode info"
+    echo "encode decode info page"
 }
 
 # Options of each command; the program's own are understood everywhere.
@@ -13,6 +13,7 @@ _tarvinel_cli_options() {
         encode) echo "-m --method -w --width --name --checksum --split -o --output -c --stdout -f --force" ;;
         decode) echo "-m --method -w --width -n --bytes --text --lenient -o --output -c --stdout -f --force" ;;
         info) echo "--lenient" ;;
+        page) echo "-o --output -c --stdout -f --force" ;;
     esac
     echo "-h --help --version"
 }

@@ -5,10 +5,12 @@ the command line's text byte for byte, what it decodes the original bytes,
 for both methods and every width; a damaged or altered text gets its
 Spanish message and nothing to save; a header's name reaches the page as
 text only; a page whose self-test fails refuses to run; its
-Content-Security-Policy blocks a fetch. The save picker cannot be answered
+Content-Security-Policy blocks a fetch; a large output without a save
+dialog is asked for first. The save picker cannot be answered
 from here: the page is opened without showSaveFilePicker and takes the
 download path, whose files are compared."""
 import argparse
+import base64
 import http.server
 import os
 import random
@@ -59,9 +61,11 @@ class PageTests:
             "return document.getElementById('form').getAttribute('aria-busy') === 'false' &&"
             " document.getElementById('input-name').textContent === arguments[0]", os.path.basename(path)))
 
-    def run_and_save(self):
-        """GO!, then the saved file's bytes, or the page's message."""
-        self.driver.click("#go")
+    def run_and_save(self, clicked=False):
+        """GO! (unless `clicked` already), then the saved file's bytes, or the
+        page's message."""
+        if not clicked:
+            self.driver.click("#go")
         outcome = wait_for("the run's end", lambda: self.driver.js(
             "if (!document.getElementById('save-row').hidden) return 'saved';"
             " const m = document.getElementById('message').textContent; return m ? 'message' : null"))
@@ -151,9 +155,11 @@ class PageTests:
             self.choose("encode", source)
             self.select("method", "0")
             self.select("width", "3")
+            self.record_gauge()
             saved, message = self.run_and_save()
             assert saved, message
             assert saved[1] == expected, f"{len(saved[1])} bytes against the CLI's {len(expected)}"
+            self.check_gauge_pace()
 
         def decode():
             self.choose("decode", text)
@@ -163,6 +169,24 @@ class PageTests:
 
         self.case("encode, past the read-ahead and the output's parts", encode)
         self.case("decode, past the read-ahead and the output's parts", decode)
+
+    def record_gauge(self):
+        """From here on the page keeps the time of each change of the gauge."""
+        self.driver.js(
+            "window.gaugeChanges = []; const gauge = document.getElementById('gauge');"
+            " new MutationObserver(() => window.gaugeChanges.push([performance.now(),"
+            "  gauge.getAttribute('aria-valuenow')])).observe(gauge, {attributes: true,"
+            "  attributeFilter: ['aria-valuenow']});")
+
+    def check_gauge_pace(self):
+        """The gauge moved at least 4 times a second over the run, counted
+        from its first change to its last (the whole run, not one interval,
+        so that a loaded machine's pause does not fail it)."""
+        changes = self.driver.js("return window.gaugeChanges")
+        moving = [t for t, value in changes if value != "0"]
+        assert len(moving) >= 2, changes
+        seconds = (moving[-1] - moving[0]) / 1000
+        assert len(moving) - 1 >= 4 * seconds, f"{len(moving)} changes in {seconds:.2f} s"
 
     def test_damaged_texts(self):
         source = os.path.join(self.work, "datos.bin")
@@ -246,11 +270,23 @@ class PageTests:
                 self.driver.click("#go")
                 wait_for("the gauge to move", lambda: self.driver.js(
                     "return document.getElementById('gauge').getAttribute('aria-valuenow') !== '0'"))
+                self.driver.js(
+                    "if (window.cancelObserver) window.cancelObserver.disconnect(); window.cancelAnswer = null;"
+                    " window.addEventListener('click', (event) => { if (event.target.id !== 'cancel') return;"
+                    "  const clicked = performance.now();"
+                    "  window.cancelObserver = new MutationObserver((changes, observer) => { observer.disconnect();"
+                    "   window.cancelAnswer = [performance.now() - clicked]; });"
+                    "  window.cancelObserver.observe(document.getElementById('status'), {childList: true,"
+                    "   characterData: true, subtree: true}); }, {capture: true, once: true});")
                 self.driver.click("#cancel")
                 if not self.form_text("status").startswith("Hecho"):
                     break
             assert self.form_text("status") == "Cancelado: no se ha escrito nada en grande.trv", self.form_text("status")
             assert self.driver.js("return document.getElementById('save-row').hidden") is True
+            # The page's answer, timed inside the page from the click to the
+            # status that says so.
+            answer = wait_for("the cancel's answer", lambda: self.driver.js("return window.cancelAnswer"))[0]
+            assert answer < 500, f"Cancelar answered after {answer:.0f} ms"
             # The run is over, not just hidden: its gauge stays still.
             time.sleep(0.5)
             assert self.driver.js("return document.getElementById('gauge').getAttribute('aria-valuenow')") == "0"
@@ -267,6 +303,100 @@ class PageTests:
             assert saved and saved[1] == self.cli("encode", "-c", "--", small), message
 
         self.case("Cancelar ends a run, offers nothing, and the next run works", cancelled)
+
+    def test_large_output_warning(self):
+        """Without a save dialog a large output is asked for before GO! runs:
+        "No" leaves no run and nothing to save, "Sí" runs as usual. The limit
+        is lowered through the page's test hook; a file of 512 MiB is not."""
+        source = os.path.join(self.work, "mediano.bin")
+        with open(source, "wb") as f:
+            f.write(random.Random(5).randbytes(3000))
+
+        def asked():
+            self.driver.js("window.tarvinelTest.setLargeOutputBytes(2000)")
+            self.choose("encode", source)
+            status = self.form_text("status")
+            self.driver.click("#go")
+            question = wait_for("the question", lambda: self.alert_text())
+            assert question.startswith("La salida ocupará más de lo que este navegador"), question
+            self.driver.call("POST", self.driver.session + "/alert/dismiss", {})
+            time.sleep(0.3)
+            # No run started: the last run's status stays, and nothing is offered.
+            assert self.form_text("status") == status, self.form_text("status")
+            assert self.driver.js("return document.getElementById('save-row').hidden") is True
+            assert self.driver.js("return document.getElementById('go').disabled") is False
+
+            self.driver.click("#go")
+            wait_for("the question", lambda: self.alert_text())
+            self.driver.call("POST", self.driver.session + "/alert/accept", {})
+            saved, message = self.run_and_save(clicked=True)
+            assert saved and saved[1] == self.cli("encode", "-c", "--", source), message
+
+        try:
+            self.case("a large output in memory is asked for first, and No runs nothing", asked)
+        finally:
+            self.driver.js("window.tarvinelTest.setLargeOutputBytes(512 * 1024 * 1024)")
+
+    FAKE_PICKER = (
+        "const fake = window.fakeFile = {chunks: [], closes: 0, aborts: 0, hold: arguments[0], release: null};"
+        " window.showSaveFilePicker = async () => ({ createWritable: async () => ({"
+        "  write: async (chunk) => { fake.chunks.push(new Uint8Array(chunk));"
+        "   if (fake.hold && fake.chunks.length === 1) await new Promise((go) => { fake.release = go; }); },"
+        "  close: async () => { fake.closes += 1; }, abort: async () => { fake.aborts += 1; } }) });")
+
+    def test_save_dialog_writer(self):
+        """The save dialog's path, with a fake file handle whose writable
+        records its calls: the bytes written are the CLI's text and the file
+        is closed once; Cancelar while it writes aborts it and never closes."""
+        source = os.path.join(self.work, "dialogo.bin")
+        with open(source, "wb") as f:
+            f.write(random.Random(9).randbytes(300_001))
+        expected = self.cli("encode", "-c", "--", source)
+
+        def offered():
+            self.choose("encode", source)
+            self.select("method", "0")
+            self.select("width", "4")
+            self.driver.click("#go")
+            wait_for("the offer to save", lambda: self.driver.js(
+                "return !document.getElementById('save-row').hidden"))
+
+        def written():
+            offered()
+            self.driver.js(self.FAKE_PICKER, False)
+            self.driver.click("#save")
+            wait_for("the close", lambda: self.driver.js("return window.fakeFile.closes > 0"))
+            time.sleep(0.2)
+            fake = self.driver.js(
+                "const f = window.fakeFile; let s = ''; for (const c of f.chunks) for (const b of c)"
+                " s += String.fromCharCode(b); return {bytes: btoa(s), writes: f.chunks.length,"
+                " closes: f.closes, aborts: f.aborts}")
+            assert base64.b64decode(fake["bytes"]) == expected, "the written bytes differ from the CLI's"
+            assert (fake["closes"], fake["aborts"]) == (1, 0), fake
+
+        def aborted():
+            offered()
+            self.driver.js(self.FAKE_PICKER, True)
+            self.driver.click("#save")
+            wait_for("the first write", lambda: self.driver.js("return window.fakeFile.release !== null"))
+            self.driver.click("#cancel")
+            self.driver.js("window.fakeFile.release()")
+            wait_for("the abort", lambda: self.driver.js("return window.fakeFile.aborts > 0"))
+            time.sleep(0.2)
+            fake = self.driver.js("const f = window.fakeFile; return [f.chunks.length, f.closes, f.aborts]")
+            assert fake == [1, 0, 1], fake
+
+        try:
+            self.case("the save dialog's file gets the CLI's bytes and one close", written)
+            self.case("Cancelar while the save dialog's file is written aborts it", aborted)
+        finally:
+            self.driver.js("delete window.showSaveFilePicker")
+
+    def alert_text(self):
+        try:
+            return self.driver.call("GET", self.driver.session + "/alert/text")
+        except RuntimeError:
+            return None
 
     def test_csp_blocks_fetch(self):
         hits = []
@@ -330,6 +460,8 @@ class PageTests:
             self.test_damaged_texts()
             self.test_hostile_name()
             self.test_cancel()
+            self.test_large_output_warning()
+            self.test_save_dialog_writer()
             self.test_csp_blocks_fetch()
             self.test_self_test_refuses()
         finally:

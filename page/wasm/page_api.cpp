@@ -164,12 +164,13 @@ EMSCRIPTEN_KEEPALIVE const char* tv_failed_status(const char* reason) {
 
 // The window's own words when GO! starts no run:
 //   0 no input chosen   1 no output name   2 a text cut before its footer
-//   3 the method box holds neither method
+//   3 the method box holds neither method   4 a large output to gather in memory
 EMSCRIPTEN_KEEPALIVE const char* tv_form_message(int which, const char* file) {
     switch (which) {
         case 0: return answer(messages::missingInputNameMessage());
         case 1: return answer(messages::missingOutputNameMessage());
         case 2: return answer(messages::textEndsBeforeFooterMessage(visibleText(file)));
+        case 4: return answer(messages::largeOutputInMemoryQuestion());
         default: return answer(messages::unknownMethodMessage());
     }
 }

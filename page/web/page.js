@@ -34,12 +34,16 @@
   let running = null;
   let describing = 0;
   let saved = null;
+  let saving = null;
   // Said when the worker cannot be started or its self-test fails: the page
   // is the one thing that cannot ask the codec for its words.
   const BROKEN =
     'Esta copia de la página de Tarvinel está dañada y no se usará: su prueba al abrirse no da el ' +
     'resultado conocido (%1). Pida otra copia de tarvinel.html a quien se la envió.';
   const NO_WORKER = 'Este navegador no puede ejecutar la página de Tarvinel (%1).';
+  // Without a save dialog the output is gathered in memory until it is
+  // saved: above this it is asked for first.
+  let largeOutputBytes = 512 * 1024 * 1024;
 
   function say(text) {
     form.message.textContent = text;
@@ -58,7 +62,7 @@
     form.outputName.value = tab.output;
     form.method.value = tab.method;
     form.width.value = tab.width;
-    const busy = running !== null;
+    const busy = running !== null || saving !== null;
     form.width.disabled = busy || tab.method !== '0';
     for (const control of [form.browse, form.outputName, form.method, form.tabs.encode, form.tabs.decode])
       control.disabled = busy || !ready;
@@ -125,6 +129,17 @@
     updateForm();
   }
 
+  // A bound from above of the output's size: a text is at most 1.4 times
+  // its file (16 characters for 13 bytes, a line end after each group at
+  // width 1), and a file less than its text.
+  function outputBytesAtMost(tab) {
+    return current === 'encode' ? Math.ceil(tab.file.size * 1.4) : tab.file.size;
+  }
+
+  function gatheredInMemory() {
+    return typeof window.showSaveFilePicker !== 'function';
+  }
+
   function go() {
     keepForm();
     const tab = tabs[current];
@@ -134,6 +149,7 @@
     if (!tab.output.trim()) return say(text.missingOutput);
     if (current === 'decode' && !tab.hasFooter) return say(tab.endsEarly);
     if (tab.method === '-1') return say(text.unknownMethod);
+    if (gatheredInMemory() && outputBytesAtMost(tab) > largeOutputBytes && !window.confirm(text.largeOutput)) return;
     running = { output: tab.output, cancelled: '' };
     setGauge(0);
     updateForm();
@@ -150,6 +166,7 @@
 
   // Ending the worker ends the run at once; its blocks were never offered.
   function cancel() {
+    if (saving) saving.stopped = true;
     if (!running) return;
     const status = running.cancelled;
     worker.terminate();
@@ -183,15 +200,39 @@
     form.save.focus();
   }
 
+  // The save dialog's file is written as the output is read, block by
+  // block; Cancelar meanwhile aborts it, which leaves the file as it was.
+  async function writeTo(handle, blob, saving) {
+    const writable = await handle.createWritable();
+    const reader = blob.stream().getReader();
+    try {
+      for (;;) {
+        const block = await reader.read();
+        if (saving.stopped) throw new DOMException('cancelled', 'AbortError');
+        if (block.done) break;
+        await writable.write(block.value);
+      }
+    } catch (error) {
+      reader.cancel().catch(() => {});
+      await writable.abort();
+      throw error;
+    }
+    await writable.close();
+  }
+
   async function save() {
-    if (!saved) return;
+    if (!saved || saving) return;
     if (typeof window.showSaveFilePicker === 'function') {
+      saving = { stopped: false };
       try {
         const handle = await window.showSaveFilePicker({ suggestedName: saved.name });
-        const writable = await handle.createWritable();
-        await saved.blob.stream().pipeTo(writable);
+        updateForm();
+        await writeTo(handle, saved.blob, saving);
       } catch (error) {
         if (error.name !== 'AbortError') say(String(error));
+      } finally {
+        saving = null;
+        updateForm();
       }
       return;
     }
@@ -260,6 +301,14 @@
     form.main.classList.remove('dragging');
     const files = event.dataTransfer ? event.dataTransfer.files : [];
     if (files.length > 0) chosen(files[0], looksLikeText(files[0]) ? 'decode' : 'encode');
+  });
+  // For the page's tests, which cannot make a file of 512 MiB: the size above
+  // which go() asks before gathering an output in memory. A property of
+  // the page's own object, not something a link or a text can set.
+  window.tarvinelTest = Object.freeze({
+    setLargeOutputBytes(bytes) {
+      largeOutputBytes = bytes;
+    },
   });
   updateForm();
   startWorker();

@@ -253,7 +253,12 @@ onmessage = async (event) => {
     const formMessage = (which) => text('tv_form_message', ['number', 'string'], [which, '']);
     postMessage({
       type: 'ready',
-      text: { missingInput: formMessage(0), missingOutput: formMessage(1), unknownMethod: formMessage(3) },
+      text: {
+        missingInput: formMessage(0),
+        missingOutput: formMessage(1),
+        unknownMethod: formMessage(3),
+        largeOutput: formMessage(4),
+      },
     });
   } else if (message.type === 'describe') {
     postMessage(describe(message));

@@ -2,7 +2,9 @@
 // Ctrl-C in the terminal it was started from, any other signal that ends a
 // process) leaves no temporary output in the user's folder, whichever of
 // its threads takes the signal; a write past the file-size limit fails and
-// is reported instead of ending it.
+// is reported instead of ending it. The runs here replace a file, so that
+// their temporaries have names: a new output fills a file with no name,
+// which no ending can leave behind.
 #include "EndingSignals.hpp"
 #include "EnvelopeFiles.hpp"
 #include "child_process.hpp"
@@ -15,7 +17,6 @@
 
 #include <pthread.h>
 #include <signal.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -46,9 +47,6 @@ public:
     void progressChanged(std::int32_t) override {}
     void runFinished() override {}
     bool cancelRequested() override {
-        // A new output fills a file with no name; one that replaces a file,
-        // a named temporary.
-        if (!shared::unnamedFilesOpenIn(::getpid(), folder_, true).empty()) ::raise(signal_);
         for (const std::string& name : shared::listFolder(folder_)) {
             if (name.starts_with(".out.trv.")) ::raise(signal_);
         }
@@ -64,27 +62,20 @@ class EndingSignalTest : public ::testing::TestWithParam<int> {};
 
 TEST_P(EndingSignalTest, ARunUnderWayLeavesNoTemporaryOutput) {
     const int signal = GetParam();
-    for (const bool replacing : {false, true}) {
-        SCOPED_TRACE(replacing ? "replacing a file" : "a new output");
-        shared::TempFolder folder;
-        shared::writeFile(folder / "in.bin", randomBytes(std::size_t{4} << 20, 5));
-        if (replacing) shared::writeFile(folder / "out.trv", "the old output");
-        const shared::ChildResult child = shared::runForked([&] {
-            defaultEndingSignals();
-            removeUnfinishedOutputsOnEndingSignals();
-            SignalWhileTheOutputFills sink(folder.path(), signal);
-            encodeFile(folder / "in.bin", Destination::file(folder / "out.trv"), EncodeOptions{}, &sink);
-            return 0;
-        });
-        // Ended by the signal, so the temporary was there when it came.
-        EXPECT_EQ(child.signal, signal) << "exit " << child.exitCode << ": " << child.err;
-        const std::vector<std::string> left =
-            replacing ? std::vector<std::string>{"in.bin", "out.trv"} : std::vector<std::string>{"in.bin"};
-        EXPECT_EQ(shared::listFolder(folder.path()), left);
-        if (replacing) {
-            EXPECT_EQ(shared::readFile(folder / "out.trv"), "the old output");
-        }
-    }
+    shared::TempFolder folder;
+    shared::writeFile(folder / "in.bin", randomBytes(std::size_t{4} << 20, 5));
+    shared::writeFile(folder / "out.trv", "the old content\n");
+    const shared::ChildResult child = shared::runForked([&] {
+        defaultEndingSignals();
+        removeUnfinishedOutputsOnEndingSignals();
+        SignalWhileTheOutputFills sink(folder.path(), signal);
+        encodeFile(folder / "in.bin", Destination::file(folder / "out.trv"), EncodeOptions{}, &sink);
+        return 0;
+    });
+    // Ended by the signal, so the temporary was there when it came.
+    EXPECT_EQ(child.signal, signal) << "exit " << child.exitCode << ": " << child.err;
+    EXPECT_EQ(shared::listFolder(folder.path()), (std::vector<std::string>{"in.bin", "out.trv"}));
+    EXPECT_EQ(shared::readFile(folder / "out.trv"), "the old content\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, EndingSignalTest, ::testing::ValuesIn(endingSignals()),
@@ -106,6 +97,7 @@ void signalTheWaitingThread() {
 TEST(EndingSignalDuringCreationTest, ASignalTakenByAnotherThreadLeavesNoTemporary) {
     shared::TempFolder folder;
     shared::writeFile(folder / "in.bin", randomBytes(std::size_t{1} << 20, 6));
+    shared::writeFile(folder / "out.trv", "the old content\n");
     const shared::ChildResult child = shared::runForked([&] {
         defaultEndingSignals();
         removeUnfinishedOutputsOnEndingSignals();
@@ -126,7 +118,8 @@ TEST(EndingSignalDuringCreationTest, ASignalTakenByAnotherThreadLeavesNoTemporar
         return 0;
     });
     EXPECT_EQ(child.signal, SIGTERM) << "exit " << child.exitCode << ": " << child.err;
-    EXPECT_EQ(shared::listFolder(folder.path()), std::vector<std::string>{"in.bin"});
+    EXPECT_EQ(shared::listFolder(folder.path()), (std::vector<std::string>{"in.bin", "out.trv"}));
+    EXPECT_EQ(shared::readFile(folder / "out.trv"), "the old content\n");
 }
 
 // Under `ulimit -f` SIGXFSZ keeps its default action, which would end the

@@ -41,6 +41,7 @@
 #include <cstdint>
 #include <exception>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tarvinel/core.hpp"
@@ -316,6 +317,11 @@ private:
     struct Previous;
     std::vector<Previous> previous_;
 };
+
+// Bytes the program holds (a page built into it) written to a path or
+// descriptor as every output is: atomically, never replacing what output
+// does not allow.
+void writeBytesFile(std::string_view bytes, const Destination& output);
 
 // encode and decode of the core, from a file to a path or descriptor.
 void encodeFile(const Source& input, const Destination& output, const EncodeOptions& options,

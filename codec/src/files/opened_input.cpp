@@ -63,8 +63,9 @@ bool OpenedInput::isWrittenBy(const Destination& output) const {
     const char* name = output.path.c_str();
     // The link itself, or what it leads to: either way the run would end
     // by destroying the input it reads.
-    if (::fstatat(folder, name, &st, AT_SYMLINK_NOFOLLOW) == 0 && sameFile(st, device_, inode_)) return true;
-    return ::fstatat(folder, name, &st, 0) == 0 && sameFile(st, device_, inode_);
+    if (::fstatat(folder, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return false;  // nothing there, not even a link
+    if (sameFile(st, device_, inode_)) return true;
+    return S_ISLNK(st.st_mode) && ::fstatat(folder, name, &st, 0) == 0 && sameFile(st, device_, inode_);
 }
 
 }  // namespace tarvinel
