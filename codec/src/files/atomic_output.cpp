@@ -265,7 +265,21 @@ void AtomicOutput::write(const void* data, std::size_t size) {
         if (n == 0) throwOsError(ENOSPC, path_);
         p += n;
         size -= static_cast<std::size_t>(n);
+        written_ += n;
     }
+    startWriteBack();
+}
+
+// The flush at the commit waits for every byte still in memory; started
+// on the way, the disk takes the bytes while the run makes the next ones
+// (and, with a checksum, while the hash catches up), and the commit waits
+// for the last stretch alone. Only a temporary of ours is worth it: a
+// FIFO, a device or a caller's descriptor is not flushed at all.
+void AtomicOutput::startWriteBack() {
+    constexpr off_t kStretch = off_t{8} << 20;
+    if ((temp_.empty() && !unnamed_) || written_ - writtenBack_ < kStretch) return;
+    ::sync_file_range(fd_, writtenBack_, written_ - writtenBack_, SYNC_FILE_RANGE_WRITE);
+    writtenBack_ = written_;
 }
 
 void AtomicOutput::setOwnerAndMode() {

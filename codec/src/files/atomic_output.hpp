@@ -73,6 +73,7 @@ private:
     void createTemporary(bool targetIsFree);
     bool createUnnamedTemporary();
     void createNamedTemporary(const std::function<int(const std::string&)>& makeAt);
+    void startWriteBack();
     void setOwnerAndMode();
     void putInPlace();
     void linkIntoPlace();
@@ -84,7 +85,9 @@ private:
     int folderFd_ = -1;
     bool ownsFolderFd_ = false;
     std::string temp_;
-    bool unnamed_ = false;  // the temporary is an O_TMPFILE file, linked in by the commit
+    bool unnamed_ = false;   // the temporary is an O_TMPFILE file, linked in by the commit
+    off_t written_ = 0;      // bytes written to the temporary
+    off_t writtenBack_ = 0;  // of which the disk was asked to take
     int fd_ = -1;
     bool ownsFd_ = false;
     bool finished_ = false;
