@@ -7,15 +7,9 @@
 namespace tarvinel::page {
 namespace {
 
-class JsReader final : public ByteReader {
+class JsReader final : public PositionedReader {
 public:
     JsReader() : size_(static_cast<std::int64_t>(tv_input_size())) {}
-
-    std::size_t read(void* buffer, std::size_t n) override {
-        const std::size_t got = readAt(position_, buffer, n);
-        position_ += static_cast<std::int64_t>(got);
-        return got;
-    }
 
     std::optional<std::int64_t> size() const override { return size_; }
 
@@ -28,7 +22,6 @@ public:
 
 private:
     std::int64_t size_;
-    std::int64_t position_ = 0;
 };
 
 // JavaScript keeps the blocks of one writing; a writer dropped before it

@@ -356,6 +356,20 @@ public:
     virtual std::size_t readAt(std::int64_t offset, void* buffer, std::size_t n) = 0;
 };
 
+// A reader whose every byte is reached by offset (a file, a slice of one,
+// a buffer): a pass reads them in turn through readAt().
+class PositionedReader : public ByteReader {
+public:
+    std::size_t read(void* buffer, std::size_t n) override {
+        const std::size_t got = readAt(position_, buffer, n);
+        position_ += static_cast<std::int64_t>(got);
+        return got;
+    }
+
+private:
+    std::int64_t position_ = 0;  // where the pass's next read starts
+};
+
 // An input a run may read more than once: the decoder reads a text's
 // envelope before its data, and again when it decodes by the footer's
 // method. Each pass starts from the start; a stream that cannot go back

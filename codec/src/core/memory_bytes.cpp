@@ -8,15 +8,10 @@
 namespace tarvinel {
 namespace {
 
-class MemoryReader final : public ByteReader {
+class MemoryReader final : public PositionedReader {
 public:
     explicit MemoryReader(std::string_view bytes) : bytes_(bytes) {}
 
-    std::size_t read(void* buffer, std::size_t n) override {
-        const std::size_t got = readAt(static_cast<std::int64_t>(position_), buffer, n);
-        position_ += got;
-        return got;
-    }
     std::optional<std::int64_t> size() const override { return static_cast<std::int64_t>(bytes_.size()); }
     std::size_t readAt(std::int64_t offset, void* buffer, std::size_t n) override {
         const auto from = std::min(static_cast<std::size_t>(std::max<std::int64_t>(offset, 0)), bytes_.size());
@@ -27,7 +22,6 @@ public:
 
 private:
     std::string_view bytes_;
-    std::size_t position_ = 0;
 };
 
 // Gathers the bytes apart and hands them over only at the commit.

@@ -5,7 +5,7 @@
 namespace tarvinel::detail {
 namespace {
 
-class SliceReader final : public ByteReader {
+class SliceReader final : public PositionedReader {
 public:
     SliceReader(std::unique_ptr<ByteReader> whole, std::int64_t offset, std::int64_t length)
         : whole_(std::move(whole)), offset_(offset), length_(length) {
@@ -13,11 +13,6 @@ public:
         if (!whole_->size()) throw EDataError(ErrorCode::NotRegularFile);
     }
 
-    std::size_t read(void* buffer, std::size_t n) override {
-        const std::size_t got = readAt(position_, buffer, n);
-        position_ += static_cast<std::int64_t>(got);
-        return got;
-    }
     std::optional<std::int64_t> size() const override { return length_; }
     std::size_t readAt(std::int64_t offset, void* buffer, std::size_t n) override {
         const auto wanted = static_cast<std::size_t>(std::clamp<std::int64_t>(length_ - offset, 0, n));
@@ -29,7 +24,6 @@ private:
     std::unique_ptr<ByteReader> whole_;
     std::int64_t offset_;
     std::int64_t length_;
-    std::int64_t position_ = 0;
 };
 
 }  // namespace

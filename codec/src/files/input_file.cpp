@@ -94,9 +94,7 @@ std::size_t readUntilFullOrEnd(void* buffer, std::size_t n, const std::string& p
 
 std::size_t InputFile::read(void* buffer, std::size_t n) {
     if (!regular_) return readFromDescriptor(buffer, n);
-    const std::size_t got = readAt(position_, buffer, n);
-    position_ += static_cast<std::int64_t>(got);
-    return got;
+    return PositionedReader::read(buffer, n);
 }
 
 // A pipe is read once, from where it is: what went before is gone.

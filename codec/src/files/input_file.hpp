@@ -21,7 +21,7 @@ bool refusedKind(mode_t mode);
 // Throws EInOutError AccessDenied for a refused kind of file.
 [[noreturn]] void refuseAsInput(mode_t mode, const std::string& path);
 
-class InputFile final : public ByteReader {
+class InputFile final : public PositionedReader {
 public:
     // Opens the source's path, or reads through its descriptor: a regular
     // file from its start, by positioned reads that leave the descriptor's
@@ -62,8 +62,6 @@ private:
     std::string path_;
     int fd_ = -1;
     bool ownsFd_ = false;
-    // Where the next read() starts, in a regular file.
-    std::int64_t position_ = 0;
     bool regular_ = false;
     bool hasOwnMode_ = true;
     std::optional<mode_t> mode_;
