@@ -144,6 +144,18 @@ std::string originOf(const GatheredPart& part) {
     return part.mail->displayName() + ": " + part.place;
 }
 
+FindingLocator findingsInParts(const std::vector<GatheredPart>& group, const std::string& wholeName) {
+    return [&group, wholeName](const Finding& finding) {
+        const std::string line = finding.line > 0 ? "line " + std::to_string(finding.line) : "";
+        const auto part = std::find_if(group.begin(), group.end(),
+                                       [&](const GatheredPart& p) { return p.part.number == finding.part; });
+        if (finding.part == 0 || part == group.end()) return FindingPlace{wholeName, line};
+        if (!part->mail) return FindingPlace{part->input, line};
+        return FindingPlace{part->mail->displayName(),
+                            finding.line > 0 ? placeOfLine(*part->mail, finding.line) : part->place};
+    };
+}
+
 const GatheredPart* partNamedBy(const std::vector<GatheredPart>& group, const Error& error) {
     if (error.code() != ErrorCode::PartMismatch && error.code() != ErrorCode::PartsDisagree) return nullptr;
     const auto part = std::find_if(group.begin(), group.end(),

@@ -668,6 +668,9 @@ struct Finding {
     std::int64_t line = 0;  // 1-based line of the text; 0 when on no line
     std::string message;    // e.g. "text ends early: 1,820 of 5,005 bytes recovered"
     FindingKind kind = FindingKind::DamagedGroup;
+    // Joining a split file: the part whose text it is in (its number), so
+    // that the line is told in that part's file; 0 for none.
+    std::int64_t part = 0;
 };
 
 // What a decode goes by. Whatever the caller leaves empty is taken from the

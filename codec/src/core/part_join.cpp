@@ -113,11 +113,18 @@ DecodeResult joinParts(std::vector<GivenPart> parts, ByteOutput& output, const D
     const std::unique_ptr<ByteWriter> writer = output.open();
     JoinedFile file(*writer);
     SliceOutput slices(file);
+    std::int64_t number = 1;
     DecodeOptions partOptions = options;
     partOptions.beforeCommit = nullptr;
+    if (options.onFinding)
+        partOptions.onFinding = [&options, &number](const Finding& finding) {
+            Finding inPart = finding;
+            inPart.part = number;
+            options.onFinding(inPart);
+        };
     DecodeResult result;
     result.byteCount = static_cast<std::int32_t>(first.wholeSize);
-    for (std::int64_t number = 1; number <= first.count; ++number) {
+    for (; number <= first.count; ++number) {
         const auto given = ordered.find(number);
         const FilePart part = given != ordered.end() ? given->second.part : siblingPart(first, number);
         file.startSlice(part.length);
