@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <tuple>
 
 #include "cli_common.hpp"
 #include "failure_reasons.hpp"
@@ -15,10 +14,6 @@
 namespace tarvinel::cli {
 
 namespace {
-
-bool sameFile(const FilePart& a, const FilePart& b) {
-    return std::tie(a.id, a.count, a.wholeSize) == std::tie(b.id, b.count, b.wholeSize);
-}
 
 // A text of a mail ends with its mail part at the latest: its part lines
 // are then near its end, where mentionsPartLines looks, whatever follows
@@ -115,7 +110,7 @@ std::vector<std::vector<GatheredPart>> byFile(const std::vector<GatheredPart>& p
     std::vector<std::vector<GatheredPart>> groups;
     for (const GatheredPart& part : parts) {
         const auto group = std::find_if(groups.begin(), groups.end(), [&](const std::vector<GatheredPart>& g) {
-            return sameFile(g.front().part, part.part);
+            return samePartSet(g.front().part, part.part);
         });
         if (group == groups.end())
             groups.push_back({part});

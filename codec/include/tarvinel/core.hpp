@@ -790,6 +790,9 @@ std::optional<FilePart> readFilePart(const ByteInput& text, ProgressSink* progre
 // gives false).
 bool mentionsPartLines(const ByteInput& input);
 
+// Whether two parts are of one file's set: its id, count and size.
+bool samePartSet(const FilePart& a, const FilePart& b) noexcept;
+
 // A part's place in a set, from what one of its siblings says: the slice
 // of part `number` in the set `known` belongs to (its offset and length;
 // digests empty).

@@ -83,8 +83,7 @@ std::map<std::int64_t, GivenPart> partsInOrder(const std::vector<GivenPart>& par
     for (const GivenPart& given : parts) {
         const FilePart& part = given.part;
         const FilePart expected = siblingPart(first, part.number);
-        if (part.id != first.id || part.count != first.count || part.wholeSize != first.wholeSize ||
-            part.offset != expected.offset || part.length != expected.length)
+        if (!samePartSet(part, first) || part.offset != expected.offset || part.length != expected.length)
             throw EDataError(ErrorCode::PartsDisagree, fieldsOf(part));
         ordered.emplace(part.number, given);
     }
