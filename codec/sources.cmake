@@ -58,6 +58,7 @@ set(TARVINEL_FILES_SOURCES
   src/files/input_file.cpp
   src/files/mail_form.cpp
   src/files/mail_texts.cpp
+  src/files/decoded_mail.cpp
   src/files/opened_input.cpp
   src/files/os_error.cpp
   src/files/part_files.cpp

@@ -1,5 +1,6 @@
 #include "HeaderReader.hpp"
 
+#include "DecodeInput.hpp"
 #include "ErrorText.hpp"
 #include "InputKind.hpp"
 #include "PartSet.hpp"
@@ -65,8 +66,10 @@ void HeaderReader::start(const QString& path, NextStep then) {
             // a reader by name wait for a writer that may never come.
             const std::unique_ptr<OpenedInput> input = openRegularInput(toPath(path));
             StaleReadingStop stop(latest_, reading);
-            envelope = readEnvelope(input->source(), &stop);
-            part = partOf(input->source(), stop);
+            // A saved mail's fields are its first text's, as a run reads it.
+            const DecodeInput text(*input, stop);
+            envelope = readEnvelope(text.source(), &stop);
+            part = partOf(text.firstText(stop), stop);
             ok = true;
         } catch (const Error& error) {
             message = errorText(error, path);

@@ -25,10 +25,10 @@ public:
 
     // What follows the decode of run: `later` is filled by the run (see
     // executeRun) with where the texts after the first start.
-    FormRun::Then afterDecode(const CodecRun& run, std::shared_ptr<const std::vector<TextPosition>> later);
+    FormRun::Then afterDecode(const CodecRun& run, std::shared_ptr<const LaterTexts> later);
 
 private:
-    void offer(const CodecRun& run, const std::vector<TextPosition>& later);
+    void offer(const CodecRun& run, const LaterTexts& later);
     QString told(const std::vector<LaterTextOutcome>& outcomes) const;
 
     QPointer<QWidget> owner_;

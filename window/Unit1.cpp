@@ -335,7 +335,7 @@ void TfrmMain::btnGOClick() {
         if (!dialogs_.askYesNo(this, *question)) return;
         run.mayReplace = true;
     }
-    auto later = std::make_shared<std::vector<TextPosition>>();
+    auto later = std::make_shared<LaterTexts>();
     auto partSet = std::make_shared<std::optional<PartSetOutcome>>();
     run_->start(
         [run, later, partSet](ProgressSink& progress) { return executeRun(run, progress, later.get(), partSet.get()); },

@@ -142,10 +142,4 @@ void writeRefusingExisting(const OutputChoice& output, const std::function<void(
     }
 }
 
-TextSpan textSpanOf(const std::vector<TextPlace>& places, std::size_t i) {
-    TextSpan span{places.at(i).header};
-    if (i + 1 < places.size()) span.end = places[i + 1].header.offset;
-    return span;
-}
-
 }  // namespace tarvinel::cli

@@ -50,11 +50,6 @@ bool isStandardStream(std::string_view path);
 // or reorder what the user reads, and a huge one is cut.
 std::string visible(std::string_view text);
 
-// The span of the text at places[i], up to the next one's header: lenient
-// decoding takes a header behind quote marks wherever it is, and must not
-// reach the next text's.
-TextSpan textSpanOf(const std::vector<TextPlace>& places, std::size_t i);
-
 // The file a command reads, as the codec sees it (path) and as the user
 // named it (displayName). Errors about path are reported under displayName;
 // file errors that name no path come from writing to a descriptor and are

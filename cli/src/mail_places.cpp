@@ -15,13 +15,9 @@ std::string counted(std::int64_t count, const std::string& one, const std::strin
 std::string placeOf(const InputSource& input, const TextPosition& position) {
     const std::string line = "line ";
     if (!input.mail() || input.mail()->parts.empty()) return line + std::to_string(position.line);
-    const std::vector<MailPart>& parts = input.mail()->parts;
-    // The last part that starts at or before the position.
-    const auto after = std::upper_bound(parts.begin(), parts.end(), position.offset,
-                                        [](std::int64_t offset, const MailPart& part) { return offset < part.offset; });
-    const MailPart& part = after == parts.begin() ? parts.front() : *(after - 1);
-    std::string where = input.mail()->messages > 1 ? "message " + std::to_string(part.message) + ", " : "";
-    return where + "part " + std::to_string(part.part) + ", " + line + std::to_string(position.line - part.line + 1);
+    const MailPlace place = mailPlaceOf(*input.mail(), position);
+    std::string where = place.messages > 1 ? "message " + std::to_string(place.message) + ", " : "";
+    return where + "part " + std::to_string(place.part) + ", " + line + std::to_string(place.line);
 }
 
 std::string placeOfLine(const InputSource& input, std::int64_t line) {

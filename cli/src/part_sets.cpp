@@ -15,17 +15,6 @@ namespace tarvinel::cli {
 
 namespace {
 
-// A text of a mail ends with its mail part at the latest: its part lines
-// are then near its end, where mentionsPartLines looks, whatever follows
-// in the mail's other parts.
-TextSpan mailTextSpan(const std::vector<TextPlace>& places, std::size_t i, const std::vector<MailPart>& mailParts) {
-    TextSpan span = textSpanOf(places, i);
-    const auto next = std::upper_bound(mailParts.begin(), mailParts.end(), span.start.offset,
-                                       [](std::int64_t offset, const MailPart& part) { return offset < part.offset; });
-    if (next != mailParts.end() && (!span.end || next->offset < *span.end)) span.end = next->offset;
-    return span;
-}
-
 // The line's number in the decoded copy says nothing to the user: its
 // place in the mail says where the damage is.
 std::string withoutLine(const Error& error) {
@@ -41,7 +30,7 @@ MailParts partsOfMail(const std::shared_ptr<const InputSource>& mail, const std:
     const Source copy = mail->source();
     const std::vector<TextPlace> places = findTexts(copy, mode);
     for (std::size_t i = 0; i < places.size(); ++i) {
-        const Source text = copy.within(mailTextSpan(places, i, mail->mail()->parts));
+        const Source text = mail->decodedMail()->textOf(places, i);
         std::optional<FilePart> part;
         try {
             if (mentionsPartLines(text)) part = readFilePart(text);

@@ -21,12 +21,6 @@ constexpr std::size_t kSpoolBlock = std::size_t{256} << 10;
 // How long a wait for data may keep a cancellation unanswered.
 constexpr int kPollMilliseconds = 100;
 
-std::string temporaryFolder() {
-    const char* folder = std::getenv("TMPDIR");
-    if (folder != nullptr && *folder != '\0') return folder;
-    return "/tmp";
-}
-
 void checkInterrupt(const Console& console) {
     if (console.interrupted != nullptr && console.interrupted()) throw ECancelled();
 }
@@ -72,23 +66,16 @@ InputSource::InputSource(const std::string& argument, const Console& console, Us
         if (use == Use::Decode) readAsMail(console);
     } catch (...) {
         if (spoolFd_ >= 0) ::close(spoolFd_);
-        if (mailFd_ >= 0) ::close(mailFd_);
         throw;
     }
 }
 
 InputSource::~InputSource() {
     if (spoolFd_ >= 0) ::close(spoolFd_);
-    if (mailFd_ >= 0) ::close(mailFd_);
 }
 
 Source InputSource::source() const {
-    if (mailFd_ >= 0) {
-        // A mail kept in a file of its own gives its outputs the mail's
-        // mode, as any input does; the copy has the mode of the mail.
-        if (spoolFd_ < 0) return Source::descriptor(mailFd_, displayName_);
-        return Source::copy(mailFd_, displayName_);
-    }
+    if (mail_) return mail_->source();
     if (spoolFd_ >= 0) return Source::copy(spoolFd_, displayName_);
     return opened_->source();
 }
@@ -114,23 +101,12 @@ private:
 // mail's attachments may be large. A mail the reader cannot take is read
 // as it stands, as it always was, with a note that says why.
 void InputSource::readAsMail(const Console& console) {
-    const Source raw = source();
-    const MailForm form = mailFormOf(raw);
-    if (form == MailForm::None) return;
-    const int copy = newTemporary();
-    try {
-        InterruptPoll poll(console);
-        MailTexts texts = writeMailTexts(raw, form, copy, &poll);
-        struct stat st {};
-        if (spoolFd_ < 0 && ::fstat(opened_->fd(), &st) == 0) ::fchmod(copy, st.st_mode & 0666);
-        mailFd_ = copy;
-        mail_ = std::move(texts);
-    } catch (const Error& error) {
-        ::close(copy);
-        if (error.code() != ErrorCode::MailReaderUnavailable && error.code() != ErrorCode::MailUnreadable) throw;
+    InterruptPoll poll(console);
+    std::optional<Error> unread;
+    mail_ = openAsMail(source(), &poll, &unread);
+    if (unread)
         console.err << kProgramName << ": " << visible(displayName_) << ": starts as a mail, but "
-                    << visible(error.what()) << "; read as it stands\n";
-    }
+                    << visible(unread->what()) << "; read as it stands\n";
 }
 
 bool InputSource::namesAPipe(const std::string& argument) {
@@ -146,15 +122,11 @@ void InputSource::refuseAsOutput(const Destination& output) const {
 void InputSource::makeSpool() { spoolFd_ = newTemporary(); }
 
 int InputSource::newTemporary() const {
-    const std::string folder = temporaryFolder();
-    int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-    if (fd >= 0) return fd;
-    // A file system without unnamed files: a named one, unlinked at once.
-    std::string pattern = folder + "/tarvinel-stdin-XXXXXX";
-    fd = ::mkostemp(pattern.data(), O_CLOEXEC);
-    if (fd < 0) throw CliFailure(std::string{"cannot keep a copy: "} + std::strerror(errno), displayName_);
-    ::unlink(pattern.c_str());
-    return fd;
+    try {
+        return newUnnamedFile(displayName_);
+    } catch (const Error& error) {
+        throw CliFailure(std::string{"cannot keep a copy: "} + std::strerror(error.systemError()), displayName_);
+    }
 }
 
 void InputSource::append(const char* data, std::size_t size) {

@@ -32,8 +32,10 @@ public:
     // What the codec reads: one descriptor for every pass of the run. For a
     // mail, its decoded text parts.
     Source source() const;
-    // The messages and text parts of an input read as a mail.
-    const std::optional<MailTexts>& mail() const { return mail_; }
+    // The messages and text parts of an input read as a mail; null for any
+    // other input.
+    const MailTexts* mail() const { return mail_ ? &mail_->texts() : nullptr; }
+    const DecodedMail* decodedMail() const { return mail_.get(); }
     const std::string& displayName() const { return displayName_; }
     bool fromStandardInput() const { return fromStandardInput_; }
     // A named pipe or `<(cmd)`: copied, and not beside anything.
@@ -62,8 +64,7 @@ private:
     bool fromStandardInput_ = false;
     std::unique_ptr<OpenedInput> opened_;
     int spoolFd_ = -1;
-    int mailFd_ = -1;
-    std::optional<MailTexts> mail_;
+    std::unique_ptr<DecodedMail> mail_;
     std::int64_t spooled_ = 0;
     std::int64_t limit_ = 0;
     Use use_;

@@ -50,20 +50,28 @@ std::string laterTextsQuestion(std::string_view file, std::int64_t texts, std::s
                   {quoted(visibleText(file)), number(texts), which, quoted(visibleText(folder))});
 }
 
-std::string laterTextRepeatMessage(std::int64_t line, std::string_view name) {
-    return filled("El texto de la línea %1 repite %2, ya decodificado: se ha omitido.",
-                  {number(line), quoted(visibleText(name))});
+std::string textLinePlace(std::int64_t line) { return filled("de la línea %1", {number(line)}); }
+
+std::string mailTextPlace(const MailPlace& place) {
+    const std::string partAndLine = filled("parte %1, línea %2", {number(place.part), number(place.line)});
+    if (place.messages > 1) return filled("del mensaje %1, %2", {number(place.message), partAndLine});
+    return "de la " + partAndLine;
 }
 
-std::string laterTextNameTakenMessage(std::int64_t line, std::string_view name) {
+std::string laterTextRepeatMessage(std::string_view place, std::string_view name) {
+    return filled("El texto %1 repite %2, ya decodificado: se ha omitido.",
+                  {std::string(place), quoted(visibleText(name))});
+}
+
+std::string laterTextNameTakenMessage(std::string_view place, std::string_view name) {
     return filled(
-        "El texto de la línea %1 se llama %2, como otro anterior, pero su contenido es distinto: no se ha "
+        "El texto %1 se llama %2, como otro anterior, pero su contenido es distinto: no se ha "
         "escrito sobre aquel.",
-        {number(line), quoted(visibleText(name))});
+        {std::string(place), quoted(visibleText(name))});
 }
 
-std::string laterTextFailedMessage(std::int64_t line, std::string_view reason) {
-    return filled("El texto de la línea %1 no se ha escrito: %2", {number(line), std::string(reason)});
+std::string laterTextFailedMessage(std::string_view place, std::string_view reason) {
+    return filled("El texto %1 no se ha escrito: %2", {std::string(place), std::string(reason)});
 }
 
 std::string laterTextsDoneStatus(const std::vector<std::string>& written, std::int64_t notWritten) {

@@ -1,5 +1,6 @@
 #include "CodecRun.hpp"
 
+#include "DecodeInput.hpp"
 #include "InputKind.hpp"
 #include "LaterTexts.hpp"
 
@@ -20,26 +21,25 @@ void beforeOutput() {
 // A text that refuses them while its header names others says so. The
 // first text of the input is decoded; where others follow is looked up
 // after it, for the window to offer them.
-std::int64_t decode(const CodecRun& run, const Source& input, const Destination& output, ProgressSink& progress,
-                    std::vector<TextPosition>* laterTexts) {
+std::int64_t decode(const CodecRun& run, const DecodeInput& input, const Destination& output, ProgressSink& progress,
+                    LaterTexts* laterTexts) {
     DecodeOptions options;
     options.method = run.method;
     options.width = run.width;
     options.reportHeaderMismatch = true;
     beforeOutput();
-    const DecodeResult result = decodeFile(input, output, options, &progress);
-    if (laterTexts != nullptr) *laterTexts = textsAfter(input, result.readUpTo, progress);
+    const DecodeResult result = decodeFile(input.source(), output, options, &progress);
+    if (laterTexts != nullptr) *laterTexts = {textsAfter(input.source(), result.readUpTo, progress), input.mail()};
     return result.bytesWritten;
 }
 
 // A part alone is a slice nobody wants: the file it was cut from is made
 // of it and its siblings, each decoded by its own header.
-std::optional<std::int64_t> joinWhenAPart(const OpenedInput& opened, const Destination& output, ProgressSink& progress,
-                                          std::optional<PartSetOutcome>& partSet) {
-    const Source input = opened.source();
-    const std::optional<FilePart> part = partLinesOf(input, progress);
+std::optional<std::int64_t> joinWhenAPart(const DecodeInput& input, int folderFd, const Destination& output,
+                                          ProgressSink& progress, std::optional<PartSetOutcome>& partSet) {
+    const std::optional<FilePart> part = partLinesOf(input.firstText(progress), progress);
     if (!part) return std::nullopt;
-    partSet = joinPartSet(input, opened.folderFd(), *part, output, progress, beforeOutput);
+    partSet = joinPartSet(input, folderFd, *part, output, progress, beforeOutput);
     return partSet->bytesWritten;
 }
 
@@ -71,17 +71,31 @@ Destination destinationOf(const CodecRun& run, const OpenedInput& input) {
     return run.mayReplace ? Destination::file(run.output) : Destination::newFile(run.output);
 }
 
-std::int64_t executeRun(const CodecRun& run, ProgressSink& progress, std::vector<TextPosition>* laterTexts,
+namespace {
+
+// A decode's input is read as mail when it is one; its outputs go beside
+// the mail all the same.
+std::int64_t decodeRun(const CodecRun& run, const OpenedInput& opened, ProgressSink& progress, LaterTexts* laterTexts,
+                       std::optional<PartSetOutcome>* partSet) {
+    const DecodeInput input(opened, progress);
+    const Destination output = destinationOf(run, opened);
+    if (partSet != nullptr)
+        if (const std::optional<std::int64_t> written =
+                joinWhenAPart(input, opened.folderFd(), output, progress, *partSet))
+            return *written;
+    return decode(run, input, output, progress, laterTexts);
+}
+
+}  // namespace
+
+std::int64_t executeRun(const CodecRun& run, ProgressSink& progress, LaterTexts* laterTexts,
                         std::optional<PartSetOutcome>* partSet) {
     // The window looked at the input when GO! was pressed; what is read is
     // what is opened here, checked again on its descriptor.
     const std::unique_ptr<OpenedInput> opened = openRegularInput(run.input);
+    if (run.decode) return decodeRun(run, *opened, progress, laterTexts, partSet);
     const Source input = opened->source();
     const Destination output = destinationOf(run, *opened);
-    if (run.decode && partSet != nullptr)
-        if (const std::optional<std::int64_t> written = joinWhenAPart(*opened, output, progress, *partSet))
-            return *written;
-    if (run.decode) return decode(run, input, output, progress, laterTexts);
     EncodeOptions options;
     options.method = run.method;
     options.width = run.width;

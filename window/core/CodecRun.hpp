@@ -12,6 +12,8 @@
 
 namespace tarvinel::window {
 
+struct LaterTexts;
+
 // One run as the window has validated it: which routine, on which files.
 struct CodecRun {
     bool decode = false;
@@ -29,11 +31,12 @@ struct CodecRun {
 // refuses run's method or width while its header names others ends in
 // ErrorCode::HeaderMismatch. Returns the size of the file written, for the
 // user to see; -1 when it is not a regular file of known size. A decode
-// writes the input's first text; laterTexts, when given, receives where
-// each text after it starts. When partSet is given, an input that is a part
-// of a split file is joined with the other parts beside it instead (see
-// joinPartSet), and partSet receives what came of it.
-std::int64_t executeRun(const CodecRun& run, ProgressSink& progress, std::vector<TextPosition>* laterTexts = nullptr,
+// reads a saved mail as mail (see DecodeInput) and writes the input's first
+// text; laterTexts, when given, receives where each text after it starts.
+// When partSet is given, an input whose first text is a part of a split
+// file is joined with the other parts beside it instead (see joinPartSet),
+// and partSet receives what came of it.
+std::int64_t executeRun(const CodecRun& run, ProgressSink& progress, LaterTexts* laterTexts = nullptr,
                         std::optional<PartSetOutcome>* partSet = nullptr);
 
 // Where run.output goes: beside the input, in the folder opened with it,

@@ -21,11 +21,12 @@ private:
     ProgressSink& run_;
 };
 
-LaterTextOutcome decodeOne(const CodecRun& run, const OpenedInput& input, const TextPosition& at,
-                           RepeatedTexts& earlier, ProgressSink& progress) {
+LaterTextOutcome decodeOne(const CodecRun& run, const OpenedInput& input, const Source& all, const LaterTexts& later,
+                           const TextPosition& at, RepeatedTexts& earlier, ProgressSink& progress) {
     LaterTextOutcome outcome;
     outcome.line = at.line;
-    const Source text = input.source().within(TextSpan{at});
+    if (later.mail) outcome.mailPlace = later.mail->placeOf(at);
+    const Source text = all.within(TextSpan{at});
     try {
         const EnvelopeInfo header = readHeader(text, &progress);
         const std::optional<std::string> name = outputNameFromHeader(header.name);
@@ -61,17 +62,20 @@ std::vector<TextPosition> textsAfter(const Source& input, TextPosition from, Pro
     return texts;
 }
 
-std::vector<LaterTextOutcome> decodeLaterTexts(const CodecRun& run, const std::vector<TextPosition>& texts,
-                                               ProgressSink& progress) {
+// The input is opened again for its folder, where the texts go beside the
+// first; a mail's texts are read from the copy the run found them in.
+std::vector<LaterTextOutcome> decodeLaterTexts(const CodecRun& run, const LaterTexts& later, ProgressSink& progress) {
     const std::unique_ptr<OpenedInput> input = openRegularInput(run.input);
+    const Source all = later.mail ? later.mail->source() : input->source();
     RepeatedTexts earlier;
     // The first text, which the window's run decoded.
-    if (const std::optional<TextPlace> first = findText(input->source(), {}, DecodeMode::Strict, &progress)) {
-        const Source text = input->source().within(TextSpan{first->header});
+    if (const std::optional<TextPlace> first = findText(all, {}, DecodeMode::Strict, &progress)) {
+        const Source text = all.within(TextSpan{first->header});
         earlier.classify(readHeader(text, &progress).name, text, &progress);
     }
     std::vector<LaterTextOutcome> outcomes;
-    for (const TextPosition& at : texts) outcomes.push_back(decodeOne(run, *input, at, earlier, progress));
+    for (const TextPosition& at : later.positions)
+        outcomes.push_back(decodeOne(run, *input, all, later, at, earlier, progress));
     return outcomes;
 }
 

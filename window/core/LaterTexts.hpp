@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <exception>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,14 @@ namespace tarvinel::window {
 // only whether to stop.
 std::vector<TextPosition> textsAfter(const Source& input, TextPosition from, ProgressSink& progress);
 
+// The texts after the first of an input, as its run found them: where each
+// starts, in the input or, for a mail, in its decoded copy, which they are
+// then read from.
+struct LaterTexts {
+    std::vector<TextPosition> positions;
+    std::shared_ptr<const DecodedMail> mail;
+};
+
 // What became of one of the later texts.
 struct LaterTextOutcome {
     enum class Kind {
@@ -27,7 +37,10 @@ struct LaterTextOutcome {
         Failed,     // `error` says why; nothing was written for it
     };
     Kind kind = Kind::Failed;
-    std::int64_t line = 0;   // of its header
+    std::int64_t line = 0;  // of its header
+    // Of its header, when the input was read as a mail: its line in the
+    // decoded copy says nothing to the user.
+    std::optional<MailPlace> mailPlace;
     std::string name;        // the file it went to, or would have
     std::int64_t bytes = 0;  // written, for Written
     std::exception_ptr error;
@@ -38,7 +51,6 @@ struct LaterTextOutcome {
 // first went; nothing is replaced. The first text's header is compared too,
 // so that a reply quoting it is skipped. Each text is a run of its own: one
 // that fails is told and the others go on. A cancel ends them all.
-std::vector<LaterTextOutcome> decodeLaterTexts(const CodecRun& run, const std::vector<TextPosition>& texts,
-                                               ProgressSink& progress);
+std::vector<LaterTextOutcome> decodeLaterTexts(const CodecRun& run, const LaterTexts& texts, ProgressSink& progress);
 
 }  // namespace tarvinel::window

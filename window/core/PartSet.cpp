@@ -20,31 +20,30 @@ namespace {
 // The input's own parts of the set of its first text, that text's first: a
 // saved mail may carry several parts, or all of them. Its other texts are
 // not this join's.
-std::vector<GivenPartFile> partsWithin(const Source& input, const FilePart& first, ProgressSink& progress) {
-    std::vector<GivenPartFile> parts{{input, first}};
-    const std::vector<TextPlace> places = findTexts(input, DecodeMode::Strict, &progress);
-    for (std::size_t i = 1; i < places.size(); ++i) {
-        const Source text = input.within(TextSpan{places[i].header});
+std::vector<GivenPartFile> partsWithin(const DecodeInput& input, const FilePart& first, ProgressSink& progress) {
+    std::vector<GivenPartFile> parts{{input.firstText(progress), first}};
+    const std::vector<Source> texts = input.texts(progress);
+    for (std::size_t i = 1; i < texts.size(); ++i) {
         std::optional<FilePart> part;
         try {
-            part = readFilePart(text, &progress);
+            part = readFilePart(texts[i], &progress);
         } catch (const Error& error) {
             if (error.code() == ErrorCode::Cancelled) throw;
             continue;
         }
         const bool had = std::any_of(parts.begin(), parts.end(),
                                      [&](const GivenPartFile& p) { return part && p.part.number == part->number; });
-        if (part && samePartSet(*part, first) && !had) parts.push_back({text, *part});
+        if (part && samePartSet(*part, first) && !had) parts.push_back({texts[i], *part});
     }
     return parts;
 }
 
 }  // namespace
 
-PartSetOutcome joinPartSet(const Source& input, int folderFd, const FilePart& part, const Destination& output,
+PartSetOutcome joinPartSet(const DecodeInput& input, int folderFd, const FilePart& part, const Destination& output,
                            ProgressSink& progress, const std::function<void()>& beforeOutput) {
     PartSetOutcome outcome;
-    outcome.wholeName = wholeNameOfPart(input, progress);
+    outcome.wholeName = wholeNameOfPart(input.firstText(progress), progress);
     outcome.count = part.count;
     const PartsInFolder found(folderFd, outcome.wholeName, partsWithin(input, part, progress), &progress);
     outcome.unused = found.unused();

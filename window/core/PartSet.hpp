@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DecodeInput.hpp"
+
 #include <tarvinel/codec.hpp>
 
 #include <cstdint>
@@ -32,12 +34,13 @@ std::optional<FilePart> partLinesOf(const Source& input, ProgressSink& progress)
 std::string wholeNameOfPart(const Source& input, ProgressSink& progress);
 
 // Looks in the input's folder for the other parts of the set `part` (the
-// input's) belongs to and, when every part is there, joins them into
-// `output`, each slice and the whole checked against their SHA-256;
+// input's first text's) belongs to, and takes those the input holds itself
+// (a saved mail may carry several); when every part is there, joins them
+// into `output`, each slice and the whole checked against their SHA-256;
 // otherwise nothing is written and the outcome names the missing parts.
 // beforeOutput, when given, is called once the parts are found, before the
 // output is begun.
-PartSetOutcome joinPartSet(const Source& input, int folderFd, const FilePart& part, const Destination& output,
+PartSetOutcome joinPartSet(const DecodeInput& input, int folderFd, const FilePart& part, const Destination& output,
                            ProgressSink& progress, const std::function<void()>& beforeOutput = {});
 
 }  // namespace tarvinel::window

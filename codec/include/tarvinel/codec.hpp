@@ -40,6 +40,8 @@
 
 #include <cstdint>
 #include <exception>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -198,6 +200,62 @@ struct MailTexts {
 // ErrorCode::MailUnreadable; either way the caller may read the input as it
 // stands. A failed write is an EInOutError of the system's code.
 MailTexts writeMailTexts(const Source& input, MailForm form, int outputFd, ProgressSink* progress = nullptr);
+
+// Where a position in what writeMailTexts wrote lies in the mail: which
+// message of how many, which of its text parts, and the line in that part
+// as decoded, since the mail's own lines say little of it.
+struct MailPlace {
+    std::int64_t messages = 1;
+    std::int64_t message = 1;
+    std::int64_t part = 1;
+    std::int64_t line = 1;
+};
+MailPlace mailPlaceOf(const MailTexts& mail, const TextPosition& position);
+
+// The span of places[i], texts found in what writeMailTexts wrote: a text
+// ends with its mail part at the latest, so that its part lines are near
+// its end, where mentionsPartLines looks, whatever the mail's later parts
+// hold.
+TextSpan mailTextSpan(const MailTexts& mail, const std::vector<TextPlace>& places, std::size_t i);
+
+// A mail's text parts as writeMailTexts decodes them, kept in a file that
+// has no name in any folder (see newUnnamedFile), closed with this. The
+// copy has the mail's permission bits: outputs made from it get the mode
+// the mail's own would.
+class DecodedMail {
+public:
+    // `mail` starts as `form`; the errors of writeMailTexts.
+    DecodedMail(const Source& mail, MailForm form, ProgressSink* progress = nullptr);
+    ~DecodedMail();
+    DecodedMail(const DecodedMail&) = delete;
+    DecodedMail& operator=(const DecodedMail&) = delete;
+
+    // What the codec reads: the copy, under the mail's name.
+    Source source() const;
+    const MailTexts& texts() const noexcept { return texts_; }
+    MailPlace placeOf(const TextPosition& position) const { return mailPlaceOf(texts_, position); }
+    // The text of places[i] (found in source()), ending with its mail part.
+    Source textOf(const std::vector<TextPlace>& places, std::size_t i) const;
+
+private:
+    int fd_ = -1;
+    std::string name_;
+    bool hasOwnMode_ = true;
+    MailTexts texts_;
+};
+
+// The input read as a mail when it starts as one; null when it does not,
+// and null too when the mail reader is unavailable or cannot parse it:
+// then `unread`, when given, receives why, and the caller reads the input
+// as it stands. Any other failure (a full disk, a cancel) is thrown.
+std::unique_ptr<DecodedMail> openAsMail(const Source& input, ProgressSink* progress = nullptr,
+                                        std::optional<Error>* unread = nullptr);
+
+// A new file for the owner alone that has no name in any folder, in TMPDIR
+// (else /tmp): a copy of an input that nothing may outlive, not even a
+// killed process. A file system without such files gets a named one,
+// removed at once. EInOutError naming `name` when none can be made.
+int newUnnamedFile(const std::string& name);
 
 // ---------------------------------------------------------------------------
 // Stream-level entry points for the command line: output to a descriptor

@@ -594,6 +594,11 @@ std::optional<TextPlace> findText(const ByteInput& input, TextPosition from = {}
 std::vector<TextPlace> findTexts(const ByteInput& input, DecodeMode mode = DecodeMode::Strict,
                                  ProgressSink* progress = nullptr);
 
+// The span of the text at places[i] (as findTexts gives them), up to the
+// next one's header: lenient decoding takes a header behind quote marks
+// wherever it is, and must not reach the next text's.
+TextSpan textSpanOf(const std::vector<TextPlace>& places, std::size_t i);
+
 // ---------------------------------------------------------------------------
 // Runs
 

@@ -95,4 +95,10 @@ std::vector<TextPlace> findTexts(const ByteInput& input, DecodeMode mode, Progre
     return places;
 }
 
+TextSpan textSpanOf(const std::vector<TextPlace>& places, std::size_t i) {
+    TextSpan span{places.at(i).header};
+    if (i + 1 < places.size()) span.end = places[i + 1].header.offset;
+    return span;
+}
+
 }  // namespace tarvinel

@@ -34,10 +34,15 @@ std::string widthNotANumberMessage(std::string_view text);
 // The input held more than the text just decoded: how many in all, and
 // whether to decode the others into `folder`, where the first went.
 std::string laterTextsQuestion(std::string_view file, std::int64_t texts, std::string_view folder);
-// What became of a later text that was not written; `line` is its header's.
-std::string laterTextRepeatMessage(std::int64_t line, std::string_view name);
-std::string laterTextNameTakenMessage(std::int64_t line, std::string_view name);
-std::string laterTextFailedMessage(std::int64_t line, std::string_view reason);
+// Where a later text lies, as its messages say it: its header's line
+// ("de la línea 12"), or in a mail its message, text part and line there
+// ("del mensaje 2, parte 1, línea 5"; no message in a mail of one).
+std::string textLinePlace(std::int64_t line);
+std::string mailTextPlace(const MailPlace& place);
+// What became of a later text that was not written; `place` as above.
+std::string laterTextRepeatMessage(std::string_view place, std::string_view name);
+std::string laterTextNameTakenMessage(std::string_view place, std::string_view name);
+std::string laterTextFailedMessage(std::string_view place, std::string_view reason);
 // The status line after the later texts: the files written, and how many
 // texts were not.
 std::string laterTextsDoneStatus(const std::vector<std::string>& written, std::int64_t notWritten);
