@@ -237,6 +237,29 @@ class PageTests:
         self.case("a checksum that holds, then one that does not", altered_checksum)
         self.case("a file that holds no text", no_text)
 
+    def test_changed_input(self):
+        """The browser refuses to read a file changed since it was chosen:
+        the run stops with the input's message and offers nothing, for a
+        file read in one block and for one changed past the first blocks."""
+        def changed(size):
+            def case():
+                path = os.path.join(self.work, f"cambiado-{size}.bin")
+                with open(path, "wb") as f:
+                    f.write(random.Random(size).randbytes(size))
+                self.choose("encode", path)
+                with open(path, "r+b") as f:
+                    f.seek(size // 2)
+                    f.write(b"otro")
+                os.utime(path, (time.time() + 5, time.time() + 5))
+                saved, message = self.run_and_save()
+                assert not saved
+                assert message.startswith(f"Error de entrada/salida con «cambiado-{size}.bin»"), message
+                assert self.form_text("status").startswith("Detenido: ")
+            return case
+
+        for size in (1000, 18 << 20):
+            self.case(f"a file changed after it was chosen ({size} bytes)", changed(size))
+
     def test_hostile_name(self):
         def hostile():
             source = os.path.join(self.work, "x.bin")
@@ -458,6 +481,7 @@ class PageTests:
             self.test_round_trips()
             self.test_large_round_trip()
             self.test_damaged_texts()
+            self.test_changed_input()
             self.test_hostile_name()
             self.test_cancel()
             self.test_large_output_warning()
