@@ -4,9 +4,6 @@
 // (Cancelar), so nothing here has to look for a cancel between blocks.
 'use strict';
 
-// Output gathered before it becomes a Blob of its own, which the browser may
-// keep outside the worker's memory: one copy per part, not one per block.
-const OUTPUT_PART = 16 << 20;
 // The browser reads the File ahead of the codec, on its own thread, into
 // blocks of this size, this many ahead: the codec seldom waits, and a large
 // file is never held whole (nor a buffer left behind per block, which the
@@ -137,59 +134,164 @@ class BytesSource {
   }
 }
 
-// One writing's bytes. The codec opens a new writing when a decode starts
-// over, and drops one that fails; only a committed writing is a result. The
-// blocks are copied into one buffer, kept from run to run, and each full
-// buffer into a Blob part (a Blob copies what it is made from).
-class BlobSink {
-  constructor() {
-    this.result = null;
-    this.buffer = null;
-    this.reset();
+// The output's writer, a worker of this worker's: making a Blob part copies
+// it into the browser's store, which took as long as the codec's own work
+// when done between its blocks. The codec's thread hands it full blocks,
+// moved, not copied; it gives each block back once it has taken its bytes.
+function writerThread() {
+  'use strict';
+  // Output gathered before it becomes a Blob of its own, which the browser may
+  // keep outside the worker's memory: one copy per part, not one per block.
+  const OUTPUT_PART = 16 << 20;
+
+  // One writing's bytes. The codec opens a new writing when a decode starts
+  // over, and drops one that fails; only a committed writing is a result. The
+  // blocks are copied into one buffer, kept from run to run, and each full
+  // buffer into a Blob part (a Blob copies what it is made from).
+  class BlobSink {
+    constructor() {
+      this.result = null;
+      this.buffer = null;
+      this.reset();
+    }
+    reset() {
+      this.parts = [];
+      this.used = 0;
+      this.size = 0;
+    }
+    open() {
+      this.reset();
+      this.result = null;
+    }
+    // `bytes` is a view of a block given back after the call.
+    write(bytes) {
+      if (!this.buffer) this.buffer = new Uint8Array(OUTPUT_PART);
+      this.size += bytes.length;
+      while (bytes.length > 0) {
+        const n = Math.min(bytes.length, OUTPUT_PART - this.used);
+        this.buffer.set(bytes.subarray(0, n), this.used);
+        this.used += n;
+        bytes = bytes.subarray(n);
+        if (this.used === OUTPUT_PART) this.flush();
+      }
+    }
+    flush() {
+      if (this.used > 0) this.parts.push(new Blob([this.buffer.subarray(0, this.used)]));
+      this.used = 0;
+    }
+    commit() {
+      this.flush();
+      this.result = new Blob(this.parts, { type: 'application/octet-stream' });
+      this.reset();
+    }
+    drop() {
+      this.reset();
+    }
   }
-  reset() {
-    this.parts = [];
+
+  const sink = new BlobSink();
+  onmessage = (event) => {
+    const message = event.data;
+    if (message.type === 'open') {
+      sink.open();
+    } else if (message.type === 'write') {
+      sink.write(new Uint8Array(message.block, 0, message.length));
+      postMessage({ type: 'free', block: message.block }, [message.block]);
+    } else if (message.type === 'commit') {
+      sink.commit();
+      postMessage({ type: 'committed', blob: sink.result });
+      sink.result = null;
+    } else if (message.type === 'drop') {
+      sink.drop();
+    }
+  };
+}
+
+// Output handed to the writer in blocks of this size, this many at most on
+// their way: the codec's reads wait while the writer is behind (see
+// host.read), so that a slow writer never has the output pile up.
+const OUTPUT_BLOCK = 4 << 20;
+const BLOCKS_HANDED = 4;
+
+// The codec's side of the writer: its blocks, and the writings' ends.
+class HandedSink {
+  constructor() {
+    const source = '(' + writerThread.toString() + ')();';
+    this.writer = new Worker(URL.createObjectURL(new Blob([source], { type: 'text/javascript' })));
+    this.writer.onmessage = (event) => this.answered(event.data);
+    this.spare = [];
+    this.handed = 0;
+    this.block = null;
     this.used = 0;
-    this.size = 0;
+    this.waiting = [];
+    this.result = null; // the committed writing's Blob, to come
+    this.keep = null;
   }
   open() {
-    this.reset();
+    this.used = 0;
     this.result = null;
+    this.writer.postMessage({ type: 'open' });
   }
   // `bytes` is a view of the module's memory, gone after the call.
   write(bytes) {
-    if (!this.buffer) this.buffer = new Uint8Array(OUTPUT_PART);
-    this.size += bytes.length;
     while (bytes.length > 0) {
-      const n = Math.min(bytes.length, OUTPUT_PART - this.used);
-      this.buffer.set(bytes.subarray(0, n), this.used);
+      if (!this.block) this.block = this.spare.pop() || new ArrayBuffer(OUTPUT_BLOCK);
+      const n = Math.min(bytes.length, OUTPUT_BLOCK - this.used);
+      new Uint8Array(this.block, this.used, n).set(bytes.subarray(0, n));
       this.used += n;
       bytes = bytes.subarray(n);
-      if (this.used === OUTPUT_PART) this.flush();
+      if (this.used === OUTPUT_BLOCK) this.hand();
     }
   }
-  flush() {
-    if (this.used > 0) this.parts.push(new Blob([this.buffer.subarray(0, this.used)]));
+  hand() {
+    if (this.used > 0) {
+      this.writer.postMessage({ type: 'write', block: this.block, length: this.used }, [this.block]);
+      this.handed += 1;
+      this.block = null;
+    }
     this.used = 0;
   }
   commit() {
-    this.flush();
-    this.result = new Blob(this.parts, { type: 'application/octet-stream' });
-    this.reset();
+    this.hand();
+    this.result = new Promise((keep) => {
+      this.keep = keep;
+    });
+    this.writer.postMessage({ type: 'commit' });
   }
   drop() {
-    this.reset();
+    this.used = 0;
+    this.writer.postMessage({ type: 'drop' });
+  }
+  // A promise kept once the writer has room for another block, or null when
+  // it has room now.
+  room() {
+    if (this.handed < BLOCKS_HANDED) return null;
+    return new Promise((go) => this.waiting.push(go));
+  }
+  answered(message) {
+    if (message.type === 'free') {
+      this.handed -= 1;
+      this.spare.push(message.block);
+      const waiting = this.waiting.shift();
+      if (waiting) waiting();
+    } else if (message.type === 'committed') {
+      this.keep(message.blob);
+    }
   }
 }
 
 const host = {
   source: null,
-  sink: new BlobSink(),
+  sink: new HandedSink(),
   inputSize() {
     return this.source.size();
   },
+  // The codec reads often, and writes what it read: while the writer is
+  // behind, the next read waits for it.
   read(offset, n) {
     this.gauge.at(offset + n);
+    const room = this.sink.room();
+    if (room) return room.then(() => this.source.read(offset, n));
     return this.source.read(offset, n);
   },
   openOutput() {
@@ -236,7 +338,7 @@ async function runOn(source, gauge, run) {
   host.gauge = gauge;
   host.sink.result = null;
   try {
-    return (await run()) === 1 ? host.sink.result : null;
+    return (await run()) === 1 ? await host.sink.result : null;
   } finally {
     host.source = null;
     host.gauge = QUIET_GAUGE;
