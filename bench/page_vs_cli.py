@@ -49,6 +49,7 @@ class PageRunner:
         with PeakMemory(d) as memory:
             start = time.monotonic()
             d.click("#go")
+            self.accept_large_output()
             outcome = wait_for("the run's end", lambda: d.js(
                 "if (!document.getElementById('save-row').hidden) return 'saved';"
                 " return document.getElementById('message').textContent || null"), 1200)
@@ -56,6 +57,14 @@ class PageRunner:
         if outcome != "saved":
             raise RuntimeError(f"{self.page}: {tab} failed: {outcome}")
         return seconds, memory.peak, rest
+
+    def accept_large_output(self):
+        """Says yes to going on with an output of more than 512 MiB, which
+        the page asks about when it gathers the output in the Blob store."""
+        try:
+            self.driver.call("POST", self.driver.session + "/alert/accept", {})
+        except RuntimeError:
+            pass  # no question asked
 
     def quit(self):
         self.driver.quit()
@@ -71,7 +80,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--cli", required=True)
     parser.add_argument("--page", action="append", required=True)
-    parser.add_argument("--size", type=int, default=128, help="MiB (64 to 256 keeps the browser's Blob small)")
+    parser.add_argument("--size", type=int, default=128, help="MiB")
     parser.add_argument("--rounds", type=int, default=3)
     parser.add_argument("--chromium", default=shutil.which("chromium"))
     parser.add_argument("--chromedriver", default=shutil.which("chromedriver"))
