@@ -187,12 +187,16 @@ class PageTests:
             for _ in range(16):
                 f.write(rng.randbytes(16 << 20))
         text = os.path.join(self.work, "memoria.trv")
-        subprocess.run([self.args.cli, "encode", "-o", text, "--", source], check=True, stdout=subprocess.DEVNULL)
+        subprocess.run([self.args.cli, "encode", "-m", "2.0", "-w", "4", "-o", text, "--", source], check=True,
+                       stdout=subprocess.DEVNULL)
         limit = 300
 
         def within(tab, path, expected):
             def case():
                 self.choose(tab, path)
+                if tab == "encode":  # the form keeps the last run's choice
+                    self.select("method", "0")
+                    self.select("width", "4")
                 with PeakMemory(self.driver) as memory:
                     saved, message = self.run_and_save(digest=True)
                 assert saved, message
@@ -202,8 +206,8 @@ class PageTests:
             return case
 
         try:
-            self.case(f"encode 256 MiB, the renderer under {limit} MiB", within("encode", source, file_sha256(text)))
-            self.case(f"decode 256 MiB, the renderer under {limit} MiB", within("decode", text, file_sha256(source)))
+            for tab, path, output in (("encode", source, text), ("decode", text, source)):
+                self.case(f"{tab} 256 MiB, the renderer under {limit} MiB", within(tab, path, file_sha256(output)))
         finally:
             os.remove(source)
             os.remove(text)
