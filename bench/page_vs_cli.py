@@ -19,50 +19,10 @@ import statistics
 import subprocess
 import sys
 import tempfile
-import threading
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "page", "tests"))
-from webdriver_session import Driver, wait_for  # noqa: E402
-
-
-def renderer_rss_mib():
-    """The largest resident set of Chromium's renderer processes, in MiB."""
-    largest = 0
-    for pid in filter(str.isdigit, os.listdir("/proc")):
-        try:
-            with open(f"/proc/{pid}/cmdline", "rb") as f:
-                if b"--type=renderer" not in f.read():
-                    continue
-            with open(f"/proc/{pid}/status") as f:
-                for line in f:
-                    if line.startswith("VmRSS:"):
-                        largest = max(largest, int(line.split()[1]) // 1024)
-        except OSError:
-            continue
-    return largest
-
-
-class PeakMemory:
-    """Samples the renderer's memory while a run lasts."""
-
-    def __init__(self):
-        self.peak = 0
-        self.stop = threading.Event()
-        self.thread = threading.Thread(target=self.sample, daemon=True)
-
-    def sample(self):
-        while not self.stop.is_set():
-            self.peak = max(self.peak, renderer_rss_mib())
-            time.sleep(0.05)
-
-    def __enter__(self):
-        self.thread.start()
-        return self
-
-    def __exit__(self, *exc):
-        self.stop.set()
-        self.thread.join()
+from webdriver_session import Driver, PeakMemory, wait_for  # noqa: E402
 
 
 class PageRunner:
@@ -74,7 +34,8 @@ class PageRunner:
         self.page = page
 
     def run(self, tab, path):
-        """Seconds from GO! to the offer to save, and the renderer's peak MiB."""
+        """Seconds from GO! to the offer to save, the renderer's peak MiB
+        and its MiB at rest before GO!."""
         d = self.driver
         d.open("file://" + self.page)  # a fresh page: no earlier run's Blob held
         wait_for("the self-test", lambda: d.js(
@@ -84,16 +45,26 @@ class PageRunner:
         wait_for("the chosen file", lambda: d.js(
             "return document.getElementById('form').getAttribute('aria-busy') === 'false' &&"
             " document.getElementById('input-name').textContent === arguments[0]", os.path.basename(path)))
-        with PeakMemory() as memory:
+        rest = d.renderer_rss_mib()
+        with PeakMemory(d) as memory:
             start = time.monotonic()
             d.click("#go")
+            self.accept_large_output()
             outcome = wait_for("the run's end", lambda: d.js(
                 "if (!document.getElementById('save-row').hidden) return 'saved';"
                 " return document.getElementById('message').textContent || null"), 1200)
             seconds = time.monotonic() - start
         if outcome != "saved":
             raise RuntimeError(f"{self.page}: {tab} failed: {outcome}")
-        return seconds, memory.peak
+        return seconds, memory.peak, rest
+
+    def accept_large_output(self):
+        """Says yes to going on with an output of more than 512 MiB, which
+        the page asks about when it gathers the output in the Blob store."""
+        try:
+            self.driver.call("POST", self.driver.session + "/alert/accept", {})
+        except RuntimeError:
+            pass  # no question asked
 
     def quit(self):
         self.driver.quit()
@@ -109,7 +80,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--cli", required=True)
     parser.add_argument("--page", action="append", required=True)
-    parser.add_argument("--size", type=int, default=128, help="MiB (64 to 256 keeps the browser's Blob small)")
+    parser.add_argument("--size", type=int, default=128, help="MiB")
     parser.add_argument("--rounds", type=int, default=3)
     parser.add_argument("--chromium", default=shutil.which("chromium"))
     parser.add_argument("--chromedriver", default=shutil.which("chromedriver"))
@@ -138,6 +109,7 @@ def report(args, work, plain, text, runners):
         tab = "encode" if direction == "encode" else "decode"
         times = {"cli": []}
         peaks = {}
+        rests = {}
         for round_ in range(args.rounds):
             sides = ["cli"] + list(range(len(runners)))
             if round_ % 2:
@@ -147,9 +119,10 @@ def report(args, work, plain, text, runners):
                     seconds = cli_run(args.cli, direction, source, os.path.join(work, "out"))
                     times["cli"].append(seconds)
                 else:
-                    seconds, peak = runners[side].run(tab, source)
+                    seconds, peak, rest = runners[side].run(tab, source)
                     times.setdefault(side, []).append(seconds)
                     peaks[side] = max(peaks.get(side, 0), peak)
+                    rests[side] = max(rests.get(side, 0), rest)
                 print(f"{direction} round {round_ + 1} {side if side == 'cli' else 'page ' + str(side + 1)}:"
                       f" {megabytes / seconds:.1f} MB/s", flush=True)
         cli_speed = megabytes / statistics.median(times["cli"])
@@ -157,7 +130,7 @@ def report(args, work, plain, text, runners):
         for side, runner in enumerate(runners):
             speed = megabytes / statistics.median(times[side])
             print(f"  page {side + 1} {speed:.1f} MB/s = {speed / cli_speed:.3f} of the CLI's,"
-                  f" renderer at most {peaks[side]} MiB  ({runner.page})")
+                  f" renderer at most {peaks[side]} MiB ({rests[side]} at rest)  ({runner.page})")
 
 
 if __name__ == "__main__":

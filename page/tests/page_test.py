@@ -11,6 +11,7 @@ from here: the page is opened without showSaveFilePicker and takes the
 download path, whose files are compared."""
 import argparse
 import base64
+import hashlib
 import http.server
 import os
 import random
@@ -22,7 +23,7 @@ import threading
 import time
 import traceback
 
-from webdriver_session import Driver, wait_for
+from webdriver_session import Driver, PeakMemory, wait_for
 
 
 class PageTests:
@@ -61,8 +62,9 @@ class PageTests:
             "return document.getElementById('form').getAttribute('aria-busy') === 'false' &&"
             " document.getElementById('input-name').textContent === arguments[0]", os.path.basename(path)))
 
-    def run_and_save(self, clicked=False):
-        """GO! (unless `clicked` already), then the saved file's bytes, or the
+    def run_and_save(self, clicked=False, digest=False):
+        """GO! (unless `clicked` already), then the saved file's bytes (its
+        SHA-256 when `digest`: a large file is removed once hashed), or the
         page's message."""
         if not clicked:
             self.driver.click("#go")
@@ -81,6 +83,10 @@ class PageTests:
         while os.path.getsize(path) != size:  # the browser may still be writing it
             size = os.path.getsize(path)
             time.sleep(0.05)
+        if digest:
+            hashed = file_sha256(path)
+            os.remove(path)
+            return (name, hashed), ""
         with open(path, "rb") as f:
             return (name, f.read()), ""
 
@@ -170,6 +176,42 @@ class PageTests:
         self.case("encode, past the read-ahead and the output's parts", encode)
         self.case("decode, past the read-ahead and the output's parts", decode)
 
+    def test_memory_round_trip(self):
+        """256 MiB encoded, and its text decoded, with the renderer's resident
+        memory sampled throughout: the input is read in blocks and the output
+        leaves the page's processes as it is made, so neither is ever held
+        whole. The outputs are compared with the CLI's by hash."""
+        source = os.path.join(self.work, "memoria.bin")
+        rng = random.Random(256)
+        with open(source, "wb") as f:
+            for _ in range(16):
+                f.write(rng.randbytes(16 << 20))
+        text = os.path.join(self.work, "memoria.trv")
+        subprocess.run([self.args.cli, "encode", "-m", "2.0", "-w", "4", "-o", text, "--", source], check=True,
+                       stdout=subprocess.DEVNULL)
+        limit = 300
+
+        def within(tab, path, expected):
+            def case():
+                self.choose(tab, path)
+                if tab == "encode":  # the form keeps the last run's choice
+                    self.select("method", "0")
+                    self.select("width", "4")
+                with PeakMemory(self.driver) as memory:
+                    saved, message = self.run_and_save(digest=True)
+                assert saved, message
+                assert saved[1] == expected, "the output differs from the CLI's"
+                assert memory.peak < limit, f"the renderer held {memory.peak} MiB"
+                print(f"      the renderer held at most {memory.peak} MiB")
+            return case
+
+        try:
+            for tab, path, output in (("encode", source, text), ("decode", text, source)):
+                self.case(f"{tab} 256 MiB, the renderer under {limit} MiB", within(tab, path, file_sha256(output)))
+        finally:
+            os.remove(source)
+            os.remove(text)
+
     def record_gauge(self):
         """From here on the page keeps the time of each change of the gauge."""
         self.driver.js(
@@ -236,6 +278,29 @@ class PageTests:
         self.case("a damaged text's message", bad_character)
         self.case("a checksum that holds, then one that does not", altered_checksum)
         self.case("a file that holds no text", no_text)
+
+    def test_changed_input(self):
+        """The browser refuses to read a file changed since it was chosen:
+        the run stops with the input's message and offers nothing, for a
+        file read in one block and for one changed past the first blocks."""
+        def changed(size):
+            def case():
+                path = os.path.join(self.work, f"cambiado-{size}.bin")
+                with open(path, "wb") as f:
+                    f.write(random.Random(size).randbytes(size))
+                self.choose("encode", path)
+                with open(path, "r+b") as f:
+                    f.seek(size // 2)
+                    f.write(b"otro")
+                os.utime(path, (time.time() + 5, time.time() + 5))
+                saved, message = self.run_and_save()
+                assert not saved
+                assert message.startswith(f"Error de entrada/salida con «cambiado-{size}.bin»"), message
+                assert self.form_text("status").startswith("Detenido: ")
+            return case
+
+        for size in (1000, 18 << 20):
+            self.case(f"a file changed after it was chosen ({size} bytes)", changed(size))
 
     def test_hostile_name(self):
         def hostile():
@@ -457,7 +522,9 @@ class PageTests:
                 raise AssertionError("the page did not start: " + message)
             self.test_round_trips()
             self.test_large_round_trip()
+            self.test_memory_round_trip()
             self.test_damaged_texts()
+            self.test_changed_input()
             self.test_hostile_name()
             self.test_cancel()
             self.test_large_output_warning()
@@ -467,6 +534,14 @@ class PageTests:
         finally:
             self.driver.quit()
         return not self.failures
+
+
+def file_sha256(path):
+    digest = hashlib.sha256()
+    with open(path, "rb") as f:
+        for block in iter(lambda: f.read(1 << 20), b""):
+            digest.update(block)
+    return digest.hexdigest()
 
 
 def main():

@@ -3,8 +3,10 @@ with the standard library alone: what the page's tests and its screenshot
 need of it."""
 import base64
 import json
+import os
 import socket
 import subprocess
+import threading
 import time
 import urllib.error
 import urllib.request
@@ -71,12 +73,65 @@ class Driver:
         with open(path, "wb") as f:
             f.write(base64.b64decode(picture))
 
+    def renderer_rss_mib(self):
+        """The largest resident set of this browser's renderer processes (the
+        page and its workers), in MiB: the machine may run other browsers."""
+        parents = {}
+        renderers = []
+        for pid in filter(str.isdigit, os.listdir("/proc")):
+            try:
+                with open(f"/proc/{pid}/stat") as f:
+                    parents[int(pid)] = int(f.read().rsplit(")", 1)[1].split()[1])
+                with open(f"/proc/{pid}/cmdline", "rb") as f:
+                    if b"--type=renderer" in f.read():
+                        renderers.append(int(pid))
+            except (OSError, IndexError, ValueError):
+                continue
+        largest = 0
+        for pid in renderers:
+            ancestor = pid
+            while ancestor > 1 and ancestor != self.process.pid:
+                ancestor = parents.get(ancestor, 0)
+            if ancestor != self.process.pid:
+                continue
+            try:
+                with open(f"/proc/{pid}/status") as f:
+                    for line in f:
+                        if line.startswith("VmRSS:"):
+                            largest = max(largest, int(line.split()[1]) // 1024)
+            except OSError:
+                continue
+        return largest
+
     def quit(self):
         try:
             self.call("DELETE", self.session)
         finally:
             self.process.terminate()
             self.process.wait()
+
+
+class PeakMemory:
+    """Samples a browser's renderer memory while a `with` block lasts."""
+
+    def __init__(self, driver):
+        self.driver = driver
+        self.peak = 0
+        self.stop = threading.Event()
+        self.thread = threading.Thread(target=self.sample, daemon=True)
+
+    def sample(self):
+        while not self.stop.is_set():
+            self.peak = max(self.peak, self.driver.renderer_rss_mib())
+            time.sleep(0.05)
+
+    def __enter__(self):
+        self.thread.start()
+        return self
+
+    def __exit__(self, *exc):
+        self.stop.set()
+        self.thread.join()
 
 
 def free_port():

@@ -16,8 +16,12 @@ public:
     std::size_t readAt(std::int64_t offset, void* buffer, std::size_t n) override {
         if (offset >= size_) return 0;
         const auto left = static_cast<std::uint64_t>(size_ - offset);
-        return tv_input_read(static_cast<double>(offset), buffer,
-                             static_cast<std::size_t>(std::min<std::uint64_t>(n, left)));
+        const std::size_t got = tv_input_read(static_cast<double>(offset), buffer,
+                                              static_cast<std::size_t>(std::min<std::uint64_t>(n, left)));
+        // The browser could not read the File (changed or removed since it
+        // was chosen): the device's fault, not a text's.
+        if (got == kInputReadFailed) throw Error(ErrorCode::DeviceError);
+        return got;
     }
 
 private:

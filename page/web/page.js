@@ -49,10 +49,13 @@
     form.message.textContent = text;
   }
 
+  // The bar moves by tenths of a percent, so that a long run shows it is
+  // alive between whole ones; the text says whole percents.
   function setGauge(percent) {
-    form.gaugeBar.style.width = percent + '%';
-    form.gaugeText.textContent = percent + '%';
-    form.gauge.setAttribute('aria-valuenow', String(percent));
+    const tenths = (Math.floor(percent * 10) / 10).toFixed(1);
+    form.gaugeBar.style.width = tenths + '%';
+    form.gaugeText.textContent = Math.floor(percent) + '%';
+    form.gauge.setAttribute('aria-valuenow', tenths === '0.0' ? '0' : tenths);
   }
 
   function updateForm() {
@@ -260,8 +263,7 @@
         if (running) running.cancelled = answer.cancelled;
         break;
       case 'progress':
-        if (answer.max >= 0) form.gauge.dataset.max = String(answer.max);
-        else if (answer.value >= 0) setGauge(Math.floor((100 * answer.value) / Math.max(1, Number(form.gauge.dataset.max))));
+        if (running) setGauge(answer.percent);
         break;
       case 'done':
       case 'failed':
