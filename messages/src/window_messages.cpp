@@ -43,12 +43,23 @@ std::string widthNotANumberMessage(std::string_view text) {
                   {quoted(shown), shown});
 }
 
-std::string laterTextsQuestion(std::string_view file, std::int64_t texts, std::string_view folder) {
+namespace {
+
+// The question up to where it says where the others go.
+std::string laterTextsAsked(std::string_view file, std::int64_t texts) {
     const std::int64_t others = texts - 1;
     const std::string which = others == 1 ? "el otro" : filled("los otros %1", {number(others)});
-    return filled("%1 contiene %2 textos: se ha decodificado el primero. ¿Decodificar %3 en la carpeta %4?",
-                  {quoted(visibleText(file)), number(texts), which, quoted(visibleText(folder))});
+    return filled("%1 contiene %2 textos: se ha decodificado el primero. ¿Decodificar %3",
+                  {quoted(visibleText(file)), number(texts), which});
 }
+
+}  // namespace
+
+std::string laterTextsQuestion(std::string_view file, std::int64_t texts, std::string_view folder) {
+    return laterTextsAsked(file, texts) + filled(" en la carpeta %1?", {quoted(visibleText(folder))});
+}
+
+std::string laterTextsOffer(std::string_view file, std::int64_t texts) { return laterTextsAsked(file, texts) + "?"; }
 
 std::string laterTextRepeatMessage(std::int64_t line, std::string_view name) {
     return filled("El texto de la línea %1 repite %2, ya decodificado: se ha omitido.",

@@ -34,6 +34,9 @@ std::string widthNotANumberMessage(std::string_view text);
 // The input held more than the text just decoded: how many in all, and
 // whether to decode the others into `folder`, where the first went.
 std::string laterTextsQuestion(std::string_view file, std::int64_t texts, std::string_view folder);
+// The same asked by the offline page, which has no folder: each text is
+// saved where the user chooses.
+std::string laterTextsOffer(std::string_view file, std::int64_t texts);
 // What became of a later text that was not written; `line` is its header's.
 std::string laterTextRepeatMessage(std::int64_t line, std::string_view name);
 std::string laterTextNameTakenMessage(std::int64_t line, std::string_view name);
