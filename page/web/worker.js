@@ -222,10 +222,17 @@ function run(message) {
   const blob =
     message.tab === 'encode'
       ? encodeWith(source, file.name, message.method, message.width)
-      : decodeWith(source, message.method, message.width);
+      : message.recover
+        ? recoverWith(source, message.method, message.width)
+        : decodeWith(source, message.method, message.width);
   if (!blob) {
     const reason = failureMessage(file.name);
-    postMessage({ type: 'failed', message: reason, status: text('tv_failed_status', ['string'], [reason]) });
+    postMessage({
+      type: 'failed',
+      message: reason,
+      status: text('tv_failed_status', ['string'], [reason]),
+      recoverable: message.tab === 'decode' && !message.recover && number('tv_recovery_offered', [], []) === 1,
+    });
     return;
   }
   postMessage({
@@ -233,7 +240,50 @@ function run(message) {
     blob: blob,
     status: text('tv_done_status', ['string', 'number'], [shownOutput, blob.size]),
     checksum: message.tab === 'decode' && result(5) === 'ok',
+    recovery: message.recover ? recovery(message.output) : null,
+    later: message.tab === 'decode' && !message.recover ? laterTextsOf(file) : null,
   });
+}
+
+// A damaged text, recovered: what came of it, and the name its output is
+// offered under (marked when its bytes may not be the original's).
+function recoverWith(source, method, width) {
+  return runOn(source, () => number('tv_recover', ['number', 'number'], [method, width]) === 1);
+}
+
+function recovery(output) {
+  const field = (which) => text('tv_recovery_result', ['number', 'string'], [which, output]);
+  return { message: field(0), output: field(1) };
+}
+
+// The texts after the decoded one, when the file holds more: the question
+// that offers them, or null.
+function laterTextsOf(file) {
+  host.source = new FileSource(file);
+  const count = number('tv_find_later_texts', [], []);
+  host.source = null;
+  if (count <= 0) return null;
+  return { question: text('tv_later_result', ['number', 'string'], [3, file.name]) };
+}
+
+// Decodes each later text in turn: the ones to save, what became of the
+// others, and the status line.
+function decodeLaterTexts(message) {
+  const file = message.file;
+  const shownInput = text('tv_visible', ['string'], [file.name]);
+  postMessage({ type: 'started', cancelled: text('tv_cancelled_status', ['string'], [shownInput]) });
+  const later = (field) => text('tv_later_result', ['number', 'string'], [field, '']);
+  const saved = [];
+  const told = [];
+  host.source = new FileSource(file);
+  const count = number('tv_find_later_texts', [], []);
+  for (let index = 0; index < count; ++index) {
+    host.sink.result = null;
+    if (number('tv_decode_later', ['number'], [index]) === 1) saved.push({ blob: host.sink.result, output: later(0) });
+    else told.push(later(1));
+  }
+  host.source = null;
+  postMessage({ type: 'later-done', saved: saved, message: told.join('\n'), status: later(2) });
 }
 
 onmessage = async (event) => {
@@ -258,11 +308,14 @@ onmessage = async (event) => {
         missingOutput: formMessage(1),
         unknownMethod: formMessage(3),
         largeOutput: formMessage(4),
+        recoveryQuestion: formMessage(5),
       },
     });
   } else if (message.type === 'describe') {
     postMessage(describe(message));
   } else if (message.type === 'run') {
     run(message);
+  } else if (message.type === 'later') {
+    decodeLaterTexts(message);
   }
 };
