@@ -27,12 +27,21 @@ std::string largeOutputInMemoryQuestion() {
            "en el disco mientras se hace, y la tendrá entera en memoria hasta que la guarde. ¿Desea continuar?";
 }
 
-std::string textEndsBeforeFooterMessage(std::string_view file) {
+namespace {
+
+std::string endsBeforeFooter(std::string_view file) {
     return filled(
-        "El texto %1 termina antes de su pie, la última línea, que dice con qué método se codificó: "
-        "parece cortado. «tarvinel-cli decode --lenient» recupera lo que contiene",
+        "El texto %1 termina antes de su pie, la última línea, que dice con qué método se codificó: parece cortado",
         {quoted(file)});
 }
+
+}  // namespace
+
+std::string textEndsBeforeFooterMessage(std::string_view file) {
+    return endsBeforeFooter(file) + ". «tarvinel-cli decode --lenient» recupera lo que contiene";
+}
+
+std::string textEndsBeforeFooterRecoverableMessage(std::string_view file) { return endsBeforeFooter(file) + "."; }
 
 std::string widthTooSmallMessage() { return "Ancho de codificación incorrecto"; }
 

@@ -3,7 +3,8 @@
 through chromedriver (WebDriver, standard library only): what it encodes is
 the command line's text byte for byte, what it decodes the original bytes,
 for both methods and every width; a damaged or altered text gets its
-Spanish message and nothing to save; a header's name reaches the page as
+Spanish message and nothing to save, then its recovery; a file of several
+texts has its later texts offered; a header's name reaches the page as
 text only; a page whose self-test fails refuses to run; its
 Content-Security-Policy blocks a fetch; a large output without a save
 dialog is asked for first. The save picker cannot be answered
@@ -318,6 +319,9 @@ class PageTests:
                 assert not saved and message.startswith(refused), message
             else:
                 self.driver.click("#go")
+                assert self.form_text("message") == (
+                    "El texto «recuperar.trv» termina antes de su pie, la última línea, que dice con qué método se"
+                    " codificó: parece cortado."), self.form_text("message")
             wait_for("the offer to recover", lambda: self.driver.js(
                 "return !document.getElementById('recover-row').hidden"))
             assert self.form_text("recover-question").startswith("¿Recuperar lo que el texto aún contiene?")

@@ -204,7 +204,7 @@ EMSCRIPTEN_KEEPALIVE const char* tv_form_message(int which, const char* file) {
     switch (which) {
         case 0: return answer(messages::missingInputNameMessage());
         case 1: return answer(messages::missingOutputNameMessage());
-        case 2: return answer(messages::textEndsBeforeFooterMessage(visibleText(file)));
+        case 2: return answer(messages::textEndsBeforeFooterRecoverableMessage(visibleText(file)));
         case 4: return answer(messages::largeOutputInMemoryQuestion());
         case 5: return answer(messages::recoveryQuestion());
         default: return answer(messages::unknownMethodMessage());

@@ -23,6 +23,8 @@ std::string unknownMethodMessage();
 // The text's header was read but it has no footer, which names the method:
 // it was cut off, and only a recovery can read it.
 std::string textEndsBeforeFooterMessage(std::string_view file);
+// The same where the front end offers the recovery itself (the offline page).
+std::string textEndsBeforeFooterRecoverableMessage(std::string_view file);
 // Asked by the offline page before a run whose output it can only gather
 // in the browser's memory (no save dialog to write it to as it goes), when
 // that output will be large: whether to go on.
