@@ -236,6 +236,8 @@
   function recover() {
     keepForm();
     if (!ready || running || current !== 'decode') return;
+    if (gatheredInMemory() && outputBytesAtMost(tabs.decode) > largeOutputBytes && !window.confirm(text.largeOutput))
+      return;
     hideOffers();
     say('');
     form.saveRow.hidden = true;
