@@ -27,12 +27,21 @@ std::string largeOutputInMemoryQuestion() {
            "en el disco mientras se hace, y la tendrá entera en memoria hasta que la guarde. ¿Desea continuar?";
 }
 
-std::string textEndsBeforeFooterMessage(std::string_view file) {
+namespace {
+
+std::string endsBeforeFooter(std::string_view file) {
     return filled(
-        "El texto %1 termina antes de su pie, la última línea, que dice con qué método se codificó: "
-        "parece cortado. «tarvinel-cli decode --lenient» recupera lo que contiene",
+        "El texto %1 termina antes de su pie, la última línea, que dice con qué método se codificó: parece cortado",
         {quoted(file)});
 }
+
+}  // namespace
+
+std::string textEndsBeforeFooterMessage(std::string_view file) {
+    return endsBeforeFooter(file) + ". «tarvinel-cli decode --lenient» recupera lo que contiene";
+}
+
+std::string textEndsBeforeFooterRecoverableMessage(std::string_view file) { return endsBeforeFooter(file) + "."; }
 
 std::string widthTooSmallMessage() { return "Ancho de codificación incorrecto"; }
 
@@ -43,12 +52,23 @@ std::string widthNotANumberMessage(std::string_view text) {
                   {quoted(shown), shown});
 }
 
-std::string laterTextsQuestion(std::string_view file, std::int64_t texts, std::string_view folder) {
+namespace {
+
+// The question up to where it says where the others go.
+std::string laterTextsAsked(std::string_view file, std::int64_t texts) {
     const std::int64_t others = texts - 1;
     const std::string which = others == 1 ? "el otro" : filled("los otros %1", {number(others)});
-    return filled("%1 contiene %2 textos: se ha decodificado el primero. ¿Decodificar %3 en la carpeta %4?",
-                  {quoted(visibleText(file)), number(texts), which, quoted(visibleText(folder))});
+    return filled("%1 contiene %2 textos: se ha decodificado el primero. ¿Decodificar %3",
+                  {quoted(visibleText(file)), number(texts), which});
 }
+
+}  // namespace
+
+std::string laterTextsQuestion(std::string_view file, std::int64_t texts, std::string_view folder) {
+    return laterTextsAsked(file, texts) + filled(" en la carpeta %1?", {quoted(visibleText(folder))});
+}
+
+std::string laterTextsOffer(std::string_view file, std::int64_t texts) { return laterTextsAsked(file, texts) + "?"; }
 
 std::string textLinePlace(std::int64_t line) { return filled("de la línea %1", {number(line)}); }
 

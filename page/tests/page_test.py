@@ -3,7 +3,8 @@
 through chromedriver (WebDriver, standard library only): what it encodes is
 the command line's text byte for byte, what it decodes the original bytes,
 for both methods and every width; a damaged or altered text gets its
-Spanish message and nothing to save; a header's name reaches the page as
+Spanish message and nothing to save, then its recovery; a file of several
+texts has its later texts offered; a header's name reaches the page as
 text only; a page whose self-test fails refuses to run; its
 Content-Security-Policy blocks a fetch; a large output without a save
 dialog is asked for first. The save picker cannot be answered
@@ -73,9 +74,14 @@ class PageTests:
             " const m = document.getElementById('message').textContent; return m ? 'message' : null"))
         if outcome == "message":
             return None, self.form_text("message")
+        return self.download("#save", digest), ""
+
+    def download(self, button, digest=False):
+        """The name and bytes (SHA-256 when `digest`, the file removed) of
+        the file saved by clicking `button`."""
         folder = tempfile.mkdtemp(dir=self.work)
         self.driver.cdp("Browser.setDownloadBehavior", {"behavior": "allow", "downloadPath": folder})
-        self.driver.click("#save")
+        self.driver.click(button)
         name = wait_for("the download", lambda: next(
             (n for n in os.listdir(folder) if not n.endswith(".crdownload")), None))
         path = os.path.join(folder, name)
@@ -86,9 +92,9 @@ class PageTests:
         if digest:
             hashed = file_sha256(path)
             os.remove(path)
-            return (name, hashed), ""
+            return name, hashed
         with open(path, "rb") as f:
-            return (name, f.read()), ""
+            return name, f.read()
 
     def case(self, name, test):
         started = time.monotonic()
@@ -301,6 +307,131 @@ class PageTests:
 
         for size in (1000, 18 << 20):
             self.case(f"a file changed after it was chosen ({size} bytes)", changed(size))
+
+    def test_several_texts(self):
+        """A file of four texts: the first is decoded and saved, the others
+        offered; a repeat of the first (its name and bytes) is skipped, one
+        under the first's name with other bytes is not offered in its
+        place, and the new one is saved under its header's name."""
+        made = {}
+        for name, content, header in (("a.bin", b"primero" * 50, None), ("b.bin", b"segundo" * 70, None),
+                                      ("c.bin", b"otro contenido", "a.bin")):
+            path = os.path.join(self.work, name)
+            with open(path, "wb") as f:
+                f.write(content)
+            made[name] = (content, self.cli("encode", *(["--name", header] if header else []), "-c", "--", path))
+        texts = [made["a.bin"][1], made["b.bin"][1], made["a.bin"][1], made["c.bin"][1]]
+        mail = b"Hola, van los archivos:\r\n"
+        line_of = []
+        for t in texts:
+            line_of.append(mail.count(b"\r\n") + 1)
+            mail += t
+        path = os.path.join(self.work, "correo.trv")
+        with open(path, "wb") as f:
+            f.write(mail)
+
+        def several():
+            self.choose("decode", path)
+            saved, message = self.run_and_save()
+            assert saved == ("a.bin", made["a.bin"][0]), (saved and saved[0], message)
+            assert self.form_text("later-question") == \
+                "«correo.trv» contiene 4 textos: se ha decodificado el primero. ¿Decodificar los otros 3?", \
+                self.form_text("later-question")
+            self.driver.click("#later")
+            wait_for("the later texts", lambda: self.driver.js(
+                "return !document.getElementById('later-saves').hidden"))
+            assert self.form_text("status") == "Hecho: b.bin; 2 textos no se han escrito", self.form_text("status")
+            assert self.form_text("message") == (
+                f"El texto de la línea {line_of[2]} repite «a.bin», ya decodificado: se ha omitido.\n"
+                f"El texto de la línea {line_of[3]} se llama «a.bin», como otro anterior, pero su contenido es"
+                " distinto: no se ha escrito sobre aquel."), self.form_text("message")
+            buttons = self.driver.js("return [...document.querySelectorAll('#later-saves button')]"
+                                     ".map((b) => b.textContent)")
+            assert buttons == ["Guardar «b.bin»"], buttons
+            assert self.download("#later-saves button") == ("b.bin", made["b.bin"][0])
+            # The first text's output is still the one its button saves.
+            assert self.download("#save") == ("a.bin", made["a.bin"][0])
+
+        def one():
+            self.choose("decode", os.path.join(self.work, "text-2.0-4.trv"))
+            saved, message = self.run_and_save()
+            assert saved, message
+            assert self.driver.js("return document.getElementById('later-row').hidden") is True
+
+        self.case("a file of several texts: the first saved, the others offered, repeats told", several)
+        self.case("a file of one text offers no others", one)
+
+    def test_recovery(self):
+        """A text strict decoding refuses is offered for recovery: with a
+        checksum line that confirms the bytes it is saved as it was; damaged,
+        what was lost is told and the output's name marks it; cut before its
+        footer, GO! itself offers it."""
+        source = os.path.join(self.work, "datos.bin")
+        original = bytes(range(256)) * 8
+        with open(source, "wb") as f:
+            f.write(original)
+
+        def text_with(lines_of, *options):
+            lines = self.cli("encode", "-w", "2", *options, "-c", "--", source).split(b"\r\n")
+            path = os.path.join(self.work, "recuperar.trv")
+            with open(path, "wb") as f:
+                f.write(b"\r\n".join(lines_of(lines)))
+            return path
+
+        def recovered(path, refused):
+            self.choose("decode", path)
+            if refused:
+                saved, message = self.run_and_save()
+                assert not saved and message.startswith(refused), message
+            else:
+                self.driver.click("#go")
+                assert self.form_text("message") == (
+                    "El texto «recuperar.trv» termina antes de su pie, la última línea, que dice con qué método se"
+                    " codificó: parece cortado."), self.form_text("message")
+            wait_for("the offer to recover", lambda: self.driver.js(
+                "return !document.getElementById('recover-row').hidden"))
+            assert self.form_text("recover-question").startswith("¿Recuperar lo que el texto aún contiene?")
+            self.driver.click("#recover")
+            wait_for("the recovery", lambda: self.driver.js(
+                "return !document.getElementById('save-row').hidden"))
+            return self.form_text("message"), self.download("#save")
+
+        def spaced(lines):
+            lines[3] = lines[3][:20] + b"  " + lines[3][20:]
+            return lines
+
+        def confirmed():
+            message, saved = recovered(text_with(spaced, "--checksum"), "El texto «recuperar.trv» está dañado")
+            assert message.startswith("Se ha recuperado «datos.bin»: la suma de comprobación SHA-256 confirma que"
+                                      " sus 2048 bytes son exactos"), message
+            assert saved == ("datos.bin", original), saved[0]
+
+        def hit(lines):
+            lines[4] = lines[4][:7] + b"\x01" + lines[4][8:]
+            return lines
+
+        def damaged():
+            message, saved = recovered(text_with(hit), "El texto «recuperar.trv» está dañado en la línea 5")
+            assert message.startswith("Se han recuperado 2048 de 2048 bytes en «datos.bin», que queda marcado como"
+                                      " recuperado"), message
+            assert "\n- grupos dañados, con caracteres que no son del código (línea 5)" in message, message
+            assert saved[0] == "datos (recuperado).bin", saved[0]
+            wrong = [i for i in range(len(original)) if saved[1][i] != original[i]]
+            assert len(saved[1]) == len(original) and wrong and wrong[-1] - wrong[0] < 13, wrong
+
+        def cut(lines):
+            return lines[:12]
+
+        def cut_short():
+            message, saved = recovered(text_with(cut), None)
+            assert message.startswith("Se han recuperado "), message
+            assert "el texto termina antes de tiempo" in message, message
+            assert saved[0] == "datos (recuperado).bin", saved[0]
+            assert 0 < len(saved[1]) < len(original) and original.startswith(saved[1]), len(saved[1])
+
+        self.case("a recovery the checksum line confirms", confirmed)
+        self.case("a damaged text recovered: the damage told, the output marked", damaged)
+        self.case("a text cut before its footer: GO! offers its recovery", cut_short)
 
     def test_hostile_name(self):
         def hostile():
@@ -525,6 +656,8 @@ class PageTests:
             self.test_memory_round_trip()
             self.test_damaged_texts()
             self.test_changed_input()
+            self.test_several_texts()
+            self.test_recovery()
             self.test_hostile_name()
             self.test_cancel()
             self.test_large_output_warning()

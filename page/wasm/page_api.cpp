@@ -9,7 +9,9 @@
 #include <string>
 
 #include "js_bytes.hpp"
+#include "later_texts.hpp"
 #include "tarvinel/core.hpp"
+#include "tarvinel/recovery_messages.hpp"
 #include "tarvinel/run_status.hpp"
 #include "tarvinel/spanish_messages.hpp"
 #include "tarvinel/window_messages.hpp"
@@ -29,6 +31,16 @@ std::optional<Failure> lastFailure;
 // What the last reading or run found, field by field (see tv_result).
 EnvelopeInfo lastEnvelope;
 DecodeResult lastDecode;
+
+// The texts after the first one the last decode read, and what became of
+// the last of them decoded.
+LaterTexts laterTexts;
+LaterText lastLater;
+std::vector<std::string> laterWritten;
+std::int64_t laterNotWritten = 0;
+
+// What the last recovery worked around, in the codec's terms.
+std::vector<Finding> lastFindings;
 
 // The one text handed to JavaScript at a time: it copies it at once.
 const char* answer(std::string text) {
@@ -66,6 +78,29 @@ std::string shownMethod(const EnvelopeInfo& info) {
     if (!info.footerMethod) return std::string(kMetodoDesconocido);
     const std::optional<Method> method = methodOf(info);
     return method ? std::string(methodName(*method)) : std::string(kMetodoDesconocido);
+}
+
+// Faults of the text itself, which a recovery may read past. A text that
+// refused the method or width the user chose is not damaged: the message
+// says what to choose.
+bool recoverable(const Failure& failure) {
+    return !failure.outOfMemory && topicOf(failure.code) == ErrorTopic::Text &&
+           failure.code != ErrorCode::HeaderMismatch && failure.code != ErrorCode::NoEnvelope;
+}
+
+std::string laterTextMessage(const LaterText& text) {
+    const std::string place = messages::textLinePlace(text.line);
+    switch (text.kind) {
+        case LaterText::Kind::Repeat: return messages::laterTextRepeatMessage(place, text.output);
+        case LaterText::Kind::NameTaken: return messages::laterTextNameTakenMessage(place, text.output);
+        case LaterText::Kind::Failed: {
+            const Error& e = *text.error;
+            return messages::laterTextFailedMessage(
+                place, messages::spanishMessage(e.code(), e.fields(), visibleText(text.name), e.systemError()));
+        }
+        case LaterText::Kind::Written: break;
+    }
+    return "";
 }
 
 }  // namespace
@@ -165,13 +200,86 @@ EMSCRIPTEN_KEEPALIVE const char* tv_failed_status(const char* reason) {
 // The window's own words when GO! starts no run:
 //   0 no input chosen   1 no output name   2 a text cut before its footer
 //   3 the method box holds neither method   4 a large output to gather in memory
+//   5 whether to recover a damaged text
 EMSCRIPTEN_KEEPALIVE const char* tv_form_message(int which, const char* file) {
     switch (which) {
         case 0: return answer(messages::missingInputNameMessage());
         case 1: return answer(messages::missingOutputNameMessage());
-        case 2: return answer(messages::textEndsBeforeFooterMessage(visibleText(file)));
+        case 2: return answer(messages::textEndsBeforeFooterRecoverableMessage(visibleText(file)));
         case 4: return answer(messages::largeOutputInMemoryQuestion());
+        case 5: return answer(messages::recoveryQuestion());
         default: return answer(messages::unknownMethodMessage());
+    }
+}
+
+// Recovers what the worker's input, a text strict decoding refused, still
+// holds (lenient decoding), by the method and width as for tv_decode.
+EMSCRIPTEN_KEEPALIVE int tv_recover(int method, int width) {
+    lastFindings.clear();
+    return guarded([&] {
+        JsInput input("");
+        JsOutput output;
+        JsProgress progress;
+        DecodeOptions options;
+        options.method = methodFrom(method);
+        if (width > 0) options.width = width;
+        options.mode = DecodeMode::Lenient;
+        options.onFinding = [](const Finding& finding) { lastFindings.push_back(finding); };
+        lastDecode = decode(input, output, options, &progress);
+    });
+}
+
+// Whether the last failure is one a recovery may read past.
+EMSCRIPTEN_KEEPALIVE int tv_recovery_offered() { return lastFailure && recoverable(*lastFailure) ? 1 : 0; }
+
+// What the last recovery gave, for the output the user knows as `shownName`:
+//   0 the message   1 the name the output is offered under ("" none)
+EMSCRIPTEN_KEEPALIVE const char* tv_recovery_result(int field, const char* shownName) {
+    if (field == 0) return answer(messages::recoveryOutcomeMessage(shownName, lastDecode, lastFindings));
+    if (field == 1) {
+        const bool damaged = messages::recoveryIsDamaged(lastDecode, lastFindings);
+        return answer(damaged ? messages::recoveredName(shownName) : std::string(shownName));
+    }
+    return answer("");
+}
+
+// The texts of the worker's input after the one the last decode read: their
+// count, or -1 when they cannot be looked for.
+EMSCRIPTEN_KEEPALIVE int tv_find_later_texts() {
+    laterWritten.clear();
+    laterNotWritten = 0;
+    const int ok = guarded([] {
+        JsInput input("");
+        laterTexts.find(input, lastDecode.readUpTo, nullptr);
+    });
+    return ok ? static_cast<int>(laterTexts.count()) : -1;
+}
+
+// Decodes the later text `index` of the worker's input: 1 when its output
+// was committed, 0 when it was not (tv_later_result tells why).
+EMSCRIPTEN_KEEPALIVE int tv_decode_later(int index) {
+    JsInput input("");
+    JsOutput output;
+    JsProgress progress;
+    lastLater = laterTexts.decode(input, static_cast<std::size_t>(index), output, &progress);
+    const bool written = lastLater.kind == LaterText::Kind::Written;
+    if (written)
+        laterWritten.push_back(lastLater.output);
+    else
+        ++laterNotWritten;
+    return written ? 1 : 0;
+}
+
+// About the later texts:
+//   0 the last one's output name   1 why the last one was not written
+//   2 the status line after them   3 the question after the first, for `file`
+EMSCRIPTEN_KEEPALIVE const char* tv_later_result(int field, const char* file) {
+    switch (field) {
+        case 0: return answer(lastLater.output);
+        case 1: return answer(laterTextMessage(lastLater));
+        case 2: return answer(messages::laterTextsDoneStatus(laterWritten, laterNotWritten));
+        case 3: return answer(messages::laterTextsOffer(file, static_cast<std::int64_t>(laterTexts.count()) + 1));
+        default: return answer("");
     }
 }
 

@@ -21,6 +21,13 @@
     message: $('message'),
     saveRow: $('save-row'),
     save: $('save'),
+    recoverRow: $('recover-row'),
+    recoverQuestion: $('recover-question'),
+    recover: $('recover'),
+    laterRow: $('later-row'),
+    laterQuestion: $('later-question'),
+    later: $('later'),
+    laterSaves: $('later-saves'),
     status: $('status'),
   };
   // Each tab keeps its own input and output, as the window does.
@@ -35,6 +42,8 @@
   let describing = 0;
   let saved = null;
   let saving = null;
+  // The later texts' outputs, each waiting to be saved.
+  let laterItems = [];
   // Said when the worker cannot be started or its self-test fails: the page
   // is the one thing that cannot ask the codec for its words.
   const BROKEN =
@@ -70,6 +79,7 @@
     for (const control of [form.browse, form.outputName, form.method, form.tabs.encode, form.tabs.decode])
       control.disabled = busy || !ready;
     form.go.disabled = busy || !ready || describing > 0;
+    form.recover.disabled = form.later.disabled = busy || !ready;
     form.cancel.disabled = !busy;
     form.main.setAttribute('aria-busy', String(!ready || busy || describing > 0));
   }
@@ -108,6 +118,7 @@
   function chosen(file, tab) {
     if (!ready || running) return;
     Object.assign(tabs[tab], { file: file, shown: '', output: '' });
+    hideOffers();
     describing += 1;
     selectTab(tab);
     worker.postMessage({ type: 'describe', tab: tab, file: file });
@@ -148,11 +159,20 @@
     const tab = tabs[current];
     say('');
     form.saveRow.hidden = true;
+    hideOffers();
     if (!tab.file) return say(text.missingInput);
     if (!tab.output.trim()) return say(text.missingOutput);
-    if (current === 'decode' && !tab.hasFooter) return say(tab.endsEarly);
+    if (current === 'decode' && !tab.hasFooter) {
+      say(tab.endsEarly);
+      return offerRecovery();
+    }
     if (tab.method === '-1') return say(text.unknownMethod);
     if (gatheredInMemory() && outputBytesAtMost(tab) > largeOutputBytes && !window.confirm(text.largeOutput)) return;
+    startRun(tab, false);
+  }
+
+  // A run of the form's tab; `recover`: a damaged text read leniently.
+  function startRun(tab, recover) {
     running = { output: tab.output, cancelled: '' };
     setGauge(0);
     updateForm();
@@ -164,6 +184,7 @@
       output: tab.output,
       method: Number(tab.method),
       width: tab.method === '0' ? Number(tab.width) : 0,
+      recover: recover,
     });
   }
 
@@ -187,9 +208,82 @@
     form.status.textContent = answer.status;
     if (answer.type === 'failed') {
       say(answer.message);
+      if (answer.recoverable) offerRecovery();
+    } else if (answer.recovery) {
+      say(answer.recovery.message);
+      offer(answer.blob, answer.recovery.output);
     } else {
       offer(answer.blob, name);
+      if (answer.later) offerLaterTexts(answer.later.question);
     }
+    updateForm();
+  }
+
+  // --- Recovery and the later texts of a file that holds several --------
+
+  function hideOffers() {
+    form.recoverRow.hidden = true;
+    form.laterRow.hidden = true;
+    for (const item of laterItems) URL.revokeObjectURL(item.url);
+    laterItems = [];
+    form.laterSaves.replaceChildren();
+    form.laterSaves.hidden = true;
+  }
+
+  function offerRecovery() {
+    form.recoverQuestion.textContent = text.recoveryQuestion;
+    form.recoverRow.hidden = false;
+    form.recover.focus();
+  }
+
+  function recover() {
+    keepForm();
+    if (!ready || running || current !== 'decode') return;
+    if (gatheredInMemory() && outputBytesAtMost(tabs.decode) > largeOutputBytes && !window.confirm(text.largeOutput))
+      return;
+    hideOffers();
+    say('');
+    form.saveRow.hidden = true;
+    startRun(tabs.decode, true);
+  }
+
+  function offerLaterTexts(question) {
+    form.laterQuestion.textContent = question;
+    form.laterRow.hidden = false;
+  }
+
+  // Each later text is decoded in the worker, in turn; they are offered
+  // once all are done, each under its header's name made harmless.
+  function decodeLaterTexts() {
+    if (!ready || running || !tabs.decode.file) return;
+    form.laterRow.hidden = true;
+    running = { output: '', cancelled: '' };
+    setGauge(0);
+    updateForm();
+    form.cancel.focus();
+    worker.postMessage({ type: 'later', file: tabs.decode.file });
+  }
+
+  function laterTextsDone(answer) {
+    running = null;
+    setGauge(0);
+    form.status.textContent = answer.status;
+    say(answer.message);
+    laterItems = answer.saved.map((item) => ({
+      blob: item.blob,
+      name: item.output,
+      url: URL.createObjectURL(item.blob),
+    }));
+    for (const item of laterItems) {
+      const button = document.createElement('button');
+      button.type = 'button';
+      button.textContent = 'Guardar «' + item.name + '»';
+      button.addEventListener('click', () => save(item));
+      const row = document.createElement('li');
+      row.append(button);
+      form.laterSaves.append(row);
+    }
+    form.laterSaves.hidden = laterItems.length === 0;
     updateForm();
   }
 
@@ -223,14 +317,14 @@
     await writable.close();
   }
 
-  async function save() {
-    if (!saved || saving) return;
+  async function save(item) {
+    if (!item || saving) return;
     if (typeof window.showSaveFilePicker === 'function') {
       saving = { stopped: false };
       try {
-        const handle = await window.showSaveFilePicker({ suggestedName: saved.name });
+        const handle = await window.showSaveFilePicker({ suggestedName: item.name });
         updateForm();
-        await writeTo(handle, saved.blob, saving);
+        await writeTo(handle, item.blob, saving);
       } catch (error) {
         if (error.name !== 'AbortError') say(String(error));
       } finally {
@@ -240,8 +334,8 @@
       return;
     }
     const link = document.createElement('a');
-    link.href = saved.url;
-    link.download = saved.name;
+    link.href = item.url;
+    link.download = item.name;
     link.click();
   }
 
@@ -269,6 +363,9 @@
       case 'failed':
         if (running) finished(answer);
         break;
+      case 'later-done':
+        if (running) laterTextsDone(answer);
+        break;
     }
   }
 
@@ -289,7 +386,9 @@
   });
   form.go.addEventListener('click', go);
   form.cancel.addEventListener('click', cancel);
-  form.save.addEventListener('click', save);
+  form.save.addEventListener('click', () => save(saved));
+  form.recover.addEventListener('click', recover);
+  form.later.addEventListener('click', decodeLaterTexts);
   document.addEventListener('keydown', (event) => {
     if (event.key === 'Escape') cancel();
   });

@@ -318,6 +318,11 @@ function text(name, types, args) {
   return codec.ccall(name, 'string', types, args);
 }
 
+// A call that reads no input, answered at once.
+function number(name, types, args) {
+  return codec.ccall(name, 'number', types, args);
+}
+
 function result(field) {
   return text('tv_result', ['number'], [field]);
 }
@@ -416,10 +421,17 @@ async function run(message) {
   const blob =
     message.tab === 'encode'
       ? await encodeWith(source, gauge, file.name, message.method, message.width)
-      : await decodeWith(source, gauge, message.method, message.width);
+      : message.recover
+        ? await recoverWith(source, gauge, message.method, message.width)
+        : await decodeWith(source, gauge, message.method, message.width);
   if (!blob) {
     const reason = failureMessage(file.name);
-    postMessage({ type: 'failed', message: reason, status: text('tv_failed_status', ['string'], [reason]) });
+    postMessage({
+      type: 'failed',
+      message: reason,
+      status: text('tv_failed_status', ['string'], [reason]),
+      recoverable: message.tab === 'decode' && !message.recover && number('tv_recovery_offered', [], []) === 1,
+    });
     return;
   }
   postMessage({
@@ -427,7 +439,51 @@ async function run(message) {
     blob: blob,
     status: text('tv_done_status', ['string', 'number'], [shownOutput, blob.size]),
     checksum: message.tab === 'decode' && result(5) === 'ok',
+    recovery: message.recover ? recovery(message.output) : null,
+    later: message.tab === 'decode' && !message.recover ? await laterTextsOf(file) : null,
   });
+}
+
+// A damaged text, recovered: what came of it, and the name its output is
+// offered under (marked when its bytes may not be the original's).
+function recoverWith(source, gauge, method, width) {
+  return runOn(source, gauge, () => call('tv_recover', ['number', 'number'], [method, width]));
+}
+
+function recovery(output) {
+  const field = (which) => text('tv_recovery_result', ['number', 'string'], [which, output]);
+  return { message: field(0), output: field(1) };
+}
+
+// The texts after the decoded one, when the file holds more: the question
+// that offers them, or null.
+async function laterTextsOf(file) {
+  host.source = new FileSource(file);
+  const count = await call('tv_find_later_texts', [], []);
+  host.source = null;
+  if (count <= 0) return null;
+  return { question: text('tv_later_result', ['number', 'string'], [3, file.name]) };
+}
+
+// Decodes each later text in turn: the ones to save, what became of the
+// others, and the status line.
+async function decodeLaterTexts(message) {
+  const file = message.file;
+  const shownInput = text('tv_visible', ['string'], [file.name]);
+  postMessage({ type: 'started', cancelled: text('tv_cancelled_status', ['string'], [shownInput]) });
+  const later = (field) => text('tv_later_result', ['number', 'string'], [field, '']);
+  const saved = [];
+  const told = [];
+  const source = new FileSource(file);
+  host.source = source;
+  const count = await call('tv_find_later_texts', [], []);
+  host.source = null;
+  for (let index = 0; index < count; ++index) {
+    const blob = await runOn(source, QUIET_GAUGE, () => call('tv_decode_later', ['number'], [index]));
+    if (blob) saved.push({ blob: blob, output: later(0) });
+    else told.push(later(1));
+  }
+  postMessage({ type: 'later-done', saved: saved, message: told.join('\n'), status: later(2) });
 }
 
 async function start(message) {
@@ -450,6 +506,7 @@ async function start(message) {
       missingOutput: formMessage(1),
       unknownMethod: formMessage(3),
       largeOutput: formMessage(4),
+      recoveryQuestion: formMessage(5),
     },
   });
 }
@@ -458,6 +515,7 @@ async function handle(message) {
   if (message.type === 'start') await start(message);
   else if (message.type === 'describe') postMessage(await describe(message));
   else if (message.type === 'run') await run(message);
+  else if (message.type === 'later') await decodeLaterTexts(message);
 }
 
 // One message at a time: a run or a reading that waits for the input has

@@ -23,6 +23,8 @@ std::string unknownMethodMessage();
 // The text's header was read but it has no footer, which names the method:
 // it was cut off, and only a recovery can read it.
 std::string textEndsBeforeFooterMessage(std::string_view file);
+// The same where the front end offers the recovery itself (the offline page).
+std::string textEndsBeforeFooterRecoverableMessage(std::string_view file);
 // Asked by the offline page before a run whose output it can only gather
 // in the browser's memory (no save dialog to write it to as it goes), when
 // that output will be large: whether to go on.
@@ -34,6 +36,9 @@ std::string widthNotANumberMessage(std::string_view text);
 // The input held more than the text just decoded: how many in all, and
 // whether to decode the others into `folder`, where the first went.
 std::string laterTextsQuestion(std::string_view file, std::int64_t texts, std::string_view folder);
+// The same asked by the offline page, which has no folder: each text is
+// saved where the user chooses.
+std::string laterTextsOffer(std::string_view file, std::int64_t texts);
 // Where a later text lies, as its messages say it: its header's line
 // ("de la línea 12"), or in a mail its message, text part and line there
 // ("del mensaje 2, parte 1, línea 5"; no message in a mail of one).
