@@ -85,6 +85,15 @@
     updateForm();
   }
 
+  // The codec's two builds for the worker: the one with WebAssembly's SIMD
+  // only where this browser compiles it (the worker still tries it on the
+  // known vectors before it takes it), and the one every browser runs.
+  function codecModules() {
+    const bytes = (id) => Uint8Array.from(atob($(id).textContent), (c) => c.charCodeAt(0));
+    const simd = bytes('simd-module');
+    return { simd: WebAssembly.validate(simd) ? simd : null, scalar: bytes('module') };
+  }
+
   function startWorker() {
     ready = false;
     describing = 0;
@@ -97,7 +106,7 @@
     }
     worker.onmessage = (event) => answered(event.data);
     worker.onerror = (event) => say(NO_WORKER.replace('%1', event.message || 'error'));
-    worker.postMessage({ type: 'start', vectors: JSON.parse($('self-test').textContent) });
+    worker.postMessage({ type: 'start', vectors: JSON.parse($('self-test').textContent), modules: codecModules() });
   }
 
   // The form shows a file once the worker has read it (its name escaped, a
@@ -247,6 +256,8 @@
     switch (answer.type) {
       case 'ready':
         ready = true;
+        // Which build runs, for whoever looks (and the page's tests).
+        form.main.dataset.codec = answer.codec;
         Object.assign(text, answer.text);
         updateForm();
         break;

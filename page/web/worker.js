@@ -236,23 +236,40 @@ function run(message) {
   });
 }
 
+// The build with WebAssembly's SIMD when the page found that this browser
+// compiles it and it gives the known results; else the build every browser
+// runs, which must give them. The build chosen ('simd' or 'scalar'), or
+// why the page must not run.
+async function chooseCodec(modules, vectors) {
+  if (modules.simd) {
+    try {
+      codec = await createTarvinelSimdModule({ host: host, wasmBinary: modules.simd });
+      if (!selfTestFailure(vectors)) return { chosen: 'simd' };
+    } catch (error) {
+      // The build every browser runs is tried next, and judged alone.
+    }
+  }
+  try {
+    codec = await createTarvinelModule({ host: host, wasmBinary: modules.scalar });
+  } catch (error) {
+    return { failed: 'cargar: ' + error };
+  }
+  const failed = selfTestFailure(vectors);
+  return failed ? { failed: failed } : { chosen: 'scalar' };
+}
+
 onmessage = async (event) => {
   const message = event.data;
   if (message.type === 'start') {
-    try {
-      codec = await createTarvinelModule({ host: host });
-    } catch (error) {
-      postMessage({ type: 'broken', failed: 'cargar: ' + error });
-      return;
-    }
-    const failed = selfTestFailure(message.vectors);
-    if (failed) {
-      postMessage({ type: 'broken', failed: failed });
+    const choice = await chooseCodec(message.modules, message.vectors);
+    if (choice.failed) {
+      postMessage({ type: 'broken', failed: choice.failed });
       return;
     }
     const formMessage = (which) => text('tv_form_message', ['number', 'string'], [which, '']);
     postMessage({
       type: 'ready',
+      codec: choice.chosen,
       text: {
         missingInput: formMessage(0),
         missingOutput: formMessage(1),
