@@ -88,10 +88,19 @@
   // The codec's two builds for the worker: the one with WebAssembly's SIMD
   // only where this browser compiles it (the worker still tries it on the
   // known vectors before it takes it), and the one every browser runs.
+  // Decoded and probed once: Cancelar starts a new worker at once.
+  let modules = null;
   function codecModules() {
-    const bytes = (id) => Uint8Array.from(atob($(id).textContent), (c) => c.charCodeAt(0));
+    if (modules) return modules;
+    const bytes = (id) => {
+      const raw = atob($(id).textContent);
+      const decoded = new Uint8Array(raw.length);
+      for (let i = 0; i < raw.length; ++i) decoded[i] = raw.charCodeAt(i);
+      return decoded;
+    };
     const simd = bytes('simd-module');
-    return { simd: WebAssembly.validate(simd) ? simd : null, scalar: bytes('module') };
+    modules = { simd: WebAssembly.validate(simd) ? simd : null, scalar: bytes('module') };
+    return modules;
   }
 
   function startWorker() {
