@@ -209,7 +209,7 @@ bool DecodeCommand::decodeOne(const BatchItem& item, const InputSource& input, c
     const OutputChoice output = forBatch(chooseOutput(item, input, *envelope, console, subject), item);
     input.refuseAsOutput(output.destination);
 
-    FindingsReport findings(console.err, input.displayName());
+    FindingsReport findings(console.err, findingsIn(input));
     DecodeOptions options = chooseOptions();
     options.onFinding = [&findings](const Finding& finding) { findings.add(finding); };
     // -o takes one text: whether another follows is known once this one is
@@ -431,7 +431,7 @@ int DecodeCommand::joinFile(const std::vector<GatheredPart>& group, const Consol
                              input.displayName());
         std::vector<GivenPartFile> parts;
         for (const GatheredPart& part : group) parts.push_back({part.text, part.part});
-        FindingsReport findings(console.err, input.displayName());
+        FindingsReport findings(console.err, findingsInParts(group, wholeName));
         DecodeOptions options = chooseOptions();
         options.onFinding = [&findings](const Finding& finding) { findings.add(finding); };
         ProgressBar bar(console.err, "joining " + input.displayName(), progressPolicyFor(console));

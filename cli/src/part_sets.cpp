@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <tuple>
 
 #include "cli_common.hpp"
 #include "failure_reasons.hpp"
@@ -15,10 +14,6 @@
 namespace tarvinel::cli {
 
 namespace {
-
-bool sameFile(const FilePart& a, const FilePart& b) {
-    return std::tie(a.id, a.count, a.wholeSize) == std::tie(b.id, b.count, b.wholeSize);
-}
 
 // A text of a mail ends with its mail part at the latest: its part lines
 // are then near its end, where mentionsPartLines looks, whatever follows
@@ -115,7 +110,7 @@ std::vector<std::vector<GatheredPart>> byFile(const std::vector<GatheredPart>& p
     std::vector<std::vector<GatheredPart>> groups;
     for (const GatheredPart& part : parts) {
         const auto group = std::find_if(groups.begin(), groups.end(), [&](const std::vector<GatheredPart>& g) {
-            return sameFile(g.front().part, part.part);
+            return samePartSet(g.front().part, part.part);
         });
         if (group == groups.end())
             groups.push_back({part});
@@ -142,6 +137,18 @@ std::string wholeNameOf(const std::vector<GatheredPart>& group) {
 std::string originOf(const GatheredPart& part) {
     if (!part.mail) return part.input;
     return part.mail->displayName() + ": " + part.place;
+}
+
+FindingLocator findingsInParts(const std::vector<GatheredPart>& group, const std::string& wholeName) {
+    return [&group, wholeName](const Finding& finding) {
+        const std::string line = finding.line > 0 ? "line " + std::to_string(finding.line) : "";
+        const auto part = std::find_if(group.begin(), group.end(),
+                                       [&](const GatheredPart& p) { return p.part.number == finding.part; });
+        if (finding.part == 0 || part == group.end()) return FindingPlace{wholeName, line};
+        if (!part->mail) return FindingPlace{part->input, line};
+        return FindingPlace{part->mail->displayName(),
+                            finding.line > 0 ? placeOfLine(*part->mail, finding.line) : part->place};
+    };
 }
 
 const GatheredPart* partNamedBy(const std::vector<GatheredPart>& group, const Error& error) {

@@ -11,6 +11,8 @@
 
 #include <tarvinel/codec.hpp>
 
+#include "findings_report.hpp"
+
 namespace tarvinel::cli {
 
 class InputSource;
@@ -60,6 +62,10 @@ std::string wholeNameOf(const std::vector<GatheredPart>& group);
 // Where a part came from, as messages name it: its file ("x.pdf.003.trv"),
 // or its mail and its place there ("box.mbox: message 2, part 1, line 4").
 std::string originOf(const GatheredPart& part);
+
+// Where lenient joining's findings are: in the file or mail place of the
+// part they are in, else in the whole file `wholeName`.
+FindingLocator findingsInParts(const std::vector<GatheredPart>& group, const std::string& wholeName);
 
 // The part of `group` that `error` of their join is about (a part that
 // fails its hash or does not fit its set); null for any other error.

@@ -181,5 +181,19 @@ TEST_F(MailInputTest, AnInputThatIsNoMailIsReadAsItStands) {
     }
 }
 
+// Damage --lenient mends in a mail's second text is told at its place in
+// the mail (which part, which line of it as decoded), where a reader looks,
+// not at a line of the decoded copy.
+TEST_F(MailInputTest, DamageMendedInAMailIsToldByItsPartAndLine) {
+    std::vector<std::string> lines = crlfLines(readFile("c.trv"));
+    lines.at(3).replace(0, 2, "~~");  // a pair above the largest value
+    writeFile("c.trv", joinLines(lines));
+    makeMail("attachment", "mail.eml", {"b.trv", "c.trv"});
+    const CliRun run = decodeAlone("mail.eml", {"--lenient"});
+    EXPECT_EQ(run.status, 3) << run.err;
+    // The body is the first text part, the attachments the next two.
+    EXPECT_NE(run.err.find("tarvinel-cli: out/mail.eml: part 3, line 4: "), std::string::npos) << run.err;
+}
+
 }  // namespace
 }  // namespace tarvinel::cli::testing

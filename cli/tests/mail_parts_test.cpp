@@ -220,6 +220,31 @@ TEST_F(MailPartsTest, APartAtFaultIsNamedByItsPlaceInTheMail) {
     EXPECT_EQ(folderEntries("out"), (std::vector<std::string>{"box.mbox", "m1.eml", "m2.eml", "m3.eml"}));
 }
 
+// Damage that --lenient mends inside a part is told where that part is:
+// its own file, or its mail's part and line, not the first input's name
+// nor the decoded copy's line.
+TEST_F(MailPartsTest, DamageMendedInAPartIsToldWhereThePartIs) {
+    const auto damageDataLine = [](const std::string& part, std::size_t index) {
+        std::vector<std::string> lines = crlfLines(readFile(part));
+        lines.at(index).replace(0, 2, "~~");  // a pair above the largest value
+        writeFile(part, joinLines(lines));
+    };
+    damageDataLine("f.bin.003.trv", 4);
+    damageDataLine("f.bin.002.trv", 2);
+    fs::copy_file("f.bin.003.trv", "out/f.bin.003.trv");
+    makeMail("body", "out/m2.eml", {"f.bin.002.trv"});
+    makeMail("attachment", "out/m1.eml", {"f.bin.001.trv"});
+
+    const CliRun decoded = run({"decode", "--lenient"}, {"f.bin.003.trv", "m2.eml", "m1.eml"});
+    EXPECT_EQ(decoded.status, 3) << decoded.err;
+    EXPECT_NE(decoded.err.find("tarvinel-cli: out/f.bin.003.trv: line 5: "), std::string::npos) << decoded.err;
+    // The body's words take its first three lines.
+    EXPECT_NE(decoded.err.find("tarvinel-cli: out/m2.eml: part 1, line 6: "), std::string::npos) << decoded.err;
+    EXPECT_EQ(decoded.err.find("out/m1.eml"), std::string::npos) << decoded.err;
+    EXPECT_NE(decoded.err.find("wrote out/f.bin from 3 parts"), std::string::npos) << decoded.err;
+    EXPECT_EQ(readFile("out/f.bin").size(), bytes_.size());
+}
+
 // Each mail of a part stays open until the join: many mails need more
 // descriptors than a low soft limit gives, which the hard limit allows.
 TEST_F(MailPartsTest, AFileInManyMailsIsJoinedUnderALowDescriptorLimit) {

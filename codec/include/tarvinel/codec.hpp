@@ -363,9 +363,6 @@ struct GivenPartFile {
 DecodeResult joinPartFiles(const std::vector<GivenPartFile>& parts, const Destination& output,
                            const DecodeOptions& options, ProgressSink* progress = nullptr);
 
-// Whether two parts are of one file's set: its id, count and size.
-bool samePartSet(const FilePart& a, const FilePart& b) noexcept;
-
 // A file in a part's folder, named as a part of its set, that is not one of
 // the parts found there, and why.
 struct UnusedPartFile {

@@ -668,6 +668,9 @@ struct Finding {
     std::int64_t line = 0;  // 1-based line of the text; 0 when on no line
     std::string message;    // e.g. "text ends early: 1,820 of 5,005 bytes recovered"
     FindingKind kind = FindingKind::DamagedGroup;
+    // Joining a split file: the part whose text it is in (its number), so
+    // that the line is told in that part's file; 0 for none.
+    std::int64_t part = 0;
 };
 
 // What a decode goes by. Whatever the caller leaves empty is taken from the
@@ -786,6 +789,9 @@ std::optional<FilePart> readFilePart(const ByteInput& text, ProgressSink* progre
 // part is not read for them (a stream, whose end cannot be looked at,
 // gives false).
 bool mentionsPartLines(const ByteInput& input);
+
+// Whether two parts are of one file's set: its id, count and size.
+bool samePartSet(const FilePart& a, const FilePart& b) noexcept;
 
 // A part's place in a set, from what one of its siblings says: the slice
 // of part `number` in the set `known` belongs to (its offset and length;

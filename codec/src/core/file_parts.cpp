@@ -189,6 +189,10 @@ bool mentionsPartLines(const ByteInput& input) {
     return tail.find(std::string("\n").append(detail::kPartLiteral)) != std::string::npos;
 }
 
+bool samePartSet(const FilePart& a, const FilePart& b) noexcept {
+    return a.id == b.id && a.count == b.count && a.wholeSize == b.wholeSize;
+}
+
 FilePart siblingPart(const FilePart& known, std::int64_t number) {
     // Every slice but the last is as long as the first; the known part
     // tells that length unless it is the last (then its offset does).

@@ -83,8 +83,7 @@ std::map<std::int64_t, GivenPart> partsInOrder(const std::vector<GivenPart>& par
     for (const GivenPart& given : parts) {
         const FilePart& part = given.part;
         const FilePart expected = siblingPart(first, part.number);
-        if (part.id != first.id || part.count != first.count || part.wholeSize != first.wholeSize ||
-            part.offset != expected.offset || part.length != expected.length)
+        if (!samePartSet(part, first) || part.offset != expected.offset || part.length != expected.length)
             throw EDataError(ErrorCode::PartsDisagree, fieldsOf(part));
         ordered.emplace(part.number, given);
     }
@@ -113,11 +112,18 @@ DecodeResult joinParts(std::vector<GivenPart> parts, ByteOutput& output, const D
     const std::unique_ptr<ByteWriter> writer = output.open();
     JoinedFile file(*writer);
     SliceOutput slices(file);
+    std::int64_t number = 1;
     DecodeOptions partOptions = options;
     partOptions.beforeCommit = nullptr;
+    if (options.onFinding)
+        partOptions.onFinding = [&options, &number](const Finding& finding) {
+            Finding inPart = finding;
+            inPart.part = number;
+            options.onFinding(inPart);
+        };
     DecodeResult result;
     result.byteCount = static_cast<std::int32_t>(first.wholeSize);
-    for (std::int64_t number = 1; number <= first.count; ++number) {
+    for (; number <= first.count; ++number) {
         const auto given = ordered.find(number);
         const FilePart part = given != ordered.end() ? given->second.part : siblingPart(first, number);
         file.startSlice(part.length);

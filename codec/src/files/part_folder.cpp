@@ -84,10 +84,6 @@ int openRegular(int folderFd, const std::string& name, struct stat& st) {
 
 }  // namespace
 
-bool samePartSet(const FilePart& a, const FilePart& b) noexcept {
-    return a.id == b.id && a.count == b.count && a.wholeSize == b.wholeSize;
-}
-
 PartsInFolder::PartsInFolder(int folderFd, std::string_view wholeName, std::vector<GivenPartFile> known,
                              ProgressSink* progress)
     : parts_(std::move(known)) {
