@@ -48,6 +48,10 @@ set(TARVINEL_CORE_SOURCES
 set(TARVINEL_X86_KERNEL_SOURCES
   src/core/kernels/avx2/avx2_table.cpp
   src/core/kernels/avx512/avx512_table.cpp)
+# WebAssembly's 128-bit SIMD path, which only the page's module built with
+# SIMD compiles.
+set(TARVINEL_WASM128_KERNEL_SOURCES
+  src/core/kernels/wasm128/wasm128_table.cpp)
 set(TARVINEL_FILES_SOURCES
   src/files/atomic_output.cpp
   src/files/ending_signals.cpp
@@ -71,7 +75,7 @@ set(TARVINEL_SHA256_SOURCES
 # The file layer's sources are compiled with the mail reader's folder
 # relative to the program's (see the top CMakeLists.txt).
 set(TARVINEL_FILES_DEFINITIONS TARVINEL_MAIL_READER_FROM_PROGRAM="${TARVINEL_MAIL_READER_FROM_PROGRAM}")
-foreach(list TARVINEL_CORE_SOURCES TARVINEL_X86_KERNEL_SOURCES TARVINEL_FILES_SOURCES TARVINEL_SHA256_SOURCES)
+foreach(list TARVINEL_CORE_SOURCES TARVINEL_X86_KERNEL_SOURCES TARVINEL_WASM128_KERNEL_SOURCES TARVINEL_FILES_SOURCES TARVINEL_SHA256_SOURCES)
   list(TRANSFORM ${list} PREPEND ${CMAKE_CURRENT_LIST_DIR}/)
 endforeach()
 # The native programs' core: the portable sources and the x86 paths.

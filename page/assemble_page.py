@@ -1,10 +1,11 @@
-#!/usr/bin/env python3
 """Puts the page together: the form, its style and script, the worker with
-the codec's module inside it, and the self-test's vectors, which the native
-build of the codec's core encodes here so that the page checks its module
-against the other build of the same codec. The Content-Security-Policy allows only the
-page's own script and style (by their hashes), the worker made from the page
-itself, and compiling the module: nothing is fetched."""
+the JavaScript of the codec's two modules (with and without WebAssembly's
+SIMD), each module's WebAssembly in base64, and the self-test's vectors,
+which the native build of the codec's core encodes here so that the page
+checks its module against the other build of the same codec. The
+Content-Security-Policy allows only the page's own script and style (by
+their hashes), the worker made from the page itself, and compiling the
+module: nothing is fetched."""
 import argparse
 import base64
 import hashlib
@@ -47,13 +48,15 @@ def digest(text):
 
 def main():
     parser = argparse.ArgumentParser()
-    for name in ("template", "style", "script", "worker", "module", "encoder", "version", "output"):
+    for name in ("template", "style", "script", "worker", "module", "module-wasm", "simd-module", "simd-module-wasm",
+                 "encoder", "version", "output"):
         parser.add_argument("--" + name, required=True)
     args = parser.parse_args()
     read = lambda path: open(path, encoding="utf-8").read()
+    in_base64 = lambda path: base64.b64encode(open(path, "rb").read()).decode()
     style = read(args.style)
     script = inline(read(args.script), args.script)
-    worker = inline(read(args.module) + "\n" + read(args.worker), "the worker")
+    worker = inline("\n".join(read(path) for path in (args.module, args.simd_module, args.worker)), "the worker")
     with tempfile.TemporaryDirectory() as folder:
         vectors = inline(json.dumps(encoded_natively(args.encoder, folder)), "the self-test")
     csp = "; ".join([
@@ -66,6 +69,7 @@ def main():
     ])
     page = read(args.template)
     for key, value in (("@CSP@", csp), ("@VERSION@", args.version), ("@STYLE@", style), ("@WORKER@", worker),
+                       ("@MODULE@", in_base64(args.module_wasm)), ("@SIMD_MODULE@", in_base64(args.simd_module_wasm)),
                        ("@SELFTEST@", vectors), ("@SCRIPT@", script)):
         page = page.replace(key, value, 1)
     temporary = args.output + ".tmp"

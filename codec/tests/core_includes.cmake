@@ -8,8 +8,9 @@
 cmake_minimum_required(VERSION 3.25)
 file(GLOB_RECURSE files ${CORE}/*.cpp ${CORE}/*.hpp)
 list(APPEND files ${PUBLIC}/tarvinel/core.hpp)
-# What the kernels include for their SSE2, AVX2 and AVX-512 paths.
-set(intrinsics emmintrin.h immintrin.h)
+# What the kernels include for their SSE2, AVX2 and AVX-512 paths and
+# WebAssembly's 128-bit SIMD one.
+set(intrinsics emmintrin.h immintrin.h wasm_simd128.h)
 set(problems)
 foreach(file IN LISTS files)
   file(RELATIVE_PATH shown ${CORE} ${file})

@@ -26,9 +26,9 @@ constexpr std::size_t kMaxGroups = 40;
 
 // The SIMD strict decoders check a block of groups at once and leave the
 // block that fails, and the groups too few for a block, to the scalar path:
-// blocks of 16 and 32 groups (AVX2), 32 and 64 (AVX-512). Two of the
-// largest blocks, which every smaller one divides, and a tail give every
-// path blocks after blocks, their edges and a tail.
+// blocks of 16 and 32 groups (AVX2, WebAssembly's 128-bit SIMD), 32 and 64
+// (AVX-512). Two of the largest blocks, which every smaller one divides,
+// and a tail give every path blocks after blocks, their edges and a tail.
 constexpr std::size_t kBlockGroups[] = {16, 32, 64};
 constexpr std::size_t kGroupsOverBlocks = 2 * kBlockGroups[std::size(kBlockGroups) - 1] + 3;
 
@@ -473,9 +473,10 @@ struct StopCase {
 // The SIMD paths decode a block of lines before they check it, and leave
 // the block that fails, and the lines too few for a block, to the scalar
 // path. AVX-512 checks eight registers of 64 characters at once: 32 lines
-// of method 2.0 width 1, down to 8 for the longest lines; AVX2 4 to 16
-// lines. Two of the largest blocks and a few lines more take every shape
-// through blocks that pass, a block that fails and a tail.
+// of method 2.0 width 1, down to 8 for the longest lines; AVX2 and
+// WebAssembly's 128-bit SIMD 4 to 16 lines. Two of the largest blocks and a
+// few lines more take every shape through blocks that pass, a block that
+// fails and a tail.
 constexpr std::size_t kLargestBlockLines = 32;
 constexpr std::size_t kLines = 2 * kLargestBlockLines + 3;
 // The line the damage falls on: in the first block; the last of a block

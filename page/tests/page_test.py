@@ -5,7 +5,8 @@ the command line's text byte for byte, what it decodes the original bytes,
 for both methods and every width; a damaged or altered text gets its
 Spanish message and nothing to save, then its recovery; a file of several
 texts has its later texts offered; a header's name reaches the page as
-text only; a page whose self-test fails refuses to run; its
+text only; a page whose self-test fails refuses to run; Chromium runs the
+codec's SIMD build, and a browser that does not compile it the other; its
 Content-Security-Policy blocks a fetch; a large output without a save
 dialog is asked for first. The save picker cannot be answered
 from here: the page is opened without showSaveFilePicker and takes the
@@ -627,23 +628,78 @@ class PageTests:
         finally:
             server.shutdown()
 
+    def codec_build(self):
+        return self.driver.js("return document.getElementById('form').dataset.codec || null")
+
+    def tampered_page(self):
+        """The page with one character of an expected text changed: neither
+        build of the module gives the known result any more."""
+        with open(self.args.page, encoding="utf-8") as f:
+            page = f.read()
+        start = page.index('"text": "') + len('"text": "') + 20
+        page = page[:start] + ("A" if page[start] != "A" else "B") + page[start + 1:]
+        tampered = os.path.join(self.work, "tarvinel-alterado.html")
+        with open(tampered, "w", encoding="utf-8") as f:
+            f.write(page)
+        return tampered
+
+    def assert_refused(self):
+        assert self.form_text("message").startswith("Esta copia de la página de Tarvinel está dañada"), \
+            self.form_text("message")
+        assert self.driver.js("return document.getElementById('go').disabled") is True
+        assert self.codec_build() is None
+
+    def test_simd_chosen(self):
+        def chosen():
+            assert self.codec_build() == "simd", self.codec_build()
+
+        self.case("Chromium runs the codec's SIMD build", chosen)
+
     def test_self_test_refuses(self):
         def refuses():
-            with open(self.args.page, encoding="utf-8") as f:
-                page = f.read()
-            # One character of an expected text changed: the module no
-            # longer gives the known result.
-            start = page.index('"text": "') + len('"text": "') + 20
-            page = page[:start] + ("A" if page[start] != "A" else "B") + page[start + 1:]
-            tampered = os.path.join(self.work, "tarvinel-alterado.html")
-            with open(tampered, "w", encoding="utf-8") as f:
-                f.write(page)
-            self.load(tampered)
-            assert self.form_text("message").startswith("Esta copia de la página de Tarvinel está dañada"), \
-                self.form_text("message")
-            assert self.driver.js("return document.getElementById('go').disabled") is True
+            self.load(self.tampered_page())
+            self.assert_refused()
 
         self.case("a self-test that fails refuses the page", refuses)
+
+    def test_without_simd(self):
+        """A browser that does not compile WebAssembly's SIMD: here one whose
+        WebAssembly.validate refuses the SIMD build's bytes, as such a
+        browser's does."""
+        refuse_simd = (
+            "const validate = WebAssembly.validate;"
+            " WebAssembly.validate = function (bytes) {"
+            "  const simd = document.getElementById('simd-module');"
+            "  if (simd && bytes.length === atob(simd.textContent).length) return false;"
+            "  return validate.apply(this, arguments); };")
+        script = self.driver.cdp("Page.addScriptToEvaluateOnNewDocument", {"source": refuse_simd})
+        source = os.path.join(self.work, "sin simd.dat")
+        with open(source, "wb") as f:
+            f.write(random.Random(7).randbytes(30_011))
+
+        def falls_back():
+            self.load(self.args.page)
+            assert self.form_text("message") == "", self.form_text("message")
+            assert self.codec_build() == "scalar", self.codec_build()
+            for method, option, width in (("2.0", "0", "3"), ("1.2", "1", None)):
+                expected = self.cli("encode", "-m", method, *(["-w", width] if width else []), "-c", "--", source)
+                self.choose("encode", source)
+                self.select("method", option)
+                if width:
+                    self.select("width", width)
+                saved, message = self.run_and_save()
+                assert saved, message
+                assert saved[1] == expected, f"Tarvinel {method}: {len(saved[1])} bytes against the CLI's"
+
+        def refuses():
+            self.load(self.tampered_page())
+            self.assert_refused()
+
+        try:
+            self.case("without SIMD the page runs the other build, which encodes the CLI's bytes", falls_back)
+            self.case("without SIMD a self-test that fails refuses the page", refuses)
+        finally:
+            self.driver.cdp("Page.removeScriptToEvaluateOnNewDocument", {"identifier": script["identifier"]})
 
     def run(self):
         try:
@@ -651,6 +707,7 @@ class PageTests:
             message = self.form_text("message")
             if message:
                 raise AssertionError("the page did not start: " + message)
+            self.test_simd_chosen()
             self.test_round_trips()
             self.test_large_round_trip()
             self.test_memory_round_trip()
@@ -664,6 +721,7 @@ class PageTests:
             self.test_save_dialog_writer()
             self.test_csp_blocks_fetch()
             self.test_self_test_refuses()
+            self.test_without_simd()
         finally:
             self.driver.quit()
         return not self.failures

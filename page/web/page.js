@@ -98,6 +98,24 @@
     updateForm();
   }
 
+  // The codec's two builds for the worker: the one with WebAssembly's SIMD
+  // only where this browser compiles it (the worker still tries it on the
+  // known vectors before it takes it), and the one every browser runs.
+  // Decoded and probed once: Cancelar starts a new worker at once.
+  let modules = null;
+  function codecModules() {
+    if (modules) return modules;
+    const bytes = (id) => {
+      const raw = atob($(id).textContent);
+      const decoded = new Uint8Array(raw.length);
+      for (let i = 0; i < raw.length; ++i) decoded[i] = raw.charCodeAt(i);
+      return decoded;
+    };
+    const simd = bytes('simd-module');
+    modules = { simd: WebAssembly.validate(simd) ? simd : null, scalar: bytes('module') };
+    return modules;
+  }
+
   function startWorker() {
     ready = false;
     describing = 0;
@@ -110,7 +128,7 @@
     }
     worker.onmessage = (event) => answered(event.data);
     worker.onerror = (event) => say(NO_WORKER.replace('%1', event.message || 'error'));
-    worker.postMessage({ type: 'start', vectors: JSON.parse($('self-test').textContent) });
+    worker.postMessage({ type: 'start', vectors: JSON.parse($('self-test').textContent), modules: codecModules() });
   }
 
   // The form shows a file once the worker has read it (its name escaped, a
@@ -344,6 +362,8 @@
     switch (answer.type) {
       case 'ready':
         ready = true;
+        // Which build runs, for whoever looks (and the page's tests).
+        form.main.dataset.codec = answer.codec;
         Object.assign(text, answer.text);
         updateForm();
         break;

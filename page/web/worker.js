@@ -486,21 +486,38 @@ async function decodeLaterTexts(message) {
   postMessage({ type: 'later-done', saved: saved, message: told.join('\n'), status: later(2) });
 }
 
-async function start(message) {
-  try {
-    codec = await createTarvinelModule({ host: host });
-  } catch (error) {
-    postMessage({ type: 'broken', failed: 'cargar: ' + error });
-    return;
+// The build with WebAssembly's SIMD when the page found that this browser
+// compiles it and it gives the known results; else the build every browser
+// runs, which must give them. The build chosen ('simd' or 'scalar'), or
+// why the page must not run.
+async function chooseCodec(modules, vectors) {
+  if (modules.simd) {
+    try {
+      codec = await createTarvinelSimdModule({ host: host, wasmBinary: modules.simd });
+      if (!(await selfTestFailure(vectors))) return { chosen: 'simd' };
+    } catch (error) {
+      // The build every browser runs is tried next, and judged alone.
+    }
   }
-  const failed = await selfTestFailure(message.vectors);
-  if (failed) {
-    postMessage({ type: 'broken', failed: failed });
+  try {
+    codec = await createTarvinelModule({ host: host, wasmBinary: modules.scalar });
+  } catch (error) {
+    return { failed: 'cargar: ' + error };
+  }
+  const failed = await selfTestFailure(vectors);
+  return failed ? { failed: failed } : { chosen: 'scalar' };
+}
+
+async function start(message) {
+  const choice = await chooseCodec(message.modules, message.vectors);
+  if (choice.failed) {
+    postMessage({ type: 'broken', failed: choice.failed });
     return;
   }
   const formMessage = (which) => text('tv_form_message', ['number', 'string'], [which, '']);
   postMessage({
     type: 'ready',
+    codec: choice.chosen,
     text: {
       missingInput: formMessage(0),
       missingOutput: formMessage(1),

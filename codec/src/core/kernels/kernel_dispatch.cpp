@@ -9,36 +9,53 @@
 #include "kernel_table.hpp"
 #include "scalar/scalar_kernels.hpp"
 
-// The SIMD paths are x86's: another processor (WebAssembly in a browser)
-// builds the core without their sources and runs the scalar path.
+// Each SIMD path is built only for its own processor: x86's AVX2 and
+// AVX-512, WebAssembly's 128-bit SIMD in a module built with it (a browser
+// without SIMD gets the module built without it, and the scalar path).
 #if defined(__x86_64__) || defined(__i386__)
 #define TARVINEL_X86_KERNELS 1
 #include "avx2/avx2_kernels.hpp"
 #include "avx512/avx512_kernels.hpp"
+#endif
+#if defined(__wasm_simd128__)
+#define TARVINEL_WASM128_KERNELS 1
+#include "wasm128/wasm128_kernels.hpp"
 #endif
 
 namespace tarvinel::detail {
 namespace {
 
 // Every path, from the plainest to the best.
-constexpr std::array kPaths{KernelPath::Scalar, KernelPath::Avx2, KernelPath::Avx512};
+constexpr std::array kPaths{KernelPath::Scalar, KernelPath::Wasm128, KernelPath::Avx2, KernelPath::Avx512};
 
 const KernelSet& tablesOf(KernelPath path) noexcept {
-#ifdef TARVINEL_X86_KERNELS
     switch (path) {
         case KernelPath::Scalar: break;
+#ifdef TARVINEL_WASM128_KERNELS
+        case KernelPath::Wasm128: return wasm128::kKernels;
+#else
+        case KernelPath::Wasm128: break;
+#endif
+#ifdef TARVINEL_X86_KERNELS
         case KernelPath::Avx2: return avx2::kKernels;
         case KernelPath::Avx512: return avx512::kKernels;
-    }
 #else
-    (void)path;
+        case KernelPath::Avx2:
+        case KernelPath::Avx512: break;
 #endif
+    }
     return scalar::kKernels;
 }
 
 bool cpuRuns(KernelPath path) noexcept {
     switch (path) {
         case KernelPath::Scalar: return true;
+#ifdef TARVINEL_WASM128_KERNELS
+        // An engine without SIMD refuses the whole module.
+        case KernelPath::Wasm128: return true;
+#else
+        case KernelPath::Wasm128: return false;
+#endif
 #ifdef TARVINEL_X86_KERNELS
         case KernelPath::Avx2: return avx2::cpuRuns();
         case KernelPath::Avx512: return avx512::cpuRuns();
@@ -99,6 +116,7 @@ std::span<const KernelPath> allKernelPaths() noexcept { return kPaths; }
 std::string_view kernelPathName(KernelPath path) noexcept {
     switch (path) {
         case KernelPath::Scalar: return "scalar";
+        case KernelPath::Wasm128: return "wasm128";
         case KernelPath::Avx2: return "avx2";
         case KernelPath::Avx512: return "avx512";
     }

@@ -85,8 +85,10 @@ struct KernelSet {
     const MethodKernels& of(Method method) const noexcept { return method == Method::V20 ? method20 : method12; }
 };
 
-// From the plainest to the best.
-enum class KernelPath { Scalar, Avx2, Avx512 };
+// From the plainest to the best. A processor runs scalar and its own
+// processor's paths only: WebAssembly's 128-bit SIMD, or x86's AVX2 and
+// AVX-512.
+enum class KernelPath { Scalar, Wasm128, Avx2, Avx512 };
 
 // Every path there is, whether this CPU runs it or not, scalar first.
 std::span<const KernelPath> allKernelPaths() noexcept;
