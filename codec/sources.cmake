@@ -32,6 +32,7 @@ set(TARVINEL_CORE_SOURCES
   src/core/quoted_envelope.cpp
   src/core/lenient_reading.cpp
   src/core/recovery.cpp
+  src/core/repeated_texts.cpp
   src/core/slice_input.cpp
   src/core/threaded_sha256.cpp
   src/core/text_check.cpp
@@ -67,7 +68,6 @@ set(TARVINEL_FILES_SOURCES
   src/files/os_error.cpp
   src/files/part_files.cpp
   src/files/part_folder.cpp
-  src/files/repeated_texts.cpp
   src/files/special_output.cpp
   src/files/unfinished_outputs.cpp)
 set(TARVINEL_SHA256_SOURCES

@@ -284,11 +284,12 @@ int DecodeCommand::decodeTexts(const BatchItem& item, const InputSource& input, 
     const std::vector<TextPlace> places =
         lenient_ ? findTexts(input.source(), mode(), &search) : std::vector<TextPlace>{};
     // The texts decoded, as a later one that repeats one is told by.
-    RepeatedTexts earlier(chooseOptions());
+    RepeatedTexts earlier;
+    const DecodeOptions options = chooseOptions();
     std::vector<std::string> earlierPlaces;
     // A reply may quote a part it attaches: a copy that --lenient finds.
     for (const GatheredPart& part : taken.parts)
-        if (earlier.classify(part.headerName, part.text).kind == RepeatedTexts::Kind::New)
+        if (earlier.classify(part.headerName, digestOfText(part.text, options)).kind == RepeatedTexts::Kind::New)
             earlierPlaces.push_back(part.place);
     int status = kExitSuccess;
     std::optional<TextPlace> place = lenient_ ? (places.empty() ? std::nullopt : std::optional(places[0]))
@@ -303,7 +304,7 @@ int DecodeCommand::decodeTexts(const BatchItem& item, const InputSource& input, 
             lenient_ ? readEnvelope(text, DecodeMode::Lenient, &search) : readHeader(text, &search);
         const bool found = header.status == EnvelopeStatus::Found;
         const RepeatedTexts::Verdict verdict =
-            wasTaken || !found ? RepeatedTexts::Verdict{} : earlier.classify(header.name, text);
+            wasTaken || !found ? RepeatedTexts::Verdict{} : earlier.classify(header.name, digestOfText(text, options));
         readUpTo = place->afterHeader;
         if (wasTaken) {
             // Joined with its siblings, or told damaged.

@@ -20,8 +20,8 @@ protected:
     // Two texts noted, a.bin and b.bin, as a run that wrote them has.
     RepeatedTexts twoNoted() {
         RepeatedTexts texts;
-        EXPECT_EQ(texts.classify("a.bin", textFile("a.trv", a_, "a.bin")).kind, RepeatedTexts::Kind::New);
-        EXPECT_EQ(texts.classify("b.bin", textFile("b.trv", b_, "b.bin")).kind, RepeatedTexts::Kind::New);
+        EXPECT_EQ(texts.classify("a.bin", digestOfText(textFile("a.trv", a_, "a.bin"))).kind, RepeatedTexts::Kind::New);
+        EXPECT_EQ(texts.classify("b.bin", digestOfText(textFile("b.trv", b_, "b.bin"))).kind, RepeatedTexts::Kind::New);
         return texts;
     }
 
@@ -55,7 +55,8 @@ TEST_F(RepeatedTextsTest, ALaterTextIsToldByItsNameAndDecodedBytes) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         RepeatedTexts texts = twoNoted();
-        const RepeatedTexts::Verdict verdict = texts.classify(c.headerName, makeFile("later.trv", c.text));
+        const RepeatedTexts::Verdict verdict =
+            texts.classify(c.headerName, digestOfText(makeFile("later.trv", c.text)));
         EXPECT_EQ(verdict.kind, c.kind);
         EXPECT_EQ(verdict.earlier, c.earlier);
     }
@@ -64,8 +65,9 @@ TEST_F(RepeatedTextsTest, ALaterTextIsToldByItsNameAndDecodedBytes) {
 // A new text is noted: a later one under its name is compared to it.
 TEST_F(RepeatedTextsTest, ANewTextIsComparedWithTheTextsAfterIt) {
     RepeatedTexts texts = twoNoted();
-    ASSERT_EQ(texts.classify("c.bin", textFile("c.trv", b_, "c.bin")).kind, RepeatedTexts::Kind::New);
-    const RepeatedTexts::Verdict again = texts.classify("c.bin", textFile("c2.trv", b_, "c.bin", Method::V20, 1));
+    ASSERT_EQ(texts.classify("c.bin", digestOfText(textFile("c.trv", b_, "c.bin"))).kind, RepeatedTexts::Kind::New);
+    const RepeatedTexts::Verdict again =
+        texts.classify("c.bin", digestOfText(textFile("c2.trv", b_, "c.bin", Method::V20, 1)));
     EXPECT_EQ(again.kind, RepeatedTexts::Kind::Repeat);
     EXPECT_EQ(again.earlier, 2u);
 }
@@ -75,10 +77,11 @@ TEST_F(RepeatedTextsTest, ANewTextIsComparedWithTheTextsAfterIt) {
 TEST_F(RepeatedTextsTest, AnEarlierTextIsReadOnlyWhenNeededAndOnce) {
     RepeatedTexts texts = twoNoted();
     ::unlink(path("b.trv").c_str());
-    EXPECT_EQ(texts.classify("c.bin", textFile("c.trv", b_, "c.bin")).kind, RepeatedTexts::Kind::New);
-    EXPECT_EQ(texts.classify("a.bin", textFile("a2.trv", a_, "a.bin")).kind, RepeatedTexts::Kind::Repeat);
+    EXPECT_EQ(texts.classify("c.bin", digestOfText(textFile("c.trv", b_, "c.bin"))).kind, RepeatedTexts::Kind::New);
+    EXPECT_EQ(texts.classify("a.bin", digestOfText(textFile("a2.trv", a_, "a.bin"))).kind, RepeatedTexts::Kind::Repeat);
     ::unlink(path("a.trv").c_str());
-    EXPECT_EQ(texts.classify("a.bin", textFile("a3.trv", a_, "a.bin", Method::V12)).kind, RepeatedTexts::Kind::Repeat);
+    EXPECT_EQ(texts.classify("a.bin", digestOfText(textFile("a3.trv", a_, "a.bin", Method::V12))).kind,
+              RepeatedTexts::Kind::Repeat);
 }
 
 TEST_F(RepeatedTextsTest, ACancelIsThrownNotTakenForOtherBytes) {
@@ -87,7 +90,7 @@ TEST_F(RepeatedTextsTest, ACancelIsThrownNotTakenForOtherBytes) {
     cancel.onCancelCheck = [](int) { return true; };
     const std::string later = textFile("a2.trv", a_, "a.bin");
     try {
-        texts.classify("a.bin", later, &cancel);
+        texts.classify("a.bin", digestOfText(later), &cancel);
         FAIL() << "not cancelled";
     } catch (const Error& error) {
         EXPECT_EQ(error.code(), ErrorCode::Cancelled);

@@ -36,15 +36,12 @@ public:
     LaterText decode(const ByteInput& input, std::size_t index, ByteOutput& output, ProgressSink* progress);
 
 private:
-    struct Earlier {
-        std::string name;
-        TextPosition at;
-        std::optional<Sha256::Digest> digest;
-    };
-    LaterText::Kind compared(const ByteInput& input, const std::string& name, TextPosition at, ProgressSink* progress);
+    // The digest of the text at `at` of the input of the call under way.
+    RepeatedTexts::DigestOf digestAt(TextPosition at);
 
+    const ByteInput* input_ = nullptr;  // the input of the call under way
     std::vector<TextPosition> places_;
-    std::vector<Earlier> earlier_;
+    RepeatedTexts earlier_;
 };
 
 }  // namespace tarvinel::page

@@ -32,7 +32,7 @@ LaterTextOutcome decodeOne(const CodecRun& run, const OpenedInput& input, const 
         const std::optional<std::string> name = outputNameFromHeader(header.name);
         if (!name) throw EInOutError(ErrorCode::InvalidFilename, visibleText(header.name), ENOENT);
         outcome.name = *name;
-        switch (earlier.classify(header.name, text, &progress).kind) {
+        switch (earlier.classify(header.name, digestOfText(text), &progress).kind) {
             case RepeatedTexts::Kind::Repeat: outcome.kind = LaterTextOutcome::Kind::Repeat; return outcome;
             case RepeatedTexts::Kind::NameTaken: outcome.kind = LaterTextOutcome::Kind::NameTaken; return outcome;
             case RepeatedTexts::Kind::New: break;
@@ -71,7 +71,7 @@ std::vector<LaterTextOutcome> decodeLaterTexts(const CodecRun& run, const LaterT
     // The first text, which the window's run decoded.
     if (const std::optional<TextPlace> first = findText(all, {}, DecodeMode::Strict, &progress)) {
         const Source text = all.within(TextSpan{first->header});
-        earlier.classify(readHeader(text, &progress).name, text, &progress);
+        earlier.classify(readHeader(text, &progress).name, digestOfText(text), &progress);
     }
     std::vector<LaterTextOutcome> outcomes;
     for (const TextPosition& at : later.positions)

@@ -471,42 +471,9 @@ private:
 };
 
 // ---------------------------------------------------------------------------
-// Several texts of one input written in turn (a saved mail, a thread of
-// replies). A text whose header name and decoded bytes equal an earlier
-// one's is a repeat (a reply quoting it): told and skipped. One under an
-// earlier one's name with other bytes is not written over it.
-
-class RepeatedTexts {
-public:
-    enum class Kind {
-        New,        // noted: a later text is compared to it
-        Repeat,     // the earlier text's name and bytes
-        NameTaken,  // the earlier text's name, other bytes
-    };
-    struct Verdict {
-        Kind kind = Kind::New;
-        std::size_t earlier = 0;  // of Repeat and NameTaken; of New, its own: the order noted, from 0
-    };
-    // `options`: how the texts are decoded for their bytes.
-    explicit RepeatedTexts(DecodeOptions options = {});
-
-    // What the text at `text` under `headerName` is to those noted so far;
-    // a new one is noted. Bytes are compared only between texts of one
-    // name, each decoded for them at most once; a text that does not
-    // decode repeats nothing. Cancellation is thrown.
-    Verdict classify(const std::string& headerName, const Source& text, ProgressSink* progress = nullptr);
-
-private:
-    struct Earlier {
-        std::string headerName;
-        Source text;
-        std::optional<Sha256::Digest> digest;
-    };
-    bool sameBytes(Earlier& earlier, const Source& text, ProgressSink* progress) const;
-
-    DecodeOptions options_;
-    std::vector<Earlier> texts_;
-};
+// Several texts of one input: RepeatedTexts of the core tells a repeat.
+// The digest of a text in a file, decoded by `options`, for it.
+RepeatedTexts::DigestOf digestOfText(Source text, DecodeOptions options = {});
 
 // checkText of the core, for a file.
 TextCheck checkText(const Source& input, ProgressSink* progress = nullptr);

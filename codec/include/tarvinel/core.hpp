@@ -846,6 +846,41 @@ TextCheck checkText(const ByteInput& input, ProgressSink* progress = nullptr);
 // mail's body and its attachment) from one that differs.
 Sha256::Digest decodedDigest(const ByteInput& input, const DecodeOptions& options, ProgressSink* progress = nullptr);
 
+// Several texts of one input written in turn (a saved mail, a thread of
+// replies). A text whose header name and decoded bytes equal an earlier
+// one's is a repeat (a reply quoting it): told and skipped. One under an
+// earlier one's name with other bytes is not written over it.
+class RepeatedTexts {
+public:
+    enum class Kind {
+        New,        // noted: a later text is compared to it
+        Repeat,     // the earlier text's name and bytes
+        NameTaken,  // the earlier text's name, other bytes
+    };
+    struct Verdict {
+        Kind kind = Kind::New;
+        std::size_t earlier = 0;  // of Repeat and NameTaken; of New, its own: the order noted, from 0
+    };
+    // The decodedDigest of one text, asked for only when a later text
+    // shares its name (most never do), and at most once.
+    using DigestOf = std::function<Sha256::Digest(ProgressSink* progress)>;
+
+    // What the text under `headerName`, whose bytes `digestOf` gives, is to
+    // those noted so far; a new one is noted. A text that does not decode
+    // repeats nothing. Cancellation is thrown.
+    Verdict classify(const std::string& headerName, DigestOf digestOf, ProgressSink* progress = nullptr);
+
+private:
+    struct Earlier {
+        std::string headerName;
+        DigestOf digestOf;
+        std::optional<Sha256::Digest> digest;
+    };
+    static bool sameBytes(Earlier& earlier, const DigestOf& later, ProgressSink* progress);
+
+    std::vector<Earlier> texts_;
+};
+
 // ---------------------------------------------------------------------------
 // Kernel paths
 //

@@ -93,6 +93,12 @@ Sha256::Digest decodedDigest(const Source& input, const DecodeOptions& options, 
     return decodedDigest(detail::FileInput(input), options, progress);
 }
 
+RepeatedTexts::DigestOf digestOfText(Source text, DecodeOptions options) {
+    return [text = std::move(text), options = std::move(options)](ProgressSink* progress) {
+        return decodedDigest(text, options, progress);
+    };
+}
+
 std::int32_t LeerBytesCabecera(const Source& input) { return LeerBytesCabecera(detail::FileInput(input)); }
 
 std::int32_t TamanoArchivo(const std::string& path) {
