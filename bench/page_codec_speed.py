@@ -34,7 +34,7 @@ METHODS = (("2.0", 0, 4), ("1.2", 1, 0))
 # that only counts, answering one measurement per message.
 HARNESS = r"""
 const counted = { size: 0, result: null, open() { this.size = 0; }, write(bytes) { this.size += bytes.length; },
-  commit() { this.result = this.size; }, drop() {} };
+  commit() { this.result = this.size; }, drop() {}, room() { return null; } };
 class Kept {
   constructor() { this.parts = []; this.result = null; }
   open() { this.parts = []; }
@@ -47,6 +47,7 @@ class Kept {
     this.parts = [];
   }
   drop() { this.parts = []; }
+  room() { return null; }
 }
 // Both builds in this worker, measured in turn, round after round, after
 // one round that lets the engine compile their hot code fully.
@@ -60,25 +61,25 @@ onmessage = async (event) => {
     };
     const encode = (sink) => {
       host.sink = sink;
-      return runOn(new BytesSource(input), () =>
-        number('tv_encode', ['string', 'number', 'number'], ['bench.bin', m.method, m.width]) === 1);
+      return runOn(new BytesSource(input), QUIET_GAUGE, () =>
+        call('tv_encode', ['string', 'number', 'number'], ['bench.bin', m.method, m.width]));
     };
     const decode = (text) => {
       host.sink = counted;
-      return runOn(new BytesSource(text), () => number('tv_decode', ['number', 'number'], [-1, 0]) === 1);
+      return runOn(new BytesSource(text), QUIET_GAUGE, () => call('tv_decode', ['number', 'number'], [-1, 0]));
     };
     codec = builds.scalar;
-    const text = encode(new Kept());
+    const text = await encode(new Kept());
     const times = { scalar: { encode: [], decode: [] }, simd: { encode: [], decode: [] } };
     const sizes = {};
     for (let r = 0; r <= m.rounds; ++r) {
       for (const build of r % 2 ? ['simd', 'scalar'] : ['scalar', 'simd']) {
         codec = builds[build];
         let start = performance.now();
-        sizes.encoded = encode(counted);
+        sizes.encoded = await encode(counted);
         const encoded = performance.now() - start;
         start = performance.now();
-        sizes.decoded = decode(text);
+        sizes.decoded = await decode(text);
         const decoded = performance.now() - start;
         if (r === 0) continue;
         times[build].encode.push(encoded);
