@@ -103,6 +103,25 @@ std::string laterTextMessage(const LaterText& text) {
     return "";
 }
 
+// The decode the form asks for: its method (-1: the text's own) and width
+// (0: the text's own).
+DecodeOptions formDecodeOptions(int method, int width) {
+    DecodeOptions options;
+    options.method = methodFrom(method);
+    if (width > 0) options.width = width;
+    return options;
+}
+
+// Decodes the worker's input into the worker's output; whether it did.
+int decodeWorkerInput(const DecodeOptions& options) {
+    return guarded([&] {
+        JsInput input("");
+        JsOutput output;
+        JsProgress progress;
+        lastDecode = decode(input, output, options, &progress);
+    });
+}
+
 }  // namespace
 }  // namespace tarvinel::page
 
@@ -130,16 +149,9 @@ EMSCRIPTEN_KEEPALIVE int tv_encode(const char* inputName, int method, int width)
 // (method -1 or width 0: the text's own), strictly, saying so when the
 // text's header names others.
 EMSCRIPTEN_KEEPALIVE int tv_decode(int method, int width) {
-    return guarded([&] {
-        JsInput input("");
-        JsOutput output;
-        JsProgress progress;
-        DecodeOptions options;
-        options.method = methodFrom(method);
-        if (width > 0) options.width = width;
-        options.reportHeaderMismatch = true;
-        lastDecode = decode(input, output, options, &progress);
-    });
+    DecodeOptions options = formDecodeOptions(method, width);
+    options.reportHeaderMismatch = true;
+    return decodeWorkerInput(options);
 }
 
 // Reads the worker's input's header and footer, for the form.
@@ -216,17 +228,10 @@ EMSCRIPTEN_KEEPALIVE const char* tv_form_message(int which, const char* file) {
 // holds (lenient decoding), by the method and width as for tv_decode.
 EMSCRIPTEN_KEEPALIVE int tv_recover(int method, int width) {
     lastFindings.clear();
-    return guarded([&] {
-        JsInput input("");
-        JsOutput output;
-        JsProgress progress;
-        DecodeOptions options;
-        options.method = methodFrom(method);
-        if (width > 0) options.width = width;
-        options.mode = DecodeMode::Lenient;
-        options.onFinding = [](const Finding& finding) { lastFindings.push_back(finding); };
-        lastDecode = decode(input, output, options, &progress);
-    });
+    DecodeOptions options = formDecodeOptions(method, width);
+    options.mode = DecodeMode::Lenient;
+    options.onFinding = [](const Finding& finding) { lastFindings.push_back(finding); };
+    return decodeWorkerInput(options);
 }
 
 // Whether the last failure is one a recovery may read past.
